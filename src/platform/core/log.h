@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sb {
+
+enum class LogLevel { Log, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+/// The one sink every component writes to: each line goes to standard error (unless echo is
+/// off or a capture is alive) and to the log file, as "[log] text", "[warning] text" or
+/// "[error] text". Safe to call from worker threads.
+class Log {
+  public:
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+    /// Appends to `file` from now on; an empty path stops writing to a file.
+    static void SetFile(const std::filesystem::path& file);
+    /// Standard-error echo; on by default.
+    static void SetEcho(bool toStandardError);
+};
+
+/// Records every line written while it lives; nested captures each see them. While any
+/// capture is alive the standard-error echo is off, so test output stays clean.
+class LogCapture {
+  public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const;
+    int Count(LogLevel level) const;
+    bool Contains(LogLevel level, std::string_view substring) const;
+    void Clear();
+
+  private:
+    friend class Log;
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace sb

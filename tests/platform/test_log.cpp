@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "support/test_engine.h"
+
+namespace sb {
+namespace {
+
+std::vector<std::string> ReadLines(const std::filesystem::path& file) {
+    std::ifstream stream(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+class LogTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        Log::SetFile({});
+        Log::SetEcho(true);
+    }
+    testing::TempFolder folder;
+};
+
+TEST_F(LogTest, FileGetsOneTaggedLinePerMessageAndIsAppended) {
+    const auto file = folder.Path() / "game.log";
+    Log::SetFile(file);
+    Log::Info("started");
+    Log::Warning("low ammo");
+    Log::SetFile(file);  // reopening keeps what was there
+    Log::Error("save failed: disk full");
+    Log::Write(LogLevel::Log, "done");
+    Log::SetFile({});
+    Log::Info("not in the file");
+
+    const std::vector<std::string> expected = {"[log] started", "[warning] low ammo",
+                                               "[error] save failed: disk full", "[log] done"};
+    EXPECT_EQ(ReadLines(file), expected);
+}
+
+TEST_F(LogTest, StandardErrorEchoFollowsSwitchAndCaptures) {
+    ::testing::internal::CaptureStderr();
+    Log::Warning("shown");
+    {
+        LogCapture capture;
+        Log::Error("hidden while captured");
+    }
+    Log::SetEcho(false);
+    Log::Info("hidden by switch");
+    Log::SetEcho(true);
+    Log::Info("shown again");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[warning] shown\n[log] shown again\n");
+}
+
+TEST_F(LogTest, NestedCapturesEachSeeTheLinesWrittenWhileTheyLive) {
+    LogCapture outer;
+    Log::Info("first");
+    {
+        LogCapture inner;
+        Log::Warning("second");
+        Log::Error("third");
+        ASSERT_EQ(inner.Lines().size(), 2u);
+        EXPECT_EQ(inner.Lines()[0].level, LogLevel::Warning);
+        EXPECT_EQ(inner.Lines()[0].text, "second");
+        EXPECT_FALSE(inner.Contains(LogLevel::Log, "first"));
+        inner.Clear();
+        EXPECT_TRUE(inner.Lines().empty());
+    }
+    EXPECT_EQ(outer.Count(LogLevel::Log), 1);
+    EXPECT_EQ(outer.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(outer.Contains(LogLevel::Error, "thi"));
+    EXPECT_FALSE(outer.Contains(LogLevel::Warning, "thi"));  // level must match too
+}
+
+TEST_F(LogTest, LinesFromManyThreadsAreAllKept) {
+    const auto file = folder.Path() / "threads.log";
+    Log::SetFile(file);
+    LogCapture capture;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([] {
+            for (int i = 0; i < 500; ++i) Log::Warning("worker line");
+        });
+    }
+    for (auto& worker : workers) worker.join();
+    Log::SetFile({});
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 2000);
+    const auto lines = ReadLines(file);
+    ASSERT_EQ(lines.size(), 2000u);
+    for (const auto& line : lines) ASSERT_EQ(line, "[warning] worker line");
+}
+
+TEST_F(LogTest, UnopenableFileIsReportedAndLoggingGoesOn) {
+    const auto blocker = folder.Write("not_a_folder", "x");
+    ::testing::internal::CaptureStderr();
+    Log::SetFile(blocker / "game.log");
+    Log::Info("still works");
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("[error] cannot open log file"), std::string::npos);
+    EXPECT_NE(printed.find("[log] still works"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sb

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace sb {
+
+/// What the player asked for on the command line.
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool debugBuild = false;
+    std::optional<std::string> scene;
+    std::optional<uint64_t> seed;
+    std::optional<std::filesystem::path> dataFolder;
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;
+};
+
+struct CommandLineError {
+    std::string reason;
+};
+
+/// Parses the arguments after the program name. Never throws.
+std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::string>& args);
+
+/// The usage text printed by --help and after a bad option.
+std::string UsageText();
+
+}  // namespace sb

@@ -1,0 +1,449 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/core/component_list.h"
+#include "platform/core/data_folder.h"
+#include "platform/core/log.h"
+#include "platform/core/preference_store.h"
+#include "platform/core/random.h"
+#include "platform/core/text_resources.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/scene_catalog.h"
+#include "platform/scene/scene_error.h"
+
+namespace sb {
+
+namespace {
+
+/// Runs one engine callback; a failure is logged with the component's type and stops there.
+template <class F>
+void Guard(const Component& component, const char* hook, F&& callback) {
+    try {
+        callback();
+    } catch (const std::exception& e) {
+        Log::Error(component.Type().Name() + "." + hook + " failed: " + e.what());
+    } catch (...) {
+        Log::Error(component.Type().Name() + "." + hook + " failed");
+    }
+}
+
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      random_(std::make_unique<Random>(config_.seed)),
+      resources_(std::make_unique<TextResources>(config_.assetsFolder / "resources")),
+      scenes_(std::make_unique<SceneCatalog>(config_.assetsFolder / "scenes",
+                                             config_.assetsFolder / "templates")),
+      updateList_(std::make_unique<ComponentList>(ComponentList::kUpdate)),
+      lateUpdateList_(std::make_unique<ComponentList>(ComponentList::kLateUpdate)),
+      fixedUpdateList_(std::make_unique<ComponentList>(ComponentList::kFixedUpdate)) {
+    time_.fixedDeltaTime = config_.fixedDeltaTime;
+    layers_.LoadFile(config_.assetsFolder / "layers.json");
+}
+
+Engine::~Engine() {
+    // Components may reach services while they go, so objects go first.
+    pendingScene_.reset();
+    RunDestroys(true);
+    for (const Weak<SceneObject>& root : Roots(false)) {
+        if (SceneObject* o = root.Get()) DestroyNow(*o);
+    }
+    CompactObjects();
+    serviceOrder_.clear();
+    services_.clear();
+}
+
+PreferenceStore& Engine::Prefs() {
+    if (!prefs_) {
+        EnsureFolder(config_.dataFolder);
+        prefs_ = std::make_unique<PreferenceStore>(config_.dataFolder / "prefs.json");
+    }
+    return *prefs_;
+}
+
+// --- the frame ---------------------------------------------------------------------------
+
+void Engine::Frame(float dt) {
+    dt = std::max(0.0f, dt);
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    routines_.SetClock(time_.time, time_.frameCount);
+
+    if (pendingScene_) SwitchScene();
+    for (EngineService* s : serviceOrder_) s->ReadInput();
+    RunFixedSteps();
+
+    RunStarts();
+    updateList_->ForEach([](Component& c) {
+        if (c.started_) Guard(c, "Update", [&] { c.Update(); });
+    });
+    routines_.ResumeAfterUpdate();
+    for (EngineService* s : serviceOrder_) s->AfterUpdate();
+    lateUpdateList_->ForEach([](Component& c) {
+        if (c.started_) Guard(c, "LateUpdate", [&] { c.LateUpdate(); });
+    });
+    for (EngineService* s : serviceOrder_) s->Draw();
+    routines_.ResumeEndOfFrame();
+    RunDestroys(false);
+
+    updateList_->Compact();
+    lateUpdateList_->Compact();
+    fixedUpdateList_->Compact();
+    CompactObjects();
+    for (EngineService* s : serviceOrder_) s->EndOfFrame();
+}
+
+void Engine::RunFixedSteps() {
+    fixedAccumulator_ += time_.deltaTime;
+    const float frameDelta = time_.deltaTime;
+    const double step = time_.fixedDeltaTime;
+    // A little slack so that accumulated rounding never drops a step at 50 steps a second.
+    while (step > 0.0 && fixedAccumulator_ + 1e-7 >= step) {
+        fixedAccumulator_ -= step;
+        time_.deltaTime = time_.fixedDeltaTime;
+        fixedUpdateList_->ForEach([](Component& c) {
+            if (c.started_) Guard(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+        });
+        for (EngineService* s : serviceOrder_) s->PhysicsStep(time_.fixedDeltaTime);
+    }
+    time_.deltaTime = frameDelta;
+}
+
+void Engine::RunStarts() {
+    // Start may enable further components; those are started in this same pass.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i].Get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (!c->live_ || c->started_) continue;
+        c->started_ = true;
+        Guard(*c, "Start", [&] { c->Start(); });
+    }
+    startQueue_.clear();
+}
+
+// --- objects ------------------------------------------------------------------------------
+
+SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
+    auto* object = new SceneObject(*this, std::move(name));
+    if (parent) {
+        object->transform_.parent_ = parent;
+        parent->children_.push_back(&object->transform_);
+    }
+    Register(*object);
+    RefreshActivation(*object, !parent || parent->GetObject().ActiveInHierarchy());
+    return *object;
+}
+
+SceneObject* Engine::Instantiate(const ObjectTemplate& source) {
+    StagedObjects staged;
+    try {
+        staged = BuildFromTemplate(*this, source);
+    } catch (const SceneError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
+    SceneObject* root = staged.roots.front();
+    AdoptStaged(staged);
+    return root;
+}
+
+SceneObject* Engine::Instantiate(const ObjectTemplate& source, Vector3 position, float rotation,
+                                 Transform* parent) {
+    StagedObjects staged;
+    try {
+        staged = BuildFromTemplate(*this, source);
+    } catch (const SceneError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
+    SceneObject* root = staged.roots.front();
+    Transform& t = root->GetTransform();
+    if (parent) {
+        t.parent_ = parent;
+        parent->children_.push_back(&t);
+    }
+    t.SetPosition(position);
+    t.SetRotation(rotation);
+    AdoptStaged(staged);
+    return root;
+}
+
+void Engine::AdoptStaged(StagedObjects& staged) {
+    for (auto& owned : staged.objects) Register(*owned.release());
+    for (SceneObject* root : staged.roots) {
+        const Transform* parent = root->GetTransform().Parent();
+        RefreshActivation(*root, !parent || parent->GetObject().ActiveInHierarchy());
+    }
+    staged.objects.clear();
+    staged.roots.clear();
+}
+
+void Engine::Register(SceneObject& object) {
+    object.index_ = objects_.size();
+    objects_.push_back(&object);
+    ++objectCount_;
+}
+
+void Engine::Unregister(SceneObject& object) {
+    if (object.index_ == SIZE_MAX) return;
+    objects_[object.index_] = nullptr;
+    object.index_ = SIZE_MAX;
+    objectsDirty_ = true;
+    --objectCount_;
+}
+
+void Engine::CompactObjects() {
+    if (!objectsDirty_) return;
+    size_t kept = 0;
+    for (SceneObject* o : objects_) {
+        if (!o) continue;
+        o->index_ = kept;
+        objects_[kept++] = o;
+    }
+    objects_.resize(kept);
+    objectsDirty_ = false;
+}
+
+std::vector<SceneObject*> Engine::AllObjects() const {
+    std::vector<SceneObject*> all;
+    all.reserve(objectCount_);
+    for (SceneObject* o : objects_) {
+        if (o) all.push_back(o);
+    }
+    return all;
+}
+
+std::vector<Weak<SceneObject>> Engine::Roots(bool skipKeptAlive) const {
+    std::vector<Weak<SceneObject>> roots;
+    for (SceneObject* o : objects_) {
+        if (o && !o->Parent() && !(skipKeptAlive && o->keepAlive_)) roots.emplace_back(o);
+    }
+    return roots;
+}
+
+void Engine::KeepAlive(SceneObject& object) {
+    object.GetTransform().Root().GetObject().keepAlive_ = true;
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    for (SceneObject* o : objects_) {
+        if (o && o->ActiveInHierarchy() && o->tag == tag) return o;
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> found;
+    for (SceneObject* o : objects_) {
+        if (o && o->ActiveInHierarchy() && o->tag == tag) found.push_back(o);
+    }
+    return found;
+}
+
+SceneObject* Engine::Find(std::string_view nameOrPath) const {
+    const size_t slash = nameOrPath.find('/');
+    if (slash == std::string_view::npos) {
+        for (SceneObject* o : objects_) {
+            if (o && o->ActiveInHierarchy() && o->name == nameOrPath) return o;
+        }
+        return nullptr;
+    }
+    const std::string_view rootName = nameOrPath.substr(0, slash);
+    for (SceneObject* o : objects_) {
+        if (!o || o->Parent() || o->name != rootName) continue;
+        Transform* t = o->GetTransform().Find(nameOrPath.substr(slash + 1));
+        if (t && t->GetObject().ActiveInHierarchy()) return &t->GetObject();
+    }
+    return nullptr;
+}
+
+// --- life cycle ---------------------------------------------------------------------------
+
+void Engine::OnHierarchyChanged(SceneObject& object) {
+    if (object.index_ == SIZE_MAX) return;  // still being built
+    const Transform* parent = object.GetTransform().Parent();
+    RefreshActivation(object, !parent || parent->GetObject().ActiveInHierarchy());
+}
+
+void Engine::OnComponentAttached(Component& component) {
+    if (component.object_->index_ != SIZE_MAX && component.object_->ActiveInHierarchy())
+        ActivateComponent(component);
+}
+
+void Engine::OnComponentEnabledChanged(Component& component) {
+    if (component.object_->index_ == SIZE_MAX || !component.awoken_) return;
+    SetLive(component, component.enabled_ && component.object_->ActiveInHierarchy());
+}
+
+void Engine::RefreshActivation(SceneObject& object, bool parentActive) {
+    const bool active = parentActive && object.activeSelf_ && !object.destroyRequested_;
+    if (active == object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = active;
+    const Weak<SceneObject> alive(&object);
+    // Callbacks may add components or change the hierarchy: walk by index, copy the children.
+    for (size_t i = 0; i < object.components_.size() && alive; ++i) {
+        Component& c = *object.components_[i];
+        if (c.destroyRequested_) continue;
+        if (active) {
+            ActivateComponent(c);
+        } else {
+            DeactivateComponent(c);
+        }
+        if (object.activeInHierarchy_ != active) return;  // a callback flipped it back
+    }
+    if (!alive) return;
+    const std::vector<Transform*> children = object.transform_.children_;
+    for (Transform* child : children) {
+        if (child->parent_ == &object.transform_)
+            RefreshActivation(child->GetObject(), object.activeInHierarchy_);
+    }
+}
+
+void Engine::ActivateComponent(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        const Weak<Component> alive(&c);
+        Guard(c, "Awake", [&] { c.Awake(); });
+        if (!alive || !c.object_->ActiveInHierarchy()) return;
+    }
+    if (c.enabled_) SetLive(c, true);
+}
+
+void Engine::DeactivateComponent(Component& c) {
+    SetLive(c, false);
+    routines_.StopAllOf(c);
+}
+
+void Engine::SetLive(Component& c, bool live) {
+    if (c.live_ == live) return;
+    c.live_ = live;
+    if (live) {
+        if (c.hooks_ & kHookUpdate) updateList_->Add(c);
+        if (c.hooks_ & kHookLateUpdate) lateUpdateList_->Add(c);
+        if (c.hooks_ & kHookFixedUpdate) fixedUpdateList_->Add(c);
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            startQueue_.emplace_back(&c);
+        }
+        Guard(c, "OnEnable", [&] { c.OnEnable(); });
+    } else {
+        updateList_->Remove(c);
+        lateUpdateList_->Remove(c);
+        fixedUpdateList_->Remove(c);
+        Guard(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+}
+
+// --- destruction --------------------------------------------------------------------------
+
+void Engine::Destroy(SceneObject& object, float delay) {
+    destroyQueue_.push_back({time_.time + std::max(0.0f, delay), Weak<SceneObject>(&object), {}});
+}
+
+void Engine::Destroy(Component& component, float delay) {
+    destroyQueue_.push_back({time_.time + std::max(0.0f, delay), {}, Weak<Component>(&component)});
+}
+
+void Engine::RunDestroys(bool everything) {
+    // Destruction callbacks may ask for more; those due now go in this same pass.
+    for (size_t i = 0; i < destroyQueue_.size(); ++i) {
+        if (!everything && destroyQueue_[i].dueTime > time_.time) continue;
+        const PendingDestroy due = destroyQueue_[i];
+        destroyQueue_[i].object.Reset();
+        destroyQueue_[i].component.Reset();
+        if (SceneObject* o = due.object.Get()) DestroyNow(*o);
+        if (Component* c = due.component.Get()) DestroyNow(*c);
+    }
+    std::erase_if(destroyQueue_, [](const PendingDestroy& d) { return !d.object && !d.component; });
+}
+
+void Engine::DestroyNow(Component& c) {
+    if (!c.IsAlive() || c.destroyRequested_) return;
+    c.destroyRequested_ = true;
+    DeactivateComponent(c);
+    if (c.awoken_) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
+    routines_.StopAllOf(c);
+    c.life_->alive = false;
+    auto& list = c.object_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Engine::DestroyNow(SceneObject& object) {
+    if (!object.IsAlive() || object.destroyRequested_) return;
+    // OnDisable for the whole subtree first, then OnDestroy, as objects leave together.
+    object.destroyRequested_ = true;
+    const Transform* parent = object.transform_.Parent();
+    RefreshActivation(object, parent && parent->GetObject().ActiveInHierarchy());
+    std::vector<SceneObject*> subtree{&object};
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        for (Transform* child : subtree[i]->transform_.children_) {
+            child->GetObject().destroyRequested_ = true;
+            subtree.push_back(&child->GetObject());
+        }
+    }
+    for (SceneObject* o : subtree) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            c.destroyRequested_ = true;
+            if (c.awoken_) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
+            routines_.StopAllOf(c);
+            c.life_->alive = false;
+        }
+        o->life_->alive = false;
+    }
+    object.transform_.Detach();
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        Unregister(**it);
+        (*it)->transform_.children_.clear();
+        (*it)->transform_.parent_ = nullptr;
+        delete *it;
+    }
+}
+
+// --- scenes -------------------------------------------------------------------------------
+
+bool Engine::HasScene(std::string_view name) const {
+    return scenes_->HasScene(name);
+}
+
+std::shared_ptr<const ObjectTemplate> Engine::FindTemplate(std::string_view name) {
+    return scenes_->FindTemplate(name);
+}
+
+bool Engine::LoadScene(std::string_view name) {
+    const auto file = scenes_->SceneFile(name);
+    if (!file) {
+        Log::Error("unknown scene '" + std::string(name) + "'");
+        return false;
+    }
+    try {
+        auto staged = std::make_unique<StagedObjects>(BuildSceneFile(*this, *file));
+        pendingScene_ = std::move(staged);
+        pendingSceneName_ = std::string(name);
+        return true;
+    } catch (const SceneError& e) {
+        Log::Error(e.what());
+        return false;
+    }
+}
+
+void Engine::SwitchScene() {
+    std::unique_ptr<StagedObjects> staged = std::move(pendingScene_);
+    const std::string name = std::move(pendingSceneName_);
+    for (const Weak<SceneObject>& root : Roots(true)) {
+        if (SceneObject* o = root.Get()) DestroyNow(*o);
+    }
+    activeScene_ = name;
+    AdoptStaged(*staged);
+    for (EngineService* s : serviceOrder_) s->OnSceneSwitched();
+}
+
+}  // namespace sb

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/engine_service.h"
+#include "platform/core/game_time.h"
+#include "platform/core/layers.h"
+#include "platform/core/math.h"
+#include "platform/core/message.h"
+#include "platform/core/routine_scheduler.h"
+#include "platform/core/scene_object.h"
+
+namespace sb {
+
+class ComponentList;
+class ObjectTemplate;
+class PreferenceStore;
+class Random;
+class SceneCatalog;
+class TextResources;
+struct StagedObjects;
+
+struct EngineConfig {
+    /// Folder with resources/, scenes/ and templates/.
+    std::filesystem::path assetsFolder;
+    /// The private data folder (save file, preferences, log); created on first use.
+    std::filesystem::path dataFolder;
+    uint64_t seed = 0;
+    bool debugBuild = false;
+    /// Physics step length in game seconds.
+    float fixedDeltaTime = 0.02f;
+};
+
+/// The engine: owns the scene objects, the clock, the routines, the random source, the
+/// preference store, the scenes and the platform services, and runs one frame at a time.
+///
+/// Frame order (Frame): 1 a requested scene switch; 2 input; 3 each due physics step
+/// (FixedUpdate, the step, contact callbacks); 4 Start for components not yet started, then
+/// Update; 5 routines waiting for a frame or for game time; 6 LateUpdate; 7 drawing;
+/// 8 routines waiting for the end of the frame; 9 destruction due now.
+class Engine {
+  public:
+    explicit Engine(EngineConfig config);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    /// Runs one frame of `dt` real seconds.
+    void Frame(float dt);
+
+    GameTime& Time() { return time_; }
+    const GameTime& Time() const { return time_; }
+    Random& GetRandom() { return *random_; }
+    PreferenceStore& Prefs();
+    const TextResources& Resources() const { return *resources_; }
+    const std::filesystem::path& DataFolder() const { return config_.dataFolder; }
+    const std::filesystem::path& AssetsFolder() const { return config_.assetsFolder; }
+    bool IsDebugBuild() const { return config_.debugBuild; }
+    RoutineScheduler& Routines() { return routines_; }
+    Layers& GetLayers() { return layers_; }
+
+    // --- objects ----------------------------------------------------------------------
+    /// A new empty active object at the root (or under `parent`).
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    /// A fresh copy of a template: its components are created and awoken at once.
+    /// Returns null (and logs an error) when the template's values do not fit.
+    SceneObject* Instantiate(const ObjectTemplate& source, Vector3 position, float rotation = 0.0f,
+                             Transform* parent = nullptr);
+    SceneObject* Instantiate(const ObjectTemplate& source);
+    /// Removes the object and its children at the end of this frame, or `delay` game seconds
+    /// later (at the end of that frame).
+    void Destroy(SceneObject& object, float delay = 0.0f);
+    void Destroy(Component& component, float delay = 0.0f);
+    /// The object's root survives scene switches.
+    void KeepAlive(SceneObject& object);
+
+    /// Active objects only, in creation order.
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    /// An active object by name, or by path from a root ("Canvas/HUD").
+    SceneObject* Find(std::string_view nameOrPath) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (SceneObject* o : objects_) {
+            if (!o || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            if (T* c = o->GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (SceneObject* o : objects_) {
+            if (!o || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            for (T* c : o->GetComponents<T>()) found.push_back(c);
+        }
+        return found;
+    }
+    /// Every live object, roots and children, in creation order.
+    std::vector<SceneObject*> AllObjects() const;
+    size_t ObjectCount() const { return objectCount_; }
+
+    // --- scenes -----------------------------------------------------------------------
+    /// Asks for a switch to the named scene at the start of a later frame. Fails at once
+    /// (false, with an error logged) for a name that is not a scene file, or a file that does
+    /// not load; the current scene then goes on.
+    bool LoadScene(std::string_view name);
+    bool HasScene(std::string_view name) const;
+    const std::string& ActiveSceneName() const { return activeScene_; }
+    bool IsSceneSwitchPending() const { return pendingScene_ != nullptr; }
+    /// A template from the template folder by name, or null.
+    std::shared_ptr<const ObjectTemplate> FindTemplate(std::string_view name);
+    SceneCatalog& Scenes() { return *scenes_; }
+
+    // --- services ---------------------------------------------------------------------
+    template <class S>
+    S& Service() {
+        const std::type_index key(typeid(S));
+        if (auto it = services_.find(key); it != services_.end())
+            return static_cast<S&>(*it->second);
+        auto made = std::make_unique<S>(*this);
+        S& ref = *made;
+        serviceOrder_.push_back(made.get());
+        services_.emplace(key, std::move(made));
+        return ref;
+    }
+    template <class S>
+    S* FindService() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    // --- called by objects and components -------------------------------------------
+    void OnHierarchyChanged(SceneObject& object);
+    void OnComponentAttached(Component& component);
+    void OnComponentEnabledChanged(Component& component);
+
+  private:
+    struct PendingDestroy {
+        double dueTime;
+        Weak<SceneObject> object;
+        Weak<Component> component;
+    };
+    void SwitchScene();
+    void RunFixedSteps();
+    void RunStarts();
+    void RunDestroys(bool everything);
+    void AdoptStaged(StagedObjects& staged);
+    void Register(SceneObject& object);
+    void Unregister(SceneObject& object);
+    void RefreshActivation(SceneObject& object, bool parentActive);
+    void ActivateComponent(Component& component);
+    void DeactivateComponent(Component& component);
+    void SetLive(Component& component, bool live);
+    void DestroyNow(SceneObject& object);
+    void DestroyNow(Component& component);
+    void CompactObjects();
+    std::vector<Weak<SceneObject>> Roots(bool skipKeptAlive) const;
+
+    EngineConfig config_;
+    GameTime time_;
+    double fixedAccumulator_ = 0.0;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<TextResources> resources_;
+    std::unique_ptr<SceneCatalog> scenes_;
+    RoutineScheduler routines_;
+    Layers layers_;
+
+    std::vector<SceneObject*> objects_;  // owned; null slots until compaction
+    size_t objectCount_ = 0;
+    bool objectsDirty_ = false;
+    std::unique_ptr<ComponentList> updateList_;
+    std::unique_ptr<ComponentList> lateUpdateList_;
+    std::unique_ptr<ComponentList> fixedUpdateList_;
+    std::vector<Weak<Component>> startQueue_;
+    std::vector<PendingDestroy> destroyQueue_;
+
+    std::string activeScene_;
+    std::unique_ptr<StagedObjects> pendingScene_;
+    std::string pendingSceneName_;
+
+    std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
+    std::vector<EngineService*> serviceOrder_;
+};
+
+}  // namespace sb

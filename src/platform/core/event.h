@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace sb {
+
+/// Identifies one listener of an event, for removing it.
+struct ListenerId {
+    uint64_t value = 0;
+    bool IsSet() const { return value != 0; }
+};
+
+/// A list of listeners invoked with no argument (Event<>) or one value (Event<T>), in the order
+/// they were added: listeners wired in a scene file come first (added at load), code listeners
+/// after. Listeners may be added or removed while the event runs: a removed listener is not
+/// called again, an added one is first called on the next invocation.
+template <class... Args>
+class Event {
+    static_assert(sizeof...(Args) <= 1, "an event carries no argument or one value");
+
+  public:
+    using Listener = std::function<void(const Args&...)>;
+
+    ListenerId AddListener(Listener listener) {
+        const ListenerId id{++lastId_};
+        listeners_.push_back({id.value, std::move(listener)});
+        return id;
+    }
+
+    /// Removes one listener; unknown or already removed ids are ignored.
+    void RemoveListener(ListenerId id) {
+        for (auto& entry : listeners_) {
+            if (entry.id == id.value) {
+                entry.id = 0;
+                entry.listener = nullptr;
+                pendingRemovals_ = true;
+            }
+        }
+        if (depth_ == 0) Compact();
+    }
+
+    void RemoveAllListeners() {
+        for (auto& entry : listeners_) {
+            entry.id = 0;
+            entry.listener = nullptr;
+        }
+        pendingRemovals_ = true;
+        if (depth_ == 0) Compact();
+    }
+
+    void Invoke(const Args&... args) {
+        ++depth_;
+        const size_t count = listeners_.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (listeners_[i].id == 0) continue;
+            // Copy: the listener may remove itself (and so reset the stored function).
+            Listener call = listeners_[i].listener;
+            call(args...);
+        }
+        if (--depth_ == 0 && pendingRemovals_) Compact();
+    }
+
+    size_t ListenerCount() const {
+        size_t n = 0;
+        for (const auto& entry : listeners_) n += entry.id != 0;
+        return n;
+    }
+
+  private:
+    struct Entry {
+        uint64_t id;
+        Listener listener;
+    };
+
+    void Compact() {
+        std::erase_if(listeners_, [](const Entry& e) { return e.id == 0; });
+        pendingRemovals_ = false;
+    }
+
+    std::vector<Entry> listeners_;
+    uint64_t lastId_ = 0;
+    int depth_ = 0;
+    bool pendingRemovals_ = false;
+};
+
+}  // namespace sb

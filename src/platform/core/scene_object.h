@@ -1,0 +1,152 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/message.h"
+#include "platform/core/transform.h"
+#include "platform/core/weak.h"
+
+namespace sb {
+
+class Engine;
+
+/// An object of a scene: a name, a tag, a layer, an active flag, a transform and components.
+/// It is active in the hierarchy when it and all its parents are active. Objects are owned by
+/// the engine: create them through Engine::CreateObject or Engine::Instantiate and remove them
+/// with Engine::Destroy.
+class SceneObject {
+  public:
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    explicit SceneObject(Engine& engine, std::string objectName = "Object");
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject();
+
+    Engine& GetEngine() const { return *engine_; }
+    Transform& GetTransform() { return transform_; }
+    const Transform& GetTransform() const { return transform_; }
+    SceneObject* Parent() const;
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    /// Activating calls Awake (the first time) and OnEnable on the components of this object and
+    /// of its children that become active; deactivating calls OnDisable and stops their routines.
+    void SetActive(bool active);
+    bool CompareTag(std::string_view otherTag) const { return tag == otherTag; }
+
+    /// Adds a component; on an active object its Awake and OnEnable run at once.
+    template <class T>
+    T& AddComponent() {
+        auto component = std::make_unique<T>();
+        T& ref = *component;
+        Attach(std::move(component), ComponentTypeOf<T>(), HookMaskOf<T>());
+        return ref;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* match = dynamic_cast<T*>(c.get()); match && !c->destroyRequested_)
+                return match;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> found;
+        for (const auto& c : components_) {
+            if (auto* match = dynamic_cast<T*>(c.get())) found.push_back(match);
+        }
+        return found;
+    }
+    /// This object's component or the first one found depth first among its descendants.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* own = GetComponent<T>()) return own;
+        for (const Transform* child : transform_.Children()) {
+            if (T* found = child->GetObject().GetComponentInChildren<T>(includeInactive))
+                return found;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> found;
+        CollectInChildren(found, includeInactive);
+        return found;
+    }
+    /// This object's component or the nearest parent's.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->Parent()) {
+            if (T* found = o->GetComponent<T>()) return found;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    /// Calls the handler of this name on every component that registered one; an object with
+    /// no such handler, or an inactive one, ignores the message.
+    void SendMessage(MessageId message, MessageArg arg = {});
+    void SendMessage(std::string_view message, MessageArg arg = {}) {
+        SendMessage(MessageId(message), arg);
+    }
+
+    bool IsAlive() const { return life_->alive; }
+    const std::shared_ptr<LifeToken>& Life() const { return life_; }
+    bool IsKeptAlive() const { return keepAlive_; }
+
+    /// Adds a component made elsewhere (the scene loader's factories).
+    Component& Attach(std::unique_ptr<Component> component, const ComponentType& type,
+                      uint32_t hooks);
+
+  private:
+    friend class Engine;
+    friend class Transform;
+
+    template <class T>
+    static const ComponentType& ComponentTypeOf();
+    template <class T>
+    void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_) {
+            if (auto* match = dynamic_cast<T*>(c.get())) found.push_back(match);
+        }
+        for (const Transform* child : transform_.Children())
+            child->GetObject().CollectInChildren(found, includeInactive);
+    }
+
+    Engine* engine_;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<LifeToken> life_;
+    size_t index_ = SIZE_MAX;  // place in the engine's object list; SIZE_MAX while staged
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool keepAlive_ = false;
+    bool destroyRequested_ = false;
+};
+
+}  // namespace sb
+
+#include "platform/scene/type_registry.h"
+
+namespace sb {
+template <class T>
+const ComponentType& SceneObject::ComponentTypeOf() {
+    return TypeRegistry::Get().TypeOf<T>();
+}
+template <class T>
+T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+}  // namespace sb

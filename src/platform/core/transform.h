@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace sb {
+
+class SceneObject;
+
+/// Position, rotation (degrees about z, counter-clockwise) and scale of an object, relative to
+/// its parent. World values are computed through the parents on each call.
+class Transform {
+  public:
+    explicit Transform(SceneObject& owner) : object_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& GetObject() const { return *object_; }
+
+    Vector3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+    float LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    Vector3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+
+    /// World position.
+    Vector3 Position() const;
+    void SetPosition(Vector3 position);
+    /// World rotation in degrees.
+    float Rotation() const;
+    void SetRotation(float degrees);
+    /// The world direction of the local x axis (where a sprite drawn facing right points).
+    Vector2 Right() const;
+    /// The world direction of the local y axis.
+    Vector2 Up() const;
+    void Translate(Vector3 delta) { SetPosition(Position() + delta); }
+
+    /// Local point to world point, and back.
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+    Transform* Parent() const { return parent_; }
+    /// Moves the object under a new parent (null: to the root). With worldPositionStays the
+    /// object keeps its world position and rotation.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform& Root();
+    const std::vector<Transform*>& Children() const { return children_; }
+    size_t ChildCount() const { return children_.size(); }
+    Transform* GetChild(size_t index) const {
+        return index < children_.size() ? children_[index] : nullptr;
+    }
+    /// A descendant by path of names ("Gun/FirePoint"), or null.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& other) const;
+
+  private:
+    friend class Engine;
+    void Detach();
+
+    SceneObject* object_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_;
+    float localRotation_ = 0.0f;
+    Vector3 localScale_{1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace sb

@@ -1,0 +1,53 @@
+#pragma once
+
+// Private to the scene loader: the parsed-file types behind templates and field readers.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/object_template.h"
+#include "platform/scene/scene_builder.h"
+
+namespace sb {
+
+class Engine;
+
+/// One parsed file and the templates it declares.
+struct ParsedFile {
+    std::string file;  // as shown in messages
+    nlohmann::json document;
+    std::unordered_map<std::string, const nlohmann::json*> templates;
+};
+
+struct ObjectTemplate::Description {
+    std::shared_ptr<const ParsedFile> file;
+    const nlohmann::json* object = nullptr;
+};
+
+struct BuildState;
+
+/// Where a value being read comes from: its file, and the objects its paths start from.
+class BuildContext {
+  public:
+    BuildState* state = nullptr;
+    std::shared_ptr<const ParsedFile> file;
+    /// For a template copy: its root and the root's name as the template file writes it.
+    SceneObject* templateRoot = nullptr;
+    std::string templateRootName;
+};
+
+/// Everything one build shares: the objects made so far and the reference fixups to run.
+struct BuildState {
+    Engine* engine = nullptr;
+    StagedObjects staged;
+    std::deque<BuildContext> contexts;  // stable addresses for the readers' back pointers
+    std::vector<std::function<void()>> fixups;
+    int templateDepth = 0;
+};
+
+}  // namespace sb

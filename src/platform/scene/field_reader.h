@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/scene/value.h"
+
+namespace sb {
+
+class BuildContext;
+class ObjectTemplate;
+class SceneObject;
+
+/// A read-only view of one field value in a scene or template file, handed to field codecs.
+/// Reading a value of the wrong kind fails with a SceneError that names the file, the object
+/// path and the field. References to other objects are resolved in a later pass (Later), once
+/// every object of the file exists.
+class FieldReader {
+  public:
+    FieldReader(const void* json, BuildContext& context, SceneObject& owner, std::string field);
+
+    bool IsNull() const;
+    bool IsBool() const;
+    bool IsNumber() const;
+    bool IsInteger() const;
+    bool IsString() const;
+    bool IsArray() const;
+    bool IsObject() const;
+
+    bool AsBool() const;
+    int AsInt() const;
+    float AsFloat() const;
+    std::string AsString() const;
+    /// A plain JSON value (bool, number or string) as an operation argument.
+    Value AsValue() const;
+
+    size_t Size() const;
+    FieldReader At(size_t index) const;
+    bool Has(std::string_view key) const;
+    FieldReader Member(std::string_view key) const;
+
+    [[noreturn]] void Fail(std::string_view why) const;
+
+    SceneObject& Owner() const { return *owner_; }
+    const std::string& FieldName() const { return field_; }
+
+    /// Runs `fixup` after every object of the file has been built (for references); fixups run
+    /// in the order they were registered.
+    void Later(std::function<void()> fixup) const;
+    /// An object by path: "Root/Child" from the file's roots, "." for the owner, "./Child" or
+    /// "../Sibling" relative to it. Null when nothing matches (only valid inside Later).
+    SceneObject* ResolvePath(std::string_view path) const;
+    /// A template by name: the file's own templates first, then the template folder.
+    std::shared_ptr<const ObjectTemplate> FindTemplate(std::string_view name) const;
+
+  private:
+    const void* json_;
+    BuildContext* context_;
+    SceneObject* owner_;
+    std::string field_;
+};
+
+}  // namespace sb

@@ -1,0 +1,271 @@
+#include "platform/scene/scene_builder.h"
+
+#include "platform/core/engine.h"
+#include "platform/scene/build_context.h"
+#include "platform/scene/field_codec.h"
+#include "platform/scene/field_reader.h"
+#include "platform/scene/scene_catalog.h"
+#include "platform/scene/scene_error.h"
+#include "platform/scene/type_registry.h"
+
+namespace sb {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kMaxTemplateDepth = 16;
+
+class ObjectBuilder {
+  public:
+    explicit ObjectBuilder(BuildState& state) : state_(state) {}
+
+    /// Builds `desc` (and its children) under `parent`; returns the new object.
+    SceneObject& Build(const json& desc, BuildContext& context, Transform* parent) {
+        if (!desc.is_object()) Fail(context, parent, "an object must be a JSON object");
+        if (auto it = desc.find("template"); it != desc.end())
+            return BuildPlacedTemplate(*it, desc, context, parent);
+        SceneObject* object = &NewObject(desc.value("name", std::string("Object")), parent);
+        ApplyObjectValues(desc, context, *object);
+        ApplyComponents(desc, context, *object);
+        BuildChildren(desc, context, *object);
+        return *object;
+    }
+
+    /// The root of a template copy, with the template's own context for its paths. A placement
+    /// (an object of a scene with "template") overrides values; each field is read only once,
+    /// from the placement if it sets it, else from the template.
+    SceneObject& BuildTemplateRoot(const ObjectTemplate& source, Transform* parent,
+                                   const json* placement = nullptr,
+                                   BuildContext* placementContext = nullptr) {
+        if (++state_.templateDepth > kMaxTemplateDepth)
+            throw SceneError("template '" + source.Name() + "' contains itself");
+        const ObjectTemplate::Description& d = source.Data();
+        BuildContext& context = state_.contexts.emplace_back();
+        context.state = &state_;
+        context.file = d.file;
+        context.templateRootName = d.object->value("name", std::string("Object"));
+        // The root must exist before its fields are read, so build it in two steps.
+        SceneObject& root = NewObject(context.templateRootName, parent);
+        context.templateRoot = &root;
+        ApplyObjectValues(*d.object, context, root);
+        if (placement) ApplyObjectValues(*placement, *placementContext, root);
+
+        const json* placed =
+            placement ? ComponentList(*placement, *placementContext, root) : nullptr;
+        std::vector<bool> used(placed ? placed->size() : 0, false);
+        if (const json* own = ComponentList(*d.object, context, root)) {
+            for (const json& entry : *own) {
+                const json* replacement = nullptr;
+                for (size_t i = 0; placed && i < placed->size() && !replacement; ++i) {
+                    if (!used[i] && (*placed)[i].value("type", "") == entry.value("type", "")) {
+                        used[i] = true;
+                        replacement = &(*placed)[i];
+                    }
+                }
+                Component& c = ApplyComponent(entry, context, root, replacement);
+                if (replacement) ApplyFields(*replacement, *placementContext, root, c, nullptr);
+            }
+        }
+        for (size_t i = 0; placed && i < placed->size(); ++i) {
+            if (!used[i]) ApplyComponent((*placed)[i], *placementContext, root, nullptr);
+        }
+        BuildChildren(*d.object, context, root);
+        if (placement) BuildChildren(*placement, *placementContext, root);
+        --state_.templateDepth;
+        return root;
+    }
+
+  private:
+    void BuildChildren(const json& desc, BuildContext& context, SceneObject& object) {
+        if (auto it = desc.find("children"); it != desc.end()) {
+            if (!it->is_array()) FailAt(context, object, "'children' must be a list");
+            for (const json& child : *it) Build(child, context, &object.GetTransform());
+        }
+    }
+
+    SceneObject& BuildPlacedTemplate(const json& name, const json& placement, BuildContext& context,
+                                     Transform* parent) {
+        if (!name.is_string()) Fail(context, parent, "'template' must be a template name");
+        FieldReader reader(&name, context, parent ? parent->GetObject() : Placeholder(context),
+                           "template");
+        auto source = reader.FindTemplate(name.get<std::string>());
+        if (!source) Fail(context, parent, "unknown template '" + name.get<std::string>() + "'");
+        return BuildTemplateRoot(*source, parent, &placement, &context);
+    }
+
+    SceneObject& Placeholder(BuildContext& context) {
+        if (!placeholder_) placeholder_ = std::make_unique<SceneObject>(*state_.engine, "(file)");
+        (void)context;
+        return *placeholder_;
+    }
+
+    SceneObject& NewObject(std::string name, Transform* parent) {
+        auto owned = std::make_unique<SceneObject>(*state_.engine, std::move(name));
+        SceneObject& object = *owned;
+        state_.staged.objects.push_back(std::move(owned));
+        if (parent) {
+            // Staged objects are not yet in the engine, so linking them runs no callbacks.
+            object.GetTransform().SetParent(parent, false);
+        } else {
+            state_.staged.roots.push_back(&object);
+        }
+        return object;
+    }
+
+    void ApplyObjectValues(const json& desc, BuildContext& context, SceneObject& object) {
+        static const char* const kKeys[] = {
+            "name",      "tag",      "layer",      "active",   "position",  "rotation", "scale",
+            "keepAlive", "template", "components", "children", "templates", "comment"};
+        for (const auto& [key, value] : desc.items()) {
+            bool known = false;
+            for (const char* k : kKeys) known = known || key == k;
+            if (!known) FailAt(context, object, "unknown key", key);
+        }
+        Read(desc, "name", context, object,
+             [&](const FieldReader& r) { object.name = r.AsString(); });
+        Read(desc, "tag", context, object,
+             [&](const FieldReader& r) { object.tag = r.AsString(); });
+        Read(desc, "layer", context, object, [&](const FieldReader& r) {
+            if (r.IsString()) {
+                auto layer = state_.engine->GetLayers().Find(r.AsString());
+                if (!layer) r.Fail("unknown layer '" + r.AsString() + "'");
+                object.layer = *layer;
+            } else {
+                const int layer = r.AsInt();
+                if (layer < 0 || layer >= Layers::kCount) r.Fail("layer out of range");
+                object.layer = layer;
+            }
+        });
+        Read(desc, "active", context, object,
+             [&](const FieldReader& r) { object.SetActive(r.AsBool()); });
+        Read(desc, "keepAlive", context, object, [&](const FieldReader& r) {
+            if (r.AsBool()) state_.engine->KeepAlive(object);
+        });
+        Transform& t = object.GetTransform();
+        Read(desc, "position", context, object, [&](const FieldReader& r) {
+            Vector3 p;
+            FieldCodec<Vector3>::Read(p, r);
+            t.SetLocalPosition(p);
+        });
+        Read(desc, "rotation", context, object,
+             [&](const FieldReader& r) { t.SetLocalRotation(r.AsFloat()); });
+        Read(desc, "scale", context, object, [&](const FieldReader& r) {
+            if (r.IsNumber()) {
+                const float s = r.AsFloat();
+                t.SetLocalScale({s, s, s});
+                return;
+            }
+            Vector3 s{1, 1, 1};
+            FieldCodec<Vector3>::Read(s, r);
+            if (r.Size() == 2) s.z = 1.0f;
+            t.SetLocalScale(s);
+        });
+    }
+
+    const json* ComponentList(const json& desc, BuildContext& context, SceneObject& object) {
+        auto it = desc.find("components");
+        if (it == desc.end()) return nullptr;
+        if (!it->is_array()) FailAt(context, object, "'components' must be a list");
+        return &*it;
+    }
+
+    void ApplyComponents(const json& desc, BuildContext& context, SceneObject& object) {
+        if (const json* list = ComponentList(desc, context, object)) {
+            for (const json& entry : *list) ApplyComponent(entry, context, object, nullptr);
+        }
+    }
+
+    /// Adds the component an entry describes and reads its fields, except those that
+    /// `replacement` sets (they are read from there afterwards).
+    Component& ApplyComponent(const json& entry, BuildContext& context, SceneObject& object,
+                              const json* replacement) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+            FailAt(context, object, "a component needs a \"type\"");
+        const std::string typeName = entry["type"].get<std::string>();
+        const ComponentType* type = TypeRegistry::Get().Find(typeName);
+        if (!type || !type->CanCreate())
+            FailAt(context, object, "unknown component type '" + typeName + "'");
+        Component& component = object.Attach(type->Create(), *type, type->Hooks());
+        ApplyFields(entry, context, object, component, replacement);
+        return component;
+    }
+
+    void ApplyFields(const json& entry, BuildContext& context, SceneObject& object,
+                     Component& component, const json* skip) {
+        const ComponentType& type = component.Type();
+        for (const auto& [key, value] : entry.items()) {
+            if (key == "type" || key == "comment" || (skip && skip->contains(key))) continue;
+            FieldReader reader(&value, context, object, type.Name() + "." + key);
+            if (key == "enabled") {
+                component.SetEnabled(reader.AsBool());
+                continue;
+            }
+            const FieldInfo* field = type.FindField(key);
+            if (!field) reader.Fail("unknown field of " + type.Name());
+            field->read(component, reader);
+        }
+    }
+
+    template <class F>
+    void Read(const json& desc, const char* key, BuildContext& context, SceneObject& object,
+              F&& apply) {
+        auto it = desc.find(key);
+        if (it == desc.end()) return;
+        apply(FieldReader(&*it, context, object, key));
+    }
+
+    [[noreturn]] void FailAt(BuildContext& context, SceneObject& object, const std::string& why,
+                             const std::string& field = "-") {
+        FieldReader(nullptr, context, object, field).Fail(why);
+    }
+    [[noreturn]] void Fail(BuildContext& context, Transform* parent, const std::string& why) {
+        if (parent) FailAt(context, parent->GetObject(), why);
+        throw SceneError(context.file->file + ": " + why);
+    }
+
+    BuildState& state_;
+    std::unique_ptr<SceneObject> placeholder_;
+};
+
+void RunFixups(BuildState& state) {
+    // Fixups may register further fixups (a reference inside a list); run until none are left.
+    for (size_t i = 0; i < state.fixups.size(); ++i) {
+        auto fixup = std::move(state.fixups[i]);
+        fixup();
+    }
+    state.fixups.clear();
+}
+
+}  // namespace
+
+StagedObjects BuildSceneFile(Engine& engine, const std::filesystem::path& file) {
+    BuildState state;
+    state.engine = &engine;
+    BuildContext& context = state.contexts.emplace_back();
+    context.state = &state;
+    context.file = SceneCatalog::ParseFile(file);
+    const json& document = context.file->document;
+    for (const auto& [key, value] : document.items()) {
+        if (key != "objects" && key != "templates" && key != "comment")
+            throw SceneError(context.file->file + ": unknown key '" + key + "'");
+    }
+    auto objects = document.find("objects");
+    if (objects == document.end() || !objects->is_array())
+        throw SceneError(context.file->file + ": expected an \"objects\" list");
+    ObjectBuilder builder(state);
+    for (const json& desc : *objects) builder.Build(desc, context, nullptr);
+    RunFixups(state);
+    return std::move(state.staged);
+}
+
+StagedObjects BuildFromTemplate(Engine& engine, const ObjectTemplate& source) {
+    BuildState state;
+    state.engine = &engine;
+    ObjectBuilder builder(state);
+    builder.BuildTemplateRoot(source, nullptr);
+    RunFixups(state);
+    return std::move(state.staged);
+}
+
+}  // namespace sb

@@ -1,0 +1,83 @@
+#include "platform/scene/scene_catalog.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/scene/build_context.h"
+#include "platform/scene/object_template.h"
+#include "platform/scene/scene_error.h"
+
+namespace sb {
+
+SceneCatalog::SceneCatalog(std::filesystem::path scenesFolder,
+                           std::filesystem::path templatesFolder)
+    : scenes_(List(scenesFolder)), templateFiles_(List(templatesFolder)) {}
+
+SceneCatalog::~SceneCatalog() = default;
+
+std::map<std::string, std::filesystem::path, std::less<>> SceneCatalog::List(
+    const std::filesystem::path& folder) {
+    std::map<std::string, std::filesystem::path, std::less<>> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error) && entry.path().extension() == ".json")
+            found.emplace(entry.path().stem().string(), entry.path());
+    }
+    return found;
+}
+
+std::optional<std::filesystem::path> SceneCatalog::SceneFile(std::string_view name) const {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<std::string> SceneCatalog::SceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, path] : scenes_) names.push_back(name);
+    return names;
+}
+
+std::shared_ptr<ParsedFile> SceneCatalog::ParseFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SceneError(file.string() + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = std::make_shared<ParsedFile>();
+    parsed->file = file.filename().string();
+    try {
+        parsed->document = nlohmann::json::parse(text.str(), nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw SceneError(parsed->file + ": not valid JSON: " + e.what());
+    }
+    if (!parsed->document.is_object()) throw SceneError(parsed->file + ": expected a JSON object");
+    if (auto it = parsed->document.find("templates"); it != parsed->document.end()) {
+        if (!it->is_object()) throw SceneError(parsed->file + ": 'templates' must be an object");
+        for (const auto& [name, object] : it->items()) parsed->templates[name] = &object;
+    }
+    return parsed;
+}
+
+std::shared_ptr<const ObjectTemplate> SceneCatalog::LoadTemplate(std::string_view name) {
+    if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+    auto file = templateFiles_.find(name);
+    if (file == templateFiles_.end()) return nullptr;
+    auto description = std::make_shared<ObjectTemplate::Description>();
+    description->file = ParseFile(file->second);
+    description->object = &description->file->document;
+    auto made = std::make_shared<const ObjectTemplate>(std::string(name), std::move(description));
+    templates_.emplace(std::string(name), made);
+    return made;
+}
+
+std::shared_ptr<const ObjectTemplate> SceneCatalog::FindTemplate(std::string_view name) {
+    try {
+        return LoadTemplate(name);
+    } catch (const SceneError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace sb

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+
+#include "platform/core/component.h"
+#include "platform/core/message.h"
+#include "platform/scene/field_codec.h"
+#include "platform/scene/type_registry.h"
+#include "platform/scene/value.h"
+
+namespace sb {
+
+/// Fills a component type's entry: its scene fields, its public operations and its named-message
+/// handlers, in one table per type (see SB_REGISTER_COMPONENT).
+template <class T>
+class TypeBuilder {
+  public:
+    explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+    /// A field set from scene files, read with FieldCodec<F>.
+    template <class F>
+    TypeBuilder& Field(std::string name, F T::*member) {
+        type_.fields_.push_back({std::move(name), [member](Component& c, const FieldReader& in) {
+                                     FieldCodec<F>::Read(static_cast<T&>(c).*member, in);
+                                 }});
+        return *this;
+    }
+
+    /// T derives from B and inherits B's fields, operations and message handlers.
+    template <class B>
+    TypeBuilder& Base() {
+        static_assert(std::is_base_of_v<B, T>);
+        type_.baseType_ = std::type_index(typeid(B));
+        return *this;
+    }
+
+    /// A public operation for scene wiring and buttons.
+    TypeBuilder& Operation(std::string name, void (T::*method)()) {
+        type_.operations_.push_back({std::move(name), false, [method](Component& c, const Value&) {
+                                         (static_cast<T&>(c).*method)();
+                                     }});
+        return *this;
+    }
+    template <class A>
+    TypeBuilder& Operation(std::string name, void (T::*method)(A)) {
+        type_.operations_.push_back({std::move(name), true, [method](Component& c, const Value& v) {
+                                         (static_cast<T&>(c).*method)(ValueAs<A>(v));
+                                     }});
+        return *this;
+    }
+
+    /// A handler for the named message; it takes the message's value as A (or nothing).
+    template <class A>
+    TypeBuilder& Message(std::string_view name, void (T::*method)(A)) {
+        type_.messages_.push_back({MessageId(name), [method](Component& c, MessageArg arg) {
+                                       using Plain = std::remove_cvref_t<A>;
+                                       T& self = static_cast<T&>(c);
+                                       if constexpr (std::is_same_v<Plain, bool>)
+                                           (self.*method)(arg.AsBool());
+                                       else if constexpr (std::is_floating_point_v<Plain>)
+                                           (self.*method)(arg.AsFloat());
+                                       else
+                                           (self.*method)(static_cast<Plain>(arg.AsInt()));
+                                   }});
+        return *this;
+    }
+    TypeBuilder& Message(std::string_view name, void (T::*method)()) {
+        type_.messages_.push_back({MessageId(name), [method](Component& c, MessageArg) {
+                                       (static_cast<T&>(c).*method)();
+                                   }});
+        return *this;
+    }
+
+  private:
+    ComponentType& type_;
+};
+
+/// Registers T under `name` before main: its factory, per-frame hooks and its table.
+template <class T>
+struct TypeRegistration {
+    TypeRegistration(const char* name, void (*describe)(TypeBuilder<T>&)) {
+        ComponentType& type = TypeRegistry::Get().Add(name, std::type_index(typeid(T)));
+        Fill(type);
+        TypeBuilder<T> builder(type);
+        describe(builder);
+    }
+
+  private:
+    static void Fill(ComponentType& type);
+};
+
+template <class T>
+void TypeRegistration<T>::Fill(ComponentType& type) {
+    type.factory_ = [] { return std::unique_ptr<Component>(new T()); };
+    type.hooks_ = HookMaskOf<T>();
+}
+
+}  // namespace sb
+
+/// Registers a component type for scene files, in its own source file:
+///
+///     SB_REGISTER_COMPONENT(Door) {
+///         type.Field("speed", &Door::speed).Operation("Open", &Door::Open);
+///     }
+#define SB_REGISTER_COMPONENT(T)                                                                 \
+    static void SbDescribe_##T(::sb::TypeBuilder<T>& type);                                      \
+    [[maybe_unused]] static const ::sb::TypeRegistration<T> sbRegistration_##T(#T,               \
+                                                                               &SbDescribe_##T); \
+    static void SbDescribe_##T([[maybe_unused]] ::sb::TypeBuilder<T>& type)

@@ -1,0 +1,105 @@
+#include "platform/pathfinding/jump_table.h"
+
+#include "platform/pathfinding/grid_direction.h"
+
+namespace sb {
+
+using D = GridDirection;
+
+void JumpTable::Build(const GridMap& map) {
+    width_ = map.Width();
+    height_ = map.Height();
+    stride_ = width_ + 2;
+    version_ = map.Version();
+    walkable_.assign(static_cast<std::size_t>(stride_) * (height_ + 2), 0);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) walkable_[PaddedAt(x, y)] = map.IsWalkable({x, y});
+    }
+    distance_.assign(static_cast<std::size_t>(CellCount()) * 8, 0);
+    for (int d = 0; d < 8; d += 2) BuildStraight(d);
+    for (int d = 1; d < 8; d += 2) BuildDiagonal(d);
+}
+
+bool JumpTable::Forced(int x, int y, int direction) const {
+    const int bx = x - D::kDx[direction];
+    const int by = y - D::kDy[direction];
+    for (int side : {D::Turn(direction, 2), D::Turn(direction, 6)}) {
+        const int sx = D::kDx[side];
+        const int sy = D::kDy[side];
+        if (Free(x + sx, y + sy) && !Free(bx + sx, by + sy)) return true;
+    }
+    return false;
+}
+
+unsigned JumpTable::StraightSuccessors(int index, int direction) const {
+    const int x = index % width_;
+    const int y = index / width_;
+    unsigned mask = 1u << direction;
+    const int bx = x - D::kDx[direction];
+    const int by = y - D::kDy[direction];
+    for (int turn : {2, 6}) {
+        const int side = D::Turn(direction, turn);
+        const int sx = D::kDx[side];
+        const int sy = D::kDy[side];
+        if (Free(x + sx, y + sy) && !Free(bx + sx, by + sy)) {
+            // The side cell and the diagonal past it are reachable optimally only from here.
+            mask |= 1u << side;
+            mask |= 1u << D::Turn(direction, turn == 2 ? 1 : 7);
+        }
+    }
+    return mask;
+}
+
+// Jump from (x, y) given the jump already computed for the next cell along the direction.
+int JumpTable::StraightRun(int x, int y, int direction) const {
+    const int nx = x + D::kDx[direction];
+    const int ny = y + D::kDy[direction];
+    if (!Free(nx, ny)) return 0;
+    if (Forced(nx, ny, direction)) return 1;
+    const int next = distance_[(ny * width_ + nx) * 8 + direction];
+    return next > 0 ? next + 1 : next - 1;
+}
+
+int JumpTable::DiagonalRun(int x, int y, int direction) const {
+    const int dx = D::kDx[direction];
+    const int dy = D::kDy[direction];
+    if (!Free(x + dx, y) || !Free(x, y + dy) || !Free(x + dx, y + dy)) return 0;
+    const int next = ((y + dy) * width_ + x + dx) * 8;
+    if (distance_[next + D::Turn(direction, 7)] > 0 ||
+        distance_[next + D::Turn(direction, 1)] > 0) {
+        return 1;
+    }
+    const int onward = distance_[next + direction];
+    return onward > 0 ? onward + 1 : onward - 1;
+}
+
+// Cells are visited so that the next cell along the direction is always done first.
+void JumpTable::BuildStraight(int direction) {
+    const int dx = D::kDx[direction];
+    const int dy = D::kDy[direction];
+    for (int i = 0; i < height_; ++i) {
+        const int y = dy > 0 ? height_ - 1 - i : i;
+        for (int j = 0; j < width_; ++j) {
+            const int x = dx > 0 ? width_ - 1 - j : j;
+            if (!Free(x, y)) continue;
+            distance_[(y * width_ + x) * 8 + direction] =
+                static_cast<std::int16_t>(StraightRun(x, y, direction));
+        }
+    }
+}
+
+void JumpTable::BuildDiagonal(int direction) {
+    const int dx = D::kDx[direction];
+    const int dy = D::kDy[direction];
+    for (int i = 0; i < height_; ++i) {
+        const int y = dy > 0 ? height_ - 1 - i : i;
+        for (int j = 0; j < width_; ++j) {
+            const int x = dx > 0 ? width_ - 1 - j : j;
+            if (!Free(x, y)) continue;
+            distance_[(y * width_ + x) * 8 + direction] =
+                static_cast<std::int16_t>(DiagonalRun(x, y, direction));
+        }
+    }
+}
+
+}  // namespace sb

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/pathfinding/grid_map.h"
+
+namespace sb {
+
+/// Preprocessed jump distances of a grid for Jump Point Search with no corner cutting.
+///
+/// For each walkable cell and each of the eight directions the table holds how far a jump
+/// travels: a positive k means the k-th cell along the direction is a jump point; zero or a
+/// negative -k means the jump meets a wall (or the grid's edge) after k free steps.
+///
+/// A straight jump stops at a cell with a forced neighbour: a side cell that is free while the
+/// side cell one step back is blocked, so the only optimal way around that corner is through
+/// this cell. A diagonal jump stops at a cell from which either of its straight parts finds a
+/// jump point. A diagonal step needs both cells beside it free.
+class JumpTable {
+  public:
+    JumpTable() = default;
+    explicit JumpTable(const GridMap& map) { Build(map); }
+
+    /// Recomputes everything for the map; O(cells).
+    void Build(const GridMap& map);
+    /// The map version the table was built from.
+    std::uint64_t BuiltVersion() const { return version_; }
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int CellCount() const { return width_ * height_; }
+
+    /// Jump distance from a cell (row-major index) in a direction; see the class comment.
+    int Distance(int index, int direction) const { return distance_[index * 8 + direction]; }
+    /// Whether a cell (row-major index) is walkable.
+    bool Walkable(int index) const { return walkable_[Padded(index)] != 0; }
+    /// Directions (bit mask) worth following from a cell entered by a straight move.
+    unsigned StraightSuccessors(int index, int direction) const;
+
+  private:
+    int Padded(int index) const { return (index / width_ + 1) * stride_ + index % width_ + 1; }
+    int PaddedAt(int x, int y) const { return (y + 1) * stride_ + x + 1; }
+    bool Free(int x, int y) const { return walkable_[PaddedAt(x, y)] != 0; }
+    bool Forced(int x, int y, int direction) const;
+    int StraightRun(int x, int y, int direction) const;
+    int DiagonalRun(int x, int y, int direction) const;
+    void BuildStraight(int direction);
+    void BuildDiagonal(int direction);
+
+    int width_ = 0;
+    int height_ = 0;
+    int stride_ = 0;
+    std::uint64_t version_ = 0;
+    std::vector<std::uint8_t> walkable_;  // with a blocked border one cell wide
+    std::vector<std::int16_t> distance_;
+};
+
+}  // namespace sb

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace sb {
+
+/// Binary min-heap of search frontier entries by estimated total cost. Entries are never updated
+/// in place: a cheaper route pushes a new entry and the search skips the stale one when popped.
+class OpenList {
+  public:
+    struct Entry {
+        double f;     ///< cost so far plus the heuristic
+        float depth;  ///< cost so far, only to break ties
+        std::int32_t node;
+    };
+
+    void Clear() { heap_.clear(); }
+    bool Empty() const { return heap_.empty(); }
+    std::size_t Size() const { return heap_.size(); }
+
+    void Push(Entry e) {
+        std::size_t i = heap_.size();
+        heap_.push_back(e);
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / 2;
+            if (!Before(e, heap_[parent])) break;
+            heap_[i] = heap_[parent];
+            i = parent;
+        }
+        heap_[i] = e;
+    }
+
+    Entry Pop() {
+        const Entry top = heap_.front();
+        const Entry last = heap_.back();
+        heap_.pop_back();
+        const std::size_t n = heap_.size();
+        if (n == 0) return top;
+        std::size_t i = 0;
+        while (true) {
+            std::size_t child = 2 * i + 1;
+            if (child >= n) break;
+            if (child + 1 < n && Before(heap_[child + 1], heap_[child])) ++child;
+            if (!Before(heap_[child], last)) break;
+            heap_[i] = heap_[child];
+            i = child;
+        }
+        heap_[i] = last;
+        return top;
+    }
+
+  private:
+    // Ties on f go to the deeper entry: it is usually nearer the goal, so fewer nodes open.
+    static bool Before(const Entry& a, const Entry& b) {
+        return a.f < b.f || (a.f == b.f && a.depth > b.depth);
+    }
+
+    std::vector<Entry> heap_;
+};
+
+}  // namespace sb

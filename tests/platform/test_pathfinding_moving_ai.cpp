@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "platform/pathfinding/grid_pathfinder.h"
+#include "platform/pathfinding/moving_ai_reader.h"
+
+namespace sb {
+namespace {
+
+const std::filesystem::path kBenchmarks =
+    std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / ".." / "shared" / "data" / "movingai";
+
+TEST(PathfindingMovingAi, ArenaProblemsHaveTheirOptimalLengths) {
+    const std::filesystem::path map = kBenchmarks / "arena.map";
+    const std::filesystem::path scen = kBenchmarks / "arena.map.scen";
+    if (!std::filesystem::exists(map) || !std::filesystem::exists(scen)) {
+        GTEST_SKIP() << "no benchmark files at " << kBenchmarks;
+    }
+    GridMap grid;
+    MovingAiScenario scenario;
+    std::string error;
+    ASSERT_TRUE(MovingAiReader::ReadMapFile(map.string(), grid, error)) << error;
+    ASSERT_TRUE(MovingAiReader::ReadScenarioFile(scen.string(), scenario, error)) << error;
+    ASSERT_EQ(grid.Width(), scenario.mapWidth);
+    ASSERT_EQ(grid.Height(), scenario.mapHeight);
+    ASSERT_FALSE(scenario.problems.empty());
+
+    GridPathfinder pathfinder(grid);
+    for (PathAlgorithm algorithm : {PathAlgorithm::kJumpPoint, PathAlgorithm::kAStar}) {
+        for (const MovingAiProblem& p : scenario.problems) {
+            const PathResult result =
+                pathfinder.FindPath(grid.CellCentre(p.start), grid.CellCentre(p.goal), algorithm);
+            ASSERT_FALSE(result.error);
+            EXPECT_LT(std::abs(result.length - p.optimalLength) / std::max(1.0, p.optimalLength),
+                      1e-5)
+                << "from " << p.start.x << "," << p.start.y << " to " << p.goal.x << ","
+                << p.goal.y;
+            EXPECT_EQ(result.waypoints.front(), grid.CellCentre(p.start));
+            EXPECT_EQ(result.waypoints.back(), grid.CellCentre(p.goal));
+        }
+    }
+}
+
+TEST(PathfindingMovingAi, ReadsMapCellsAndBlankLines) {
+    std::istringstream text("type octile\nheight 2\n\nwidth 4\nmap\n.GS@\nOTW.\n\n");
+    GridMap map;
+    std::string error;
+    ASSERT_TRUE(MovingAiReader::ReadMap(text, map, error)) << error;
+    ASSERT_EQ(map.Width(), 4);
+    ASSERT_EQ(map.Height(), 2);
+    const bool expected[2][4] = {{true, true, true, false}, {false, false, false, true}};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(map.IsWalkable({x, y}), expected[y][x]) << x << "," << y;
+    }
+}
+
+TEST(PathfindingMovingAi, DamagedFilesAreRejectedWithAMessage) {
+    const char* maps[] = {
+        "",
+        "type octile\nheight 2\nwidth 2\n..\n..\n",        // no "map" line
+        "type octile\nheight 2\nwidth 3\nmap\n...\n..\n",  // short row
+        "type octile\nheight 3\nwidth 2\nmap\n..\n..\n",   // missing row
+        "type octile\nheight 1\nwidth 2\nmap\n.x\n",       // unknown cell
+        "type octile\nheight -1\nwidth 2\nmap\n",          // bad size
+        "type octile\nheight 1\nwidth 2\nmap\n..\n..\n",   // extra row
+    };
+    for (const char* text : maps) {
+        std::istringstream in(text);
+        GridMap map;
+        std::string error;
+        EXPECT_FALSE(MovingAiReader::ReadMap(in, map, error)) << text;
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    const char* scenarios[] = {
+        "",
+        "0\tm.map\t4\t4\t0\t0\t1\t1\t1.41421\n",               // no version line
+        "version 1\n0\tm.map\t4\t4\t0\t0\t1\t1\n",             // 8 fields
+        "version 1\n0\tm.map\t4\t4\t0\t0\t1\tone\t1.41421\n",  // not a number
+        "version 1\n0\tm.map\t4\t4\t0\t0\t4\t1\t3\n",          // goal outside
+        "version 1\n0\tm.map\t4\t4\t0\t0\t1\t1\t1.4\n0\tm.map\t5\t4\t0\t0\t1\t1\t1.4\n",
+    };
+    for (const char* text : scenarios) {
+        std::istringstream in(text);
+        MovingAiScenario scenario;
+        std::string error;
+        EXPECT_FALSE(MovingAiReader::ReadScenario(in, scenario, error)) << text;
+        EXPECT_FALSE(error.empty());
+    }
+    std::istringstream good("version 1\n\n0\tm.map\t4\t3\t0\t2\t3\t1\t3.41421\n\n\n");
+    MovingAiScenario scenario;
+    std::string error;
+    ASSERT_TRUE(MovingAiReader::ReadScenario(good, scenario, error)) << error;
+    ASSERT_EQ(scenario.problems.size(), 1u);
+    EXPECT_EQ(scenario.mapWidth, 4);
+    EXPECT_EQ(scenario.mapHeight, 3);
+    EXPECT_EQ(scenario.problems[0].start, (GridCell{0, 2}));
+    EXPECT_EQ(scenario.problems[0].goal, (GridCell{3, 1}));
+    EXPECT_DOUBLE_EQ(scenario.problems[0].optimalLength, 3.41421);
+}
+
+}  // namespace
+}  // namespace sb

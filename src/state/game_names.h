@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Every fixed name the game uses to meet the preference store, the scenes, tags, looked-up
+// objects and named messages. Spelled here once so that a typo cannot split a key in two.
+namespace sb::names {
+
+// --- preference keys (world-dependent ones are built by the functions below) -----------
+inline constexpr std::string_view kShowTutorial = "ShowTutorial";
+inline constexpr std::string_view kHasRated = "HasRated";
+inline constexpr std::string_view kVolume = "Volume";
+inline constexpr std::string_view kMusicVolume = "MusicVolume";
+inline constexpr std::string_view kGraphics = "Graphics";
+inline constexpr std::string_view kMasterVolume = "MasterVolume";
+inline constexpr std::string_view kUpgradeBenchSuffix = "_UpgradeBench";
+
+/// The int key holding a world's progress: the world's name itself.
+inline std::string WorldProgressKey(std::string_view world) {
+    return std::string(world);
+}
+/// The int key holding the level whose bench was used last, e.g. "World1_UpgradeBench".
+inline std::string UpgradeBenchKey(std::string_view world) {
+    return std::string(world) + std::string(kUpgradeBenchSuffix);
+}
+
+// --- scenes ------------------------------------------------------------------------------
+inline constexpr std::string_view kMainSelectionScene = "MainSelection";
+inline constexpr std::string_view kStoryLobbyScene = "StoryLobby";
+/// Loaded only by the level loader when its target scene fails to load.
+inline constexpr std::string_view kLevelLoaderFallbackScene = "Story_Lobby";
+
+// --- tags --------------------------------------------------------------------------------
+inline constexpr std::string_view kPlayerTag = "Player";
+inline constexpr std::string_view kLevelControllerTag = "LevelController";
+inline constexpr std::string_view kEnemyTag = "Enemy";
+inline constexpr std::string_view kBulletTag = "Bullet";
+inline constexpr std::string_view kUpgradeBenchTag = "UpgradeBench";
+
+// --- scene-object names looked up -------------------------------------------------------
+inline constexpr std::string_view kLevelControllerObject = "LevelController";
+inline constexpr std::string_view kGlobalObject = "GlobalObject";
+inline constexpr std::string_view kAlertMessageObject = "Message";
+inline constexpr std::string_view kAlertContinueObject = "Continue";
+inline constexpr std::string_view kAlertCancelObject = "Cancel";
+
+// --- named messages ---------------------------------------------------------------------
+inline constexpr std::string_view kTakeDamageMessage = "TakeDamage";
+
+// --- level scene names: world + "_" + number ---------------------------------------------
+
+struct LevelSceneName {
+    std::string world;
+    /// 0 when the number piece is missing or not a decimal integer.
+    int level = 0;
+};
+
+/// "World1", 12 -> "World1_12".
+std::string FormatLevelSceneName(std::string_view world, int level);
+
+/// Splits at every "_": the first piece is the world, the second read as a decimal integer
+/// is the level (0 when it is not one), further pieces are ignored. A name without "_" gives
+/// the whole name as the world and level 0.
+LevelSceneName ParseLevelSceneName(std::string_view sceneName);
+
+}  // namespace sb::names

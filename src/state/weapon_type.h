@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sb {
+
+/// The five weapons. Stored as a 32-bit integer in the save file and the weapon table; a
+/// value outside 0..4 survives a load unchanged, as the save format allows it.
+enum class WeaponType : int32_t {
+    Pistol = 0,
+    Shotgun = 1,
+    Rifle = 2,
+    Mele = 3,
+    Flamethrower = 4,
+};
+
+/// The name shown to the player ("Mele" is spelled so on purpose); an undefined value reads
+/// as its number.
+std::string WeaponTypeName(WeaponType type);
+
+/// Only these have levels, table rows, ammunition pools and tracked unlock flags.
+constexpr bool IsFirearm(WeaponType type) {
+    return type == WeaponType::Pistol || type == WeaponType::Shotgun || type == WeaponType::Rifle;
+}
+
+}  // namespace sb

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/engine_service.h"
+#include "platform/pathfinding/grid_pathfinder.h"
+#include "platform/pathfinding/path_result.h"
+
+namespace sb {
+
+class PathWorkerPool;
+
+/// The engine's path-finding: a grid of walkable cells and a queue of path requests.
+///
+/// Requests made during a frame are searched as one batch from the end of that frame (on
+/// worker threads when there are any) and their callbacks run on the main thread in the next
+/// frame, after the updates and routines, in the order the requests were made. A callback that
+/// requests again is answered a frame later. Nothing about the threads shows in the results
+/// or their order.
+class PathfindingService : public EngineService {
+  public:
+    using Callback = std::function<void(const PathResult&)>;
+    /// Worker threads a new service starts with; see SetWorkerCount.
+    static constexpr int kDefaultWorkers = 0;
+
+    explicit PathfindingService(Engine& engine);
+    ~PathfindingService() override;
+
+    /// Replaces the grid (cell size and origin included); searches in flight finish first on
+    /// the old one. Until a grid is set every request gets an error result.
+    void SetGrid(GridMap map);
+    const GridMap& Grid() const { return pathfinder_.Grid(); }
+    /// Changes one cell, for obstacles that come and go.
+    void SetWalkable(GridCell c, bool walkable);
+
+    /// Queues a search from one world position to another; see the class comment for when the
+    /// callback runs. Start and goal snap to walkable cells as GridPathfinder describes.
+    /// Returns the request's number, counting from 1.
+    std::uint64_t Request(Vector2 from, Vector2 to, Callback callback);
+    /// Requests whose callbacks have not run yet.
+    std::size_t PendingCount() const { return queued_.size() + batch_.size(); }
+
+    /// Searches now on the calling (main) thread, outside the queue.
+    PathResult FindPathNow(Vector2 from, Vector2 to);
+
+    /// Threads that search batches beside the main thread, 0 to 8; 0 searches on the main
+    /// thread when the results are due.
+    void SetWorkerCount(int workers);
+    int WorkerCount() const;
+
+    void AfterUpdate() override;
+    void EndOfFrame() override;
+
+  private:
+    struct Job {
+        Vector2 from;
+        Vector2 to;
+        Callback callback;
+        PathResult result;
+    };
+    void FinishBatch();
+
+    GridPathfinder pathfinder_;
+    std::unique_ptr<PathWorkerPool> pool_;
+    std::vector<Job> queued_;  // made this frame
+    std::vector<Job> batch_;   // searching, delivered next frame
+    std::uint64_t requests_ = 0;
+};
+
+}  // namespace sb

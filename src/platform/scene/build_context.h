@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,11 @@ class BuildContext {
     SceneObject* templateRoot = nullptr;
     std::string templateRootName;
 };
+
+/// A template by name as seen from `context`: its file's own templates first, then the
+/// template folder. Throws SceneError for a damaged template file; null when unknown.
+std::shared_ptr<const ObjectTemplate> FindTemplate(const BuildContext& context,
+                                                   std::string_view name);
 
 /// Everything one build shares: the objects made so far and the reference fixups to run.
 struct BuildState {

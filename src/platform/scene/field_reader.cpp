@@ -158,14 +158,19 @@ SceneObject* FieldReader::ResolvePath(std::string_view path) const {
 }
 
 std::shared_ptr<const ObjectTemplate> FieldReader::FindTemplate(std::string_view name) const {
-    const auto& local = context_->file->templates;
+    return sb::FindTemplate(*context_, name);
+}
+
+std::shared_ptr<const ObjectTemplate> FindTemplate(const BuildContext& context,
+                                                   std::string_view name) {
+    const auto& local = context.file->templates;
     if (auto it = local.find(std::string(name)); it != local.end()) {
         auto description = std::make_shared<ObjectTemplate::Description>();
-        description->file = context_->file;
+        description->file = context.file;
         description->object = it->second;
         return std::make_shared<ObjectTemplate>(std::string(name), std::move(description));
     }
-    return context_->state->engine->Scenes().LoadTemplate(name);
+    return context.state->engine->Scenes().LoadTemplate(name);
 }
 
 }  // namespace sb

@@ -87,17 +87,9 @@ class ObjectBuilder {
     SceneObject& BuildPlacedTemplate(const json& name, const json& placement, BuildContext& context,
                                      Transform* parent) {
         if (!name.is_string()) Fail(context, parent, "'template' must be a template name");
-        FieldReader reader(&name, context, parent ? parent->GetObject() : Placeholder(context),
-                           "template");
-        auto source = reader.FindTemplate(name.get<std::string>());
+        auto source = FindTemplate(context, name.get<std::string>());
         if (!source) Fail(context, parent, "unknown template '" + name.get<std::string>() + "'");
         return BuildTemplateRoot(*source, parent, &placement, &context);
-    }
-
-    SceneObject& Placeholder(BuildContext& context) {
-        if (!placeholder_) placeholder_ = std::make_unique<SceneObject>(*state_.engine, "(file)");
-        (void)context;
-        return *placeholder_;
     }
 
     SceneObject& NewObject(std::string name, Transform* parent) {
@@ -225,7 +217,6 @@ class ObjectBuilder {
     }
 
     BuildState& state_;
-    std::unique_ptr<SceneObject> placeholder_;
 };
 
 void RunFixups(BuildState& state) {

@@ -76,7 +76,9 @@ void Engine::Frame(float dt) {
     routines_.SetClock(time_.time, time_.frameCount);
 
     if (pendingScene_) SwitchScene();
-    for (EngineService* s : serviceOrder_) s->ReadInput();
+    // Index loops here and below: a phase may make a new service (a widget enabled by a
+    // callback asks for its service), which appends to serviceOrder_.
+    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->ReadInput();
     RunFixedSteps();
 
     RunStarts();
@@ -84,11 +86,11 @@ void Engine::Frame(float dt) {
         if (c.started_) Guard(c, "Update", [&] { c.Update(); });
     });
     routines_.ResumeAfterUpdate();
-    for (EngineService* s : serviceOrder_) s->AfterUpdate();
+    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->AfterUpdate();
     lateUpdateList_->ForEach([](Component& c) {
         if (c.started_) Guard(c, "LateUpdate", [&] { c.LateUpdate(); });
     });
-    for (EngineService* s : serviceOrder_) s->Draw();
+    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->Draw();
     routines_.ResumeEndOfFrame();
     RunDestroys(false);
 
@@ -96,7 +98,7 @@ void Engine::Frame(float dt) {
     lateUpdateList_->Compact();
     fixedUpdateList_->Compact();
     CompactObjects();
-    for (EngineService* s : serviceOrder_) s->EndOfFrame();
+    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->EndOfFrame();
 }
 
 void Engine::RunFixedSteps() {
@@ -110,7 +112,8 @@ void Engine::RunFixedSteps() {
         fixedUpdateList_->ForEach([](Component& c) {
             if (c.started_) Guard(c, "FixedUpdate", [&] { c.FixedUpdate(); });
         });
-        for (EngineService* s : serviceOrder_) s->PhysicsStep(time_.fixedDeltaTime);
+        for (size_t i = 0; i < serviceOrder_.size(); ++i)
+            serviceOrder_[i]->PhysicsStep(time_.fixedDeltaTime);
     }
     time_.deltaTime = frameDelta;
 }
@@ -142,20 +145,23 @@ SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
 }
 
 SceneObject* Engine::Instantiate(const ObjectTemplate& source) {
-    StagedObjects staged;
-    try {
-        staged = BuildFromTemplate(*this, source);
-    } catch (const SceneError& e) {
-        Log::Error(e.what());
-        return nullptr;
-    }
-    SceneObject* root = staged.roots.front();
-    AdoptStaged(staged);
-    return root;
+    return Spawn(source, [](Transform&) {});
 }
 
 SceneObject* Engine::Instantiate(const ObjectTemplate& source, Vector3 position, float rotation,
                                  Transform* parent) {
+    return Spawn(source, [&](Transform& t) {
+        if (parent) {
+            t.parent_ = parent;
+            parent->children_.push_back(&t);
+        }
+        t.SetPosition(position);
+        t.SetRotation(rotation);
+    });
+}
+
+SceneObject* Engine::Spawn(const ObjectTemplate& source,
+                           const std::function<void(Transform&)>& place) {
     StagedObjects staged;
     try {
         staged = BuildFromTemplate(*this, source);
@@ -164,13 +170,7 @@ SceneObject* Engine::Instantiate(const ObjectTemplate& source, Vector3 position,
         return nullptr;
     }
     SceneObject* root = staged.roots.front();
-    Transform& t = root->GetTransform();
-    if (parent) {
-        t.parent_ = parent;
-        parent->children_.push_back(&t);
-    }
-    t.SetPosition(position);
-    t.SetRotation(rotation);
+    place(root->GetTransform());  // before adoption, so that Awake sees the final place
     AdoptStaged(staged);
     return root;
 }
@@ -443,7 +443,7 @@ void Engine::SwitchScene() {
     }
     activeScene_ = name;
     AdoptStaged(*staged);
-    for (EngineService* s : serviceOrder_) s->OnSceneSwitched();
+    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnSceneSwitched();
 }
 
 }  // namespace sb

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -154,6 +155,7 @@ class Engine {
     void RunFixedSteps();
     void RunStarts();
     void RunDestroys(bool everything);
+    SceneObject* Spawn(const ObjectTemplate& source, const std::function<void(Transform&)>& place);
     void AdoptStaged(StagedObjects& staged);
     void Register(SceneObject& object);
     void Unregister(SceneObject& object);

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/core/engine_service.h"
+#include "platform/core/math.h"
+#include "platform/physics/bounds_2d.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/raycast_hit_2d.h"
+
+namespace sb {
+
+class Collider2D;
+class Engine;
+class Rigidbody2D;
+
+/// The 2D physics of the scene, on Box2D, with no gravity; one world unit is one metre.
+///
+/// Each physics step: objects moved in code carry their bodies along, field edits on bodies
+/// and colliders take effect, Box2D steps, moving bodies write their pose back to their
+/// Transforms, and then the contacts that began or ended during the step are delivered in the
+/// order Box2D reported them: trigger entry and exit (OnTriggerEnter2D / OnTriggerExit2D) and
+/// solid collision entry (OnCollisionEnter2D), to every component of the collider's object
+/// and, when the collider sits on a child of its body, of the body's object as well. Both
+/// sides of a contact hear of it. A contact is not delivered to an object that is inactive or
+/// destroyed by then, nor about a collider that has left the world by then.
+///
+/// A collider leaves the world when it or its object is disabled, deactivated or destroyed.
+/// The triggers it was inside, and the triggers inside it, then hear its exit at once (while
+/// the leaving collider is still valid); the leaving side hears nothing. An exit is only ever
+/// delivered to a side that heard the matching entry.
+///
+/// Layers: the collision matrix starts with every pair of layers colliding. Project settings
+/// come from `physics.json` in the assets folder (all keys optional):
+/// `{"ignoreLayerCollisions": [["Player", "PlayerBullet"]], "queriesHitTriggers": true,
+///   "queriesStartInColliders": true, "velocityIterations": 8, "positionIterations": 3}`.
+class PhysicsWorld : public EngineService {
+  public:
+    static constexpr float kMaxRayDistance = 100000.0f;
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+
+    // --- layers --------------------------------------------------------------------------
+    /// The game-wide switch between two layers (also a layer with itself). Contacts that
+    /// exist between such colliders end at the next step (triggers then hear their exit).
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    /// The layers that collide with `layer`.
+    LayerMask CollisionMask(int layer) const;
+
+    // --- queries (against the poses of the last step) -----------------------------------
+    /// The first collider along the ray from `origin` in `direction` (need not be unit
+    /// length), at most `distance` away, on a layer of `mask`. The ignore-ray-cast layer is
+    /// always skipped. A collider holding the origin is hit at distance 0 when
+    /// queriesStartInColliders is on (the default); triggers are hit when queriesHitTriggers
+    /// is on (the default).
+    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = kMaxRayDistance,
+                         LayerMask mask = {}) const;
+    /// Colliders holding the point / overlapping the disc or the axis-aligned box, in the
+    /// order they entered the world. These skip no layer beyond the mask; triggers follow
+    /// queriesHitTriggers.
+    std::vector<Collider2D*> OverlapPoint(Vector2 point, LayerMask mask = {}) const;
+    std::vector<Collider2D*> OverlapCircle(Vector2 centre, float radius, LayerMask mask = {}) const;
+    std::vector<Collider2D*> OverlapBox(const Bounds2D& box, LayerMask mask = {}) const;
+
+    bool QueriesHitTriggers() const;
+    void SetQueriesHitTriggers(bool hit);
+    bool QueriesStartInColliders() const;
+    void SetQueriesStartInColliders(bool start);
+
+    // --- building blocks for particles and the obstacle grid -----------------------------
+    /// Appends the colliders on a layer of `mask` whose bounding boxes overlap `box`.
+    void QueryBounds(const Bounds2D& box, LayerMask mask, bool includeTriggers,
+                     std::vector<Collider2D*>& out) const;
+    /// Where the segment from `from` to `to` enters this one collider (no hit when `from` is
+    /// already inside).
+    RaycastHit2D RaycastCollider(const Collider2D& collider, Vector2 from, Vector2 to) const;
+    /// Whether the collider's shape overlaps the inside of an axis-aligned box.
+    bool OverlapsBox(const Collider2D& collider, const Bounds2D& box) const;
+    /// Every collider in the world, in the order they entered it.
+    std::vector<Collider2D*> Colliders() const;
+    size_t BodyCount() const;
+    size_t ColliderCount() const;
+
+    // --- stepping -----------------------------------------------------------------------
+    void PhysicsStep(float dt) override;
+    /// The Box2D step alone, with no transform sync and no callbacks: for measuring what the
+    /// rest of PhysicsStep costs on the same world.
+    void StepSolverOnly(float dt);
+    /// The world's own Box2D contact count (touching or not), for tests and benchmarks.
+    size_t ContactCount() const;
+
+    // --- called by the physics components -----------------------------------------------
+    void Add(Collider2D& collider);
+    void Remove(Collider2D& collider);
+    void Add(Rigidbody2D& body);
+    void Remove(Rigidbody2D& body);
+    void SetVelocity(Rigidbody2D& body, Vector2 velocity);
+    void ApplyImpulse(Rigidbody2D& body, Vector2 impulse);
+    void AddForce(Rigidbody2D& body, Vector2 force);
+    void MovePosition(Rigidbody2D& body, Vector2 position);
+    bool IsAwake(const Rigidbody2D& body) const;
+    void WakeUp(Rigidbody2D& body);
+    Bounds2D BoundsOf(const Collider2D& collider) const;
+    bool OverlapPoint(const Collider2D& collider, Vector2 point) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sb

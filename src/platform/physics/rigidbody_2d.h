@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/scene/field_codec.h"
+
+namespace sb {
+
+struct BodyRecord;
+
+enum class RigidbodyType2D {
+    kDynamic,    ///< moved by forces, impulses, velocity and contacts
+    kKinematic,  ///< moved only by its velocity and MovePosition; pushes dynamic bodies
+    kStatic,     ///< never moves by itself
+};
+
+enum class ForceMode2D {
+    kForce,    ///< a continuous force, acting through the next physics step
+    kImpulse,  ///< a change of momentum, applied at once
+};
+
+template <>
+struct EnumNames<RigidbodyType2D> {
+    static std::span<const EnumName> Values();
+};
+template <>
+struct EnumNames<ForceMode2D> {
+    static std::span<const EnumName> Values();
+};
+
+/// A 2D rigid body. Its object's Transform is the body's pose: the body starts where the object
+/// is, an object moved in code moves the body at the next physics step, and a moving body
+/// writes its position and rotation back to the Transform after each step. Colliders on the
+/// object and its children (down to the next Rigidbody2D) move with it. The world has no
+/// gravity. Edits to the fields take effect at the next physics step; `velocity` always reads
+/// the body's velocity as of the last step or the last change from code.
+class Rigidbody2D : public Component {
+  public:
+    RigidbodyType2D bodyType = RigidbodyType2D::kDynamic;
+    /// Kilograms; the colliders' shapes only decide how it is spread.
+    float mass = 1.0f;
+    /// Velocity damping per second (linear and angular).
+    float linearDrag = 0.0f;
+    float angularDrag = 0.05f;
+    /// Contacts never turn the body.
+    bool fixedRotation = false;
+    /// Sweeps against other moving bodies too, so that fast bodies (bullets) cannot pass
+    /// through them between two steps; sweeping against static colliders is always on.
+    bool continuousCollision = false;
+    /// World units per second.
+    Vector2 velocity;
+    /// Degrees per second, counter-clockwise.
+    float angularVelocity = 0.0f;
+
+    /// Moves the body to `position` during the next physics step, colliding on the way (the
+    /// body is given the velocity that takes it there in one step, and its own velocity back
+    /// afterwards). The last call before a step wins.
+    void MovePosition(Vector2 position);
+    /// Pushes with a continuous force through the next step, or, with kImpulse, changes the
+    /// momentum at once.
+    void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::kForce);
+    void AddImpulse(Vector2 impulse) { AddForce(impulse, ForceMode2D::kImpulse); }
+    Vector2 Velocity() const { return velocity; }
+    void SetVelocity(Vector2 newVelocity);
+    /// The body's position: its object's world position.
+    Vector2 Position() const;
+    bool IsInWorld() const { return record_ != nullptr; }
+    /// Sleeping bodies cost nothing until touched, pushed or moved.
+    bool IsAwake() const;
+    void WakeUp();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class PhysicsWorld;
+    BodyRecord* record_ = nullptr;
+};
+
+}  // namespace sb

@@ -673,6 +673,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             b.velocity = rb.velocity;
             body.SetAwake(true);
         }
+        if (rb.fixedRotation) rb.angularVelocity = 0.0f;  // Box2D would still turn it
         if (rb.angularVelocity != b.angularVelocity) {
             body.SetAngularVelocity(rb.angularVelocity * kDegreesToRadians);
             b.angularVelocity = rb.angularVelocity;
@@ -1071,8 +1072,14 @@ void PhysicsWorld::WakeUp(Rigidbody2D& body) {
 
 Bounds2D PhysicsWorld::BoundsOf(const Collider2D& collider) const {
     if (!collider.record_) return {{0.0f, 0.0f}, {-1.0f, -1.0f}};
-    const b2AABB box = collider.record_->fixture->GetAABB(0);
-    return {FromB2(box.lowerBound), FromB2(box.upperBound)};
+    const b2Fixture& fixture = *collider.record_->fixture;
+    const b2Shape& shape = *fixture.GetShape();
+    b2AABB box;
+    shape.ComputeAABB(&box, fixture.GetBody()->GetTransform(), 0);
+    // Polygons carry a thin collision skin; the collider's own extent is without it.
+    const float skin = shape.GetType() == b2Shape::e_polygon ? shape.m_radius : 0.0f;
+    return {FromB2(box.lowerBound) + Vector2{skin, skin},
+            FromB2(box.upperBound) - Vector2{skin, skin}};
 }
 
 bool PhysicsWorld::OverlapPoint(const Collider2D& collider, Vector2 point) const {

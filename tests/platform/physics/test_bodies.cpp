@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "physics_fixture.h"
+
+namespace sb::testing {
+namespace {
+
+using BodyTest = PhysicsTest;
+
+constexpr float kStep = 0.02f;
+
+TEST_F(BodyTest, ImpulseChangesVelocityAtOnceAndForceActsThroughOneStep) {
+    auto& rb = Mover("Body", {0, 0});
+    rb.mass = 2.0f;
+    rb.AddImpulse({4, 0});
+    EXPECT_NEAR(rb.velocity.x, 2.0f, 1e-5f);  // at once, before any step
+
+    rb.AddForce({0, 100});
+    StepPhysics();
+    EXPECT_NEAR(rb.velocity.y, 100.0f / 2.0f * kStep, 1e-4f);
+    StepPhysics();  // a force lasts one step
+    EXPECT_NEAR(rb.velocity.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(rb.Position().x, 2.0f * 2 * kStep, 1e-4f);
+    EXPECT_NEAR(rb.GetObject().GetTransform().Position().x, rb.Position().x, 0.0f);
+}
+
+TEST_F(BodyTest, MovePositionArrivesInOneStepAndLeavesNoVelocityBehind) {
+    auto& rb = Mover("Body", {0, 0});
+    rb.linearDrag = 3.0f;
+    rb.GetObject().GetTransform().SetPosition(Vector3{1, 1, 5});
+    rb.MovePosition({1.3f, 0.8f});
+    StepPhysics();
+    const Vector3 p = rb.GetObject().GetTransform().Position();
+    EXPECT_NEAR(p.x, 1.3f, 1e-4f);
+    EXPECT_NEAR(p.y, 0.8f, 1e-4f);
+    EXPECT_FLOAT_EQ(p.z, 5.0f);  // depth is for drawing and stays
+    EXPECT_NEAR(rb.velocity.Magnitude(), 0.0f, 1e-5f);
+    StepPhysics();
+    EXPECT_NEAR(rb.Position().x, 1.3f, 1e-4f);
+}
+
+TEST_F(BodyTest, MovePositionCollidesOnTheWay) {
+    StaticBox("Wall", {1, 0}, {0.2f, 4});
+    auto& rb = Mover("Body", {0, 0});
+    for (int i = 0; i < 10; ++i) {
+        rb.MovePosition(rb.Position() + Vector2{0.1f, 0});
+        StepPhysics();
+    }
+    EXPECT_LT(rb.Position().x, 1.0f - 0.1f - 0.25f + 0.02f);
+}
+
+TEST_F(BodyTest, ObjectMovedInCodeTakesItsBodyAlong) {
+    auto& rb = Mover("Body", {0, 0});
+    rb.velocity = {1, 0};
+    StepPhysics();
+    rb.GetObject().GetTransform().SetPosition(Vector3{10, 10});
+    rb.GetObject().GetTransform().SetRotation(90.0f);
+    StepPhysics();
+    EXPECT_NEAR(rb.Position().x, 10.0f + kStep, 1e-4f);
+    EXPECT_NEAR(rb.GetObject().GetTransform().Rotation(), 90.0f, 1e-3f);
+    const Bounds2D b = rb.GetComponent<BoxCollider2D>()->Bounds();
+    EXPECT_NEAR(b.Centre().y, 10.0f, 1e-3f);
+}
+
+TEST_F(BodyTest, SpinTurnsTheTransformUnlessRotationIsFixed) {
+    auto& spinning = Mover("Spinning", {0, 0});
+    auto& fixed = Mover("Fixed", {5, 0});
+    fixed.fixedRotation = true;
+    spinning.angularVelocity = 90.0f;
+    fixed.angularVelocity = 90.0f;
+    spinning.angularDrag = fixed.angularDrag = 0.0f;
+    StepPhysics(10);
+    EXPECT_NEAR(spinning.GetObject().GetTransform().Rotation(), 90.0f * 10 * kStep, 1e-2f);
+    EXPECT_NEAR(fixed.GetObject().GetTransform().Rotation(), 0.0f, 1e-5f);
+}
+
+TEST_F(BodyTest, DragSlowsAndKinematicBodiesIgnoreContacts) {
+    auto& dragged = Mover("Dragged", {0, 10});
+    dragged.linearDrag = 1.0f;
+    dragged.velocity = {5, 0};
+    StepPhysics(50);
+    EXPECT_LT(dragged.velocity.x, 5.0f * 0.4f);
+    EXPECT_GT(dragged.velocity.x, 0.0f);
+
+    auto& pusher = Mover("Pusher", {-2, 0});
+    pusher.bodyType = RigidbodyType2D::kKinematic;
+    pusher.velocity = {5, 0};
+    auto& pushed = Mover("Pushed", {0, 0});
+    StepPhysics(20);
+    EXPECT_NEAR(pusher.velocity.x, 5.0f, 1e-4f);
+    EXPECT_NEAR(pusher.Position().x, -2.0f + 5.0f * 20 * kStep, 1e-3f);
+    EXPECT_GT(pushed.Position().x, 0.5f);
+}
+
+TEST_F(BodyTest, ChildColliderMovesWithItsBodyAndFallsBackToStaticWithoutIt) {
+    auto& rb = Mover("Body", {0, 0});
+    SceneObject& arm = Object("Arm", {2, 0}, 0, &rb.GetObject().GetTransform());
+    auto& hand = arm.AddComponent<CircleCollider2D>();
+    hand.radius = 0.25f;
+    EXPECT_EQ(hand.AttachedRigidbody(), &rb);
+    rb.velocity = {0, 1};
+    rb.angularVelocity = 90.0f;
+    rb.angularDrag = 0.0f;
+    StepPhysics(50);  // a quarter turn: the arm now points up from the body
+    const Vector2 centre = hand.Bounds().Centre();
+    EXPECT_NEAR(centre.x, rb.Position().x, 1e-2f);
+    EXPECT_NEAR(centre.y, rb.Position().y + 2.0f, 1e-2f);
+
+    rb.SetEnabled(false);
+    EXPECT_EQ(hand.AttachedRigidbody(), nullptr);
+    EXPECT_TRUE(hand.IsInWorld());
+    EXPECT_EQ(World().BodyCount(), 0u);
+}
+
+TEST_F(BodyTest, MassComesFromTheFieldWhateverTheShape) {
+    auto& small = Mover("Small", {0, 0}, {0.1f, 0.1f});
+    auto& large = Mover("Large", {5, 0}, {3, 3});
+    small.mass = large.mass = 4.0f;
+    StepPhysics();
+    small.AddImpulse({8, 0});
+    large.AddImpulse({8, 0});
+    EXPECT_NEAR(small.velocity.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(large.velocity.x, 2.0f, 1e-4f);
+}
+
+TEST_F(BodyTest, SceneFileBuildsBodiesAndColliders) {
+    WriteAsset("layers.json", R"({"8": "Player", "9": "Walls"})");
+    WriteAsset("scenes/Arena.json", R"({"objects": [
+        {"name": "Player", "layer": "Player", "position": [0, 0], "components": [
+            {"type": "Rigidbody2D", "bodyType": "Kinematic", "mass": 3, "linearDrag": 0.5,
+             "fixedRotation": true, "velocity": [1, 0], "continuousCollision": true},
+            {"type": "CircleCollider2D", "radius": 0.4, "offset": [0, 0.1], "isTrigger": true}]},
+        {"name": "Wall", "layer": "Walls", "position": [4, 0], "components": [
+            {"type": "BoxCollider2D", "size": [1, 2]}]}
+    ]})");
+    MakeEngine();
+    ASSERT_TRUE(GetEngine().LoadScene("Arena"));
+    StepPhysics();
+    SceneObject* player = GetEngine().Find("Player");
+    ASSERT_NE(player, nullptr);
+    auto* rb = player->GetComponent<Rigidbody2D>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_EQ(rb->bodyType, RigidbodyType2D::kKinematic);
+    EXPECT_TRUE(rb->fixedRotation);
+    EXPECT_NEAR(rb->Position().x, 0.02f, 1e-4f);
+    auto* circle = player->GetComponent<CircleCollider2D>();
+    EXPECT_FLOAT_EQ(circle->radius, 0.4f);
+    EXPECT_TRUE(circle->isTrigger);
+    EXPECT_EQ(circle->AttachedRigidbody(), rb);
+    EXPECT_EQ(World().ColliderCount(), 2u);
+    EXPECT_NEAR(GetEngine().Find("Wall")->GetComponent<BoxCollider2D>()->Bounds().Size().y, 2.0f,
+                1e-3f);
+}
+
+}  // namespace
+}  // namespace sb::testing

@@ -1,0 +1,105 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "physics_fixture.h"
+#include "platform/core/log.h"
+
+namespace sb::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr int kPlayer = 8;
+constexpr int kEnemy = 9;
+
+/// Along +x from the origin: the caster's own box, a box on the ignore-ray-cast layer, a
+/// trigger, an enemy and a wall.
+class RaycastTest : public PhysicsTest {
+  protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        StaticBox("Self", {0, 0}, {1, 1}, false, kPlayer);
+        StaticBox("Unseen", {2, 0}, {1, 1}, false, Layers::kIgnoreRaycast);
+        StaticBox("Zone", {4, 0}, {1, 1}, true, 0);
+        StaticBox("Enemy", {6, 0}, {1, 1}, false, kEnemy);
+        StaticBox("Wall", {8, 0}, {1, 1}, false, 0);
+        StepPhysics();  // field edits made after adding the colliders take effect
+    }
+    static std::string Name(const RaycastHit2D& hit) {
+        return hit ? hit.object->name : std::string("nothing");
+    }
+};
+
+TEST_F(RaycastTest, FirstColliderAlongTheRayOutsideTheSkippedLayers) {
+    const LayerMask all;
+    const LayerMask notSelf = all.Without(kPlayer);
+    struct Case {
+        Vector2 origin;
+        LayerMask mask;
+        float distance;
+        const char* expected;
+        float expectedDistance;
+    } cases[] = {
+        {{0, 0}, all, 20, "Self", 0.0f},      // starts inside its own box
+        {{0, 0}, notSelf, 20, "Zone", 3.5f},  // the ignore-ray-cast box is never hit
+        {{0, 0}, notSelf.Without(0), 20, "Enemy", 5.5f},
+        {{0, 0}, LayerMask::Only(Layers::kIgnoreRaycast), 20, "nothing", 0.0f},
+        {{0, 0}, notSelf, 3.4f, "nothing", 0.0f},  // too short
+        {{9, 0}, all, 20, "nothing", 0.0f},        // past everything
+    };
+    for (const Case& c : cases) {
+        const RaycastHit2D hit = World().Raycast(c.origin, {1, 0}, c.distance, c.mask);
+        EXPECT_EQ(Name(hit), c.expected) << "mask " << c.mask.bits << " distance " << c.distance;
+        if (hit) {
+            EXPECT_NEAR(hit.distance, c.expectedDistance, 1e-4f) << c.expected;
+            EXPECT_NEAR(hit.point.x, c.origin.x + c.expectedDistance, 1e-4f);
+        }
+    }
+}
+
+TEST_F(RaycastTest, SettingsDecideAboutTriggersAndRaysStartingInside) {
+    World().SetQueriesHitTriggers(false);
+    World().SetQueriesStartInColliders(false);
+    const RaycastHit2D hit = World().Raycast({0, 0}, {2, 0}, 20);
+    EXPECT_EQ(Name(hit), "Enemy");
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(hit.fraction, 5.5f / 20.0f, 1e-5f);
+    EXPECT_EQ(Name(World().Raycast({0, 0}, {0, 0}, 20)), "nothing");  // no direction
+}
+
+TEST_F(RaycastTest, OverlapQueriesListCollidersInEntryOrder) {
+    auto names = [](const std::vector<Collider2D*>& found) {
+        std::vector<std::string> out;
+        for (Collider2D* c : found) out.push_back(c->GetObject().name);
+        return out;
+    };
+    EXPECT_THAT(names(World().OverlapCircle({5, 0}, 1.2f)), ElementsAre("Zone", "Enemy"));
+    EXPECT_THAT(names(World().OverlapPoint({6.2f, 0.4f})), ElementsAre("Enemy"));
+    EXPECT_THAT(names(World().OverlapBox({{-1, -1}, {2.6f, 1}}, LayerMask().Without(kPlayer))),
+                ElementsAre("Unseen"));
+}
+
+TEST_F(PhysicsTest, SettingsFileSetsTheLayerMatrixAndBadEntriesAreReported) {
+    WriteAsset("layers.json", R"({"8": "Player", "10": "PlayerBullet"})");
+    WriteAsset("physics.json", R"({"ignoreLayerCollisions": [["Player", "PlayerBullet"],
+        ["Player", "Nowhere"], [8]], "queriesHitTriggers": false, "velocityIterations": "many"})");
+    LogCapture capture;
+    MakeEngine();
+    EXPECT_TRUE(World().GetIgnoreLayerCollision(10, 8));
+    EXPECT_FALSE(World().GetIgnoreLayerCollision(8, 8));
+    EXPECT_FALSE(World().CollisionMask(8).Contains(10));
+    EXPECT_FALSE(World().QueriesHitTriggers());
+    EXPECT_EQ(capture.Count(LogLevel::Error), 3);
+
+    WriteAsset("physics.json", "{not json");
+    MakeEngine();
+    EXPECT_FALSE(World().GetIgnoreLayerCollision(10, 8));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "not a JSON object"));
+    World().IgnoreLayerCollision(40, 1);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "out of range"));
+}
+
+}  // namespace
+}  // namespace sb::testing

@@ -28,6 +28,8 @@ std::string UsageText() {
            "  --seconds S         stop after S seconds of game time (S > 0)\n"
            "  --seed N            seed of the random source (a whole number >= 0)\n"
            "  --data-dir DIR      folder for the save file, preferences and log\n"
+           "  --screenshot FILE   draw offscreen (no display needed) and write the last\n"
+           "                      frame as a PNG picture\n"
            "  --debug-build       behave as a debug build (test buttons, god mode)\n"
            "  --help              print this text\n";
 }
@@ -63,6 +65,12 @@ std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::
              const auto n = ParseNumber<uint64_t>(v);
              if (!n) return "--seed needs a whole number of at least 0, not '" + v + "'";
              options.seed = *n;
+             return std::nullopt;
+         }},
+        {"--screenshot",
+         [&](const std::string& v) -> std::optional<std::string> {
+             if (v.empty()) return "--screenshot needs a file name";
+             options.screenshot = v;
              return std::nullopt;
          }},
         {"--data-dir",

@@ -19,6 +19,8 @@ struct Options {
     std::optional<std::filesystem::path> dataFolder;
     std::optional<int64_t> frames;
     std::optional<double> seconds;
+    /// Render offscreen and write the last frame's picture here (PNG).
+    std::optional<std::filesystem::path> screenshot;
 };
 
 struct CommandLineError {

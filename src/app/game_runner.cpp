@@ -8,6 +8,9 @@
 #include "platform/core/data_folder.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#ifdef STRAINBREAKER_HAS_SDL
+#include "platform/sdl/window_program.h"
+#endif
 
 namespace sb {
 
@@ -15,10 +18,49 @@ namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr double kDefaultHeadlessSeconds = 10.0;
+constexpr int64_t kDefaultScreenshotFrames = 30;
 constexpr const char* kDefaultScene = "Demo";
 
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+enum class Presentation { Headless, Window, Offscreen };
+
+/// How this run shows the game, and why when it falls back to headless.
+struct Choice {
+    Presentation presentation = Presentation::Headless;
+    std::string note;
+};
+
+Choice ChoosePresentation(const Options& options, Engine& engine) {
+#ifdef STRAINBREAKER_HAS_SDL
+    std::string error;
+    if (options.screenshot) {
+        if (WindowProgram::Attach(engine, true, false, &error))
+            return {Presentation::Offscreen, ""};
+        return {Presentation::Headless, " (cannot draw offscreen: " + error + ")"};
+    }
+    if (options.headless) return {Presentation::Headless, ""};
+    if (!WindowProgram::DisplayAvailable()) return {Presentation::Headless, " (no display found)"};
+    if (WindowProgram::Attach(engine, false, false, &error)) return {Presentation::Window, ""};
+    return {Presentation::Headless, " (cannot open a window: " + error + ")"};
+#else
+    (void)engine;
+    if (options.headless) return {Presentation::Headless, ""};
+    return {Presentation::Headless, " (this build has no window)"};
+#endif
+}
+
+int64_t RunFixed(Engine& engine, std::optional<int64_t> frameLimit, std::optional<double> seconds) {
+    int64_t frames = 0;
+    while (true) {
+        if (frameLimit && frames >= *frameLimit) break;
+        if (seconds && engine.Time().time >= *seconds) break;
+        engine.Frame(kFrameTime);
+        ++frames;
+    }
+    return frames;
 }
 
 }  // namespace
@@ -34,29 +76,54 @@ int RunGame(const Options& options) {
     config.debugBuild = options.debugBuild;
     Engine engine(config);
 
+    // The window comes first, so that its input reaches the game in the frame it arrives.
+    const Choice choice = ChoosePresentation(options, engine);
+    if (options.screenshot && choice.presentation != Presentation::Offscreen) {
+        std::fprintf(stderr, "strainbreaker: no screenshot%s\n", choice.note.c_str());
+        return 1;
+    }
+
     const std::string scene = options.scene.value_or(kDefaultScene);
     if (!engine.LoadScene(scene)) {
         std::fprintf(stderr, "strainbreaker: cannot start scene '%s'\n", scene.c_str());
         return 2;
     }
 
+    std::optional<int64_t> frameLimit = options.frames;
     std::optional<double> seconds = options.seconds;
-    if (!options.frames && !seconds) seconds = kDefaultHeadlessSeconds;
-    std::printf("strainbreaker: headless, scene %s, seed %llu%s\n", scene.c_str(),
-                static_cast<unsigned long long>(config.seed),
-                options.headless ? "" : " (this build has no window yet)");
+    std::string shownAs = "headless" + choice.note;
+#ifdef STRAINBREAKER_HAS_SDL
+    if (choice.presentation != Presentation::Headless) shownAs = WindowProgram::Describe(engine);
+#endif
+    if (choice.presentation == Presentation::Headless && !frameLimit && !seconds)
+        seconds = kDefaultHeadlessSeconds;
+    if (choice.presentation == Presentation::Offscreen && !frameLimit && !seconds)
+        frameLimit = kDefaultScreenshotFrames;
+    std::printf("strainbreaker: %s, scene %s, seed %llu\n", shownAs.c_str(), scene.c_str(),
+                static_cast<unsigned long long>(config.seed));
     std::fflush(stdout);
 
     int64_t frames = 0;
-    while (true) {
-        if (options.frames && frames >= *options.frames) break;
-        if (seconds && engine.Time().time >= *seconds) break;
-        engine.Frame(kFrameTime);
-        ++frames;
+#ifdef STRAINBREAKER_HAS_SDL
+    if (choice.presentation == Presentation::Window) {
+        frames = WindowProgram::RunPaced(engine, {frameLimit, seconds});
+    } else {
+        frames = RunFixed(engine, frameLimit, seconds);
     }
-    std::printf("strainbreaker: stopped after %lld frames, %.2f s of game time, scene %s\n",
+    if (choice.presentation == Presentation::Offscreen) {
+        if (!WindowProgram::SaveScreenshot(engine, *options.screenshot)) {
+            std::fprintf(stderr, "strainbreaker: cannot write the screenshot %s\n",
+                         options.screenshot->c_str());
+            return 1;
+        }
+    }
+#else
+    frames = RunFixed(engine, frameLimit, seconds);
+#endif
+    std::printf("strainbreaker: stopped after %lld frames, %.2f s of game time, scene %s%s\n",
                 static_cast<long long>(frames), engine.Time().time,
-                engine.ActiveSceneName().c_str());
+                engine.ActiveSceneName().c_str(),
+                options.screenshot ? (", picture " + options.screenshot->string()).c_str() : "");
     return 0;
 }
 

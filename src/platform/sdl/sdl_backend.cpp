@@ -1,0 +1,108 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input_system.h"
+#include "platform/sdl/sdl_input_translator.h"
+#include "platform/sdl/sprite_library.h"
+#include "platform/sdl/text_painter.h"
+#include "platform/sdl/ui_painter.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_system.h"
+
+namespace sb {
+
+namespace {
+
+constexpr Uint32 kSdlParts = SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+
+}  // namespace
+
+SdlBackend::SdlBackend(Engine& engine) : EngineService(engine) {}
+
+SdlBackend::~SdlBackend() {
+    translator_.reset();
+    ui_.reset();
+    text_.reset();
+    sprites_.reset();
+    window_.reset();
+    if (sdlStarted_) SDL_QuitSubSystem(kSdlParts);
+}
+
+bool SdlBackend::Open(const WindowSettings& settings, std::string* error) {
+    if (window_) return true;
+    if (!sdlStarted_) {
+        if (SDL_InitSubSystem(kSdlParts) != 0) {
+            if (error) *error = std::string("cannot start SDL: ") + SDL_GetError();
+            return false;
+        }
+        sdlStarted_ = true;
+    }
+    window_ = SdlWindow::Open(settings, error);
+    if (!window_) return false;
+    Engine& engine = GetEngine();
+    const Vector2 logical{static_cast<float>(settings.logicalWidth),
+                          static_cast<float>(settings.logicalHeight)};
+    sprites_ =
+        std::make_unique<SpriteLibrary>(window_->Renderer(), engine.AssetsFolder() / "sprites");
+    text_ = std::make_unique<TextPainter>(window_->Renderer());
+    ui_ = std::make_unique<UiPainter>(window_->Renderer(), *sprites_, *text_, logical);
+    translator_ = std::make_unique<SdlInputTranslator>(engine.Service<InputSystem>(), logical);
+    translator_->OpenPresentControllers();
+    return true;
+}
+
+void SdlBackend::ReadInput() {
+    if (!window_) return;
+    UpdatePointerMapping();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            quitRequested_ = true;
+            continue;
+        }
+        HandleWindowKeys(event);
+        translator_->Handle(event);
+    }
+}
+
+void SdlBackend::HandleWindowKeys(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.repeat) return;
+    const SDL_Keycode key = event.key.keysym.sym;
+    const bool altEnter = key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT);
+    if (key == SDLK_F11 || altEnter) window_->ToggleFullscreen();
+}
+
+void SdlBackend::UpdatePointerMapping() {
+    // Pointers are given in the units of the top canvas, the one they reach first.
+    const auto* ui = GetEngine().FindService<UiSystem>();
+    if (!ui) return;
+    const std::vector<Canvas*> canvases = ui->Canvases();
+    const Canvas* top = nullptr;
+    for (const Canvas* canvas : canvases) {
+        if (!top || canvas->sortingOrder >= top->sortingOrder) top = canvas;
+    }
+    if (top) translator_->SetCanvasMapping(ui_->MappingOf(*top));
+}
+
+void SdlBackend::Draw() {
+    if (!window_) return;
+    SDL_Renderer* renderer = window_->Renderer();
+    SDL_SetRenderDrawColor(renderer, 14, 16, 24, 255);
+    SDL_RenderClear(renderer);
+    if (const auto* ui = GetEngine().FindService<UiSystem>()) ui_->Draw(*ui);
+    window_->Present();
+    ++drawnFrames_;
+}
+
+bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) const {
+    if (!window_) {
+        Log::Error("no picture to save: the window back end is not open");
+        return false;
+    }
+    return window_->SavePng(file);
+}
+
+}  // namespace sb

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace sb {
+
+/// A loaded sprite picture.
+struct SpriteTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+/// The sprites of the assets' sprites folder as textures, loaded by plain name ("player_rifle"
+/// is sprites/player_rifle.png) on first use and kept. A name that is not a plain file name,
+/// or a file that is missing or damaged, gives null and one warning.
+class SpriteLibrary {
+  public:
+    /// Pictures drawn at this many pixels per world unit come out at their size in the world.
+    static constexpr float kPixelsPerUnit = 64.0f;
+
+    SpriteLibrary(SDL_Renderer* renderer, std::filesystem::path folder);
+    ~SpriteLibrary();
+    SpriteLibrary(const SpriteLibrary&) = delete;
+    SpriteLibrary& operator=(const SpriteLibrary&) = delete;
+
+    const SpriteTexture* Find(const std::string& name);
+    /// Smooth (linear) or blocky (nearest) scaling for every texture, loaded or to come.
+    void SetSmooth(bool smooth);
+    bool IsSmooth() const { return smooth_; }
+    size_t LoadedCount() const { return loaded_.size(); }
+
+  private:
+    SDL_Renderer* renderer_;
+    std::filesystem::path folder_;
+    std::map<std::string, SpriteTexture> loaded_;
+    std::map<std::string, bool> missing_;
+    bool smooth_ = true;
+};
+
+}  // namespace sb

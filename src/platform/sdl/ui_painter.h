@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/sdl/canvas_mapping.h"
+#include "platform/ui/rect.h"
+
+struct SDL_Renderer;
+
+namespace sb {
+
+class Canvas;
+class Dropdown;
+class Graphic;
+class Image;
+class Joystick;
+class SceneObject;
+class Slider;
+class SpriteLibrary;
+class Text;
+class TextPainter;
+class Toggle;
+class UiSystem;
+
+/// A rectangle on the logical picture, in pixels from its upper left, y down.
+struct PixelRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+/// Draws the live canvases over the game's view: each canvas's widget tree in hierarchy order
+/// (children over their parent), canvases by sorting order. Controls that bring no picture of
+/// their own (a slider, a toggle, a joystick without an image) get the starter art's, and a
+/// control that is not interactable is drawn greyed out.
+class UiPainter {
+  public:
+    UiPainter(SDL_Renderer* renderer, SpriteLibrary& sprites, TextPainter& text,
+              Vector2 logicalSize);
+
+    void Draw(const UiSystem& ui);
+    /// Where the canvas's area sits on the picture.
+    CanvasMapping MappingOf(const Canvas& canvas) const;
+
+  private:
+    void DrawTree(const SceneObject& object, int depth);
+    void DrawObject(const SceneObject& object);
+    void DrawImage(const Image& image, const PixelRect& area, Color tint);
+    void DrawText(const Text& text, const PixelRect& area);
+    void DrawSlider(const Slider& slider, const PixelRect& area);
+    void DrawToggle(const Toggle& toggle, const PixelRect& area);
+    void DrawJoystick(const Joystick& joystick, const PixelRect& area, bool hasImage);
+    void DrawDropdownList(const Dropdown& dropdown);
+    void DrawSprite(const char* name, const PixelRect& area, Color tint);
+    PixelRect ToPixels(const Rect& canvasRect) const;
+
+    SDL_Renderer* renderer_;
+    SpriteLibrary& sprites_;
+    TextPainter& text_;
+    Vector2 logicalSize_;
+    CanvasMapping mapping_;
+    const Dropdown* openDropdown_ = nullptr;
+};
+
+}  // namespace sb

@@ -1,0 +1,73 @@
+#include "platform/sdl/window_program.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/engine.h"
+#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace sb {
+
+namespace {
+
+bool NamedEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+bool WindowProgram::DisplayAvailable() {
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) {
+        if (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)
+            return false;
+    }
+#if defined(__linux__)
+    // Without a display server SDL would fall back to a driver that shows nothing.
+    if (!NamedEnvironment("DISPLAY") && !NamedEnvironment("WAYLAND_DISPLAY")) return false;
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const bool usable = SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return usable;
+}
+
+bool WindowProgram::Attach(Engine& engine, bool offscreen, bool fullscreen, std::string* error) {
+    WindowSettings settings;
+    settings.offscreen = offscreen;
+    settings.fullscreen = fullscreen;
+    return engine.Service<SdlBackend>().Open(settings, error);
+}
+
+std::string WindowProgram::Describe(Engine& engine) {
+    const SdlBackend* backend = engine.FindService<SdlBackend>();
+    if (!backend || !backend->IsOpen()) return "no window";
+    const SdlWindow& window = *backend->GetWindow();
+    return std::string(window.IsOffscreen() ? "offscreen picture " : "window ") +
+           std::to_string(window.LogicalWidth()) + "x" + std::to_string(window.LogicalHeight()) +
+           ", renderer " + window.RendererName();
+}
+
+int64_t WindowProgram::RunPaced(Engine& engine, const RunLimits& limits) {
+    SdlBackend* backend = engine.FindService<SdlBackend>();
+    FramePacer pacer;
+    int64_t frames = 0;
+    while (backend && !backend->QuitRequested()) {
+        if (limits.frames && frames >= *limits.frames) break;
+        if (limits.seconds && engine.Time().time >= *limits.seconds) break;
+        engine.Frame(pacer.FrameTime());
+        ++frames;
+        pacer.WaitForNextFrame();
+    }
+    return frames;
+}
+
+bool WindowProgram::SaveScreenshot(Engine& engine, const std::filesystem::path& file) {
+    const SdlBackend* backend = engine.FindService<SdlBackend>();
+    return backend && backend->SaveScreenshot(file);
+}
+
+}  // namespace sb

@@ -1,0 +1,211 @@
+#include "platform/input/input_system.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "platform/core/engine.h"
+#include "platform/core/guard.h"
+#include "platform/ui/button.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/ui_system.h"
+
+namespace sb {
+
+namespace {
+
+bool IsKey(Key key) {
+    const int index = static_cast<int>(key);
+    return index > 0 && index < kKeyCount;
+}
+
+size_t Index(Key key) {
+    return static_cast<size_t>(key);
+}
+
+Vector2 Finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) ? v : Vector2{};
+}
+
+}  // namespace
+
+// The UI service is made here, not on first use inside a frame, so that no service is added
+// while the engine walks its services.
+InputSystem::InputSystem(Engine& engine) : EngineService(engine), ui_(engine.Service<UiSystem>()) {}
+
+// --- feeding ---------------------------------------------------------------------------------
+
+InputSystem::Queued InputSystem::Make(Kind kind) {
+    Queued event;
+    event.kind = kind;
+    return event;
+}
+
+void InputSystem::QueuePointer(Kind kind, int pointerId, Vector2 position) {
+    Queued event = Make(kind);
+    event.pointerId = pointerId;
+    event.position = Finite(position);
+    queue_.push_back(std::move(event));
+}
+
+void InputSystem::PointerDown(int pointerId, Vector2 position) {
+    QueuePointer(Kind::PointerDown, pointerId, position);
+}
+
+void InputSystem::PointerMove(int pointerId, Vector2 position) {
+    QueuePointer(Kind::PointerMove, pointerId, position);
+}
+
+void InputSystem::PointerUp(int pointerId, Vector2 position) {
+    QueuePointer(Kind::PointerUp, pointerId, position);
+}
+
+void InputSystem::PointerLeave(int pointerId) {
+    QueuePointer(Kind::PointerLeave, pointerId, {});
+}
+
+void InputSystem::KeyDown(Key key) {
+    if (!IsKey(key)) return;
+    Queued event = Make(Kind::KeyDown);
+    event.key = key;
+    queue_.push_back(std::move(event));
+}
+
+void InputSystem::KeyUp(Key key) {
+    if (!IsKey(key)) return;
+    Queued event = Make(Kind::KeyUp);
+    event.key = key;
+    queue_.push_back(std::move(event));
+}
+
+void InputSystem::SetGamepadStick(GamepadStick stick, Vector2 value) {
+    if (stick == GamepadStick::None) return;
+    Queued event = Make(Kind::Stick);
+    event.stick = stick;
+    event.position = Finite(value);
+    queue_.push_back(std::move(event));
+}
+
+void InputSystem::PressButton(SceneObject& object) {
+    Queued event = Make(Kind::PressButton);
+    event.object.Reset(&object);
+    queue_.push_back(std::move(event));
+}
+
+void InputSystem::SetJoystick(Joystick& joystick, Vector2 value) {
+    Queued event = Make(Kind::SetJoystick);
+    event.joystick.Reset(&joystick);
+    event.position = Finite(value);
+    queue_.push_back(std::move(event));
+}
+
+void InputSystem::ReleaseAll() {
+    queue_.push_back(Make(Kind::ReleaseAll));
+}
+
+// --- the frame -------------------------------------------------------------------------------
+
+bool InputSystem::Test(const KeySet& set, Key key) {
+    return IsKey(key) && set[Index(key)];
+}
+
+Vector2 InputSystem::GamepadStickValue(GamepadStick stick) const {
+    const auto index = static_cast<size_t>(stick);
+    return index < std::size(sticks_) ? sticks_[index] : Vector2{};
+}
+
+void InputSystem::ReadInput() {
+    down_.fill(false);
+    up_.fill(false);
+    // Handlers may feed more input while they run (a click that simulates another); that goes
+    // to the next frame, like anything fed during a frame.
+    std::vector<Queued> events;
+    events.swap(queue_);
+    for (const Queued& event : events) Apply(event);
+    FeedJoysticks();
+}
+
+void InputSystem::Apply(const Queued& event) {
+    switch (event.kind) {
+        case Kind::PointerDown:
+            ui_.PointerDown(event.pointerId, event.position);
+            break;
+        case Kind::PointerMove:
+            ui_.PointerMove(event.pointerId, event.position);
+            break;
+        case Kind::PointerUp:
+            ui_.PointerUp(event.pointerId, event.position);
+            break;
+        case Kind::PointerLeave:
+            ui_.PointerLeave(event.pointerId);
+            break;
+        case Kind::KeyDown:
+            ApplyKeyDown(event.key);
+            break;
+        case Kind::KeyUp:
+            ApplyKeyUp(event.key);
+            break;
+        case Kind::Stick:
+            if (static_cast<size_t>(event.stick) < std::size(sticks_))
+                sticks_[static_cast<size_t>(event.stick)] = event.position;
+            break;
+        case Kind::PressButton:
+            if (SceneObject* o = event.object.Get()) ui_.Click(*o);
+            break;
+        case Kind::SetJoystick:
+            if (Joystick* j = event.joystick.Get()) j->SetInput(event.position);
+            break;
+        case Kind::ReleaseAll:
+            ApplyReleaseAll();
+            break;
+    }
+}
+
+void InputSystem::ApplyKeyDown(Key key) {
+    if (held_[Index(key)]) return;
+    held_[Index(key)] = true;
+    down_[Index(key)] = true;
+    PressShortcuts(key);
+}
+
+void InputSystem::ApplyKeyUp(Key key) {
+    if (!held_[Index(key)]) return;
+    held_[Index(key)] = false;
+    up_[Index(key)] = true;
+}
+
+void InputSystem::ApplyReleaseAll() {
+    for (int k = 1; k < kKeyCount; ++k) ApplyKeyUp(static_cast<Key>(k));
+    for (Vector2& stick : sticks_) stick = {};
+    std::vector<int> ids;
+    for (const UiSystem::PointerState& p : ui_.Pointers()) ids.push_back(p.id);
+    for (int id : ids) ui_.PointerLeave(id);
+}
+
+void InputSystem::PressShortcuts(Key key) {
+    // Collected first: a click may show or hide other buttons.
+    std::vector<Weak<SceneObject>> targets;
+    for (Button* button : GetEngine().FindObjectsOfType<Button>()) {
+        if (button->HasShortcut(key) && button->IsActiveAndEnabled())
+            targets.emplace_back(&button->GetObject());
+    }
+    for (const Weak<SceneObject>& target : targets) {
+        if (SceneObject* o = target.Get()) ui_.Click(*o);
+    }
+}
+
+Vector2 InputSystem::KeyDirection(const Joystick& joystick) const {
+    const auto held = [this](Key k) { return Test(held_, k) ? 1.0f : 0.0f; };
+    const Vector2 v{held(joystick.rightKey) - held(joystick.leftKey),
+                    held(joystick.upKey) - held(joystick.downKey)};
+    // A diagonal is as far as a straight push, as with a stick held to its rim.
+    return v.Normalized();
+}
+
+void InputSystem::FeedJoysticks() {
+    for (Joystick* joystick : ui_.Joysticks()) {
+        joystick->SetKeyInput(KeyDirection(*joystick));
+        joystick->SetGamepadInput(GamepadStickValue(joystick->gamepadStick));
+    }
+}
+
+}  // namespace sb

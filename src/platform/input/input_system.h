@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/core/engine_service.h"
+#include "platform/core/math.h"
+#include "platform/core/weak.h"
+#include "platform/input/key.h"
+
+namespace sb {
+
+class Joystick;
+class SceneObject;
+class UiSystem;
+
+/// The device-neutral input model. The window back end, the tests and the autoplay bot all feed
+/// it the same calls: pointers (a finger, the mouse) with an id and a position in canvas units
+/// (origin at the lower left, y up), keys and gamepad buttons going down and up, the gamepad's
+/// sticks, and direct actions (press a button, hold a joystick). Calls are queued and applied
+/// in order at the start of the next frame (frame step 2), where pointers reach the widgets and
+/// button clicks run; game code then reads the keys for that frame.
+///
+/// Keys also work the on-screen controls: a key down presses every active button that lists it
+/// among its shortcutKeys, and held keys push every live joystick that names them (its four
+/// keys); a gamepad stick pushes the joysticks that follow it. So the window only translates
+/// device events, and scene files say which key does what.
+///
+/// Main thread only.
+class InputSystem : public EngineService {
+  public:
+    explicit InputSystem(Engine& engine);
+
+    // --- feeding (queued until the next frame) ----------------------------------------
+    void PointerDown(int pointerId, Vector2 position);
+    void PointerMove(int pointerId, Vector2 position);
+    void PointerUp(int pointerId, Vector2 position);
+    /// The pointer is gone: a lifted finger after its up, the mouse leaving the window.
+    void PointerLeave(int pointerId);
+    /// A key already held is not pressed again, so the back end may pass key repeats.
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+    /// Each axis -1 to 1, y up.
+    void SetGamepadStick(GamepadStick stick, Vector2 value);
+    /// Clicks the object's widgets as a tap would (a button runs onClick if interactable, a
+    /// toggle flips); nothing happens when the object is gone or not active by then.
+    void PressButton(SceneObject& object);
+    /// Holds the joystick at `value` (as a drag would: the joystick's axes, dead zone and
+    /// snapping apply) until set again; zero lets it go.
+    void SetJoystick(Joystick& joystick, Vector2 value);
+    /// Lets go of every key, pointer and stick (the window lost focus).
+    void ReleaseAll();
+
+    // --- reading (the current frame) --------------------------------------------------
+    /// True only in the frame in which the key went down.
+    bool GetKeyDown(Key key) const { return Test(down_, key); }
+    /// True while the key is held.
+    bool GetKey(Key key) const { return Test(held_, key); }
+    /// True only in the frame in which the key went up.
+    bool GetKeyUp(Key key) const { return Test(up_, key); }
+    Vector2 GamepadStickValue(GamepadStick stick) const;
+    UiSystem& Ui() const { return ui_; }
+
+    void ReadInput() override;
+
+  private:
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        PointerLeave,
+        KeyDown,
+        KeyUp,
+        Stick,
+        PressButton,
+        SetJoystick,
+        ReleaseAll
+    };
+    struct Queued {
+        Kind kind = Kind::PointerMove;
+        int pointerId = 0;
+        Vector2 position;
+        Key key = Key::None;
+        GamepadStick stick = GamepadStick::None;
+        Weak<SceneObject> object;
+        Weak<Joystick> joystick;
+    };
+    using KeySet = std::array<bool, kKeyCount>;
+
+    static bool Test(const KeySet& set, Key key);
+    static Queued Make(Kind kind);
+    void QueuePointer(Kind kind, int pointerId, Vector2 position);
+    void Apply(const Queued& event);
+    void ApplyKeyDown(Key key);
+    void ApplyKeyUp(Key key);
+    void ApplyReleaseAll();
+    void PressShortcuts(Key key);
+    void FeedJoysticks();
+    Vector2 KeyDirection(const Joystick& joystick) const;
+
+    UiSystem& ui_;
+    std::vector<Queued> queue_;
+    KeySet held_{};
+    KeySet down_{};
+    KeySet up_{};
+    Vector2 sticks_[3];
+};
+
+}  // namespace sb

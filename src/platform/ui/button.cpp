@@ -1,0 +1,29 @@
+#include "platform/ui/button.h"
+
+#include <algorithm>
+
+#include "platform/scene/type_builder.h"
+
+namespace sb {
+
+SB_REGISTER_COMPONENT(Button) {
+    type.Base<Selectable>()
+        .Field("onClick", &Button::onClick)
+        .Field("shortcutKeys", &Button::shortcutKeys)
+        .Operation("Press", &Button::Press);
+}
+
+void Button::Press() {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+bool Button::HasShortcut(Key key) const {
+    return key != Key::None &&
+           std::find(shortcutKeys.begin(), shortcutKeys.end(), key) != shortcutKeys.end();
+}
+
+void Button::OnPointerClick(const PointerEvent& /*event*/) {
+    Press();
+}
+
+}  // namespace sb

@@ -1,0 +1,166 @@
+#include "platform/ui/joystick.h"
+
+#include <array>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/scene/type_builder.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
+
+namespace sb {
+
+SB_REGISTER_COMPONENT(Joystick) {
+    type.Field("handleRange", &Joystick::handleRange)
+        .Field("deadZone", &Joystick::deadZone)
+        .Field("axisOptions", &Joystick::axisOptions)
+        .Field("snapX", &Joystick::snapX)
+        .Field("snapY", &Joystick::snapY)
+        .Field("handle", &Joystick::handle)
+        .Field("upKey", &Joystick::upKey)
+        .Field("downKey", &Joystick::downKey)
+        .Field("leftKey", &Joystick::leftKey)
+        .Field("rightKey", &Joystick::rightKey)
+        .Field("gamepadStick", &Joystick::gamepadStick)
+        .Operation("Release", &Joystick::Release);
+}
+
+std::span<const EnumName> EnumNames<AxisOptions>::Values() {
+    static constexpr std::array<EnumName, 3> names{
+        {{"Both", 0}, {"Horizontal", 1}, {"Vertical", 2}}};
+    return names;
+}
+
+namespace {
+
+// tan(22.5 degrees): the half-width of the wedge around an axis that snaps onto it.
+constexpr float kSnapWedge = 0.41421356f;
+
+bool IsZero(Vector2 v) {
+    return v.x == 0.0f && v.y == 0.0f;
+}
+
+float Sign(float v) {
+    return v > 0.0f ? 1.0f : -1.0f;
+}
+
+}  // namespace
+
+float Joystick::Horizontal() const {
+    return snapX ? Snapped(input_.x, true) : input_.x;
+}
+
+float Joystick::Vertical() const {
+    return snapY ? Snapped(input_.y, false) : input_.y;
+}
+
+float Joystick::Snapped(float value, bool horizontalAxis) const {
+    if (value == 0.0f) return 0.0f;
+    if (axisOptions == AxisOptions::Both) {
+        const float other = horizontalAxis ? input_.y : input_.x;
+        if (std::fabs(value) < std::fabs(other) * kSnapWedge) return 0.0f;
+    }
+    return Sign(value);
+}
+
+Vector2 Joystick::Radius() const {
+    return UiRect::AreaOf(GetObject()).Size() * 0.5f;
+}
+
+Vector2 Joystick::HandleOffset() const {
+    const Vector2 radius = Radius();
+    return {input_.x * radius.x * handleRange, input_.y * radius.y * handleRange};
+}
+
+void Joystick::SetInput(Vector2 raw) {
+    codeInput_ = raw;
+    Refresh();
+}
+
+void Joystick::SetKeyInput(Vector2 raw) {
+    if (raw == keyInput_) return;
+    keyInput_ = raw;
+    Refresh();
+}
+
+void Joystick::SetGamepadInput(Vector2 raw) {
+    if (raw == gamepadInput_) return;
+    gamepadInput_ = raw;
+    Refresh();
+}
+
+void Joystick::Release() {
+    owner_.reset();
+    pointerInput_ = {};
+    codeInput_ = {};
+    Refresh();
+}
+
+void Joystick::Refresh() {
+    Vector2 raw = owner_                ? pointerInput_
+                  : !IsZero(codeInput_) ? codeInput_
+                  : !IsZero(keyInput_)  ? keyInput_
+                                        : gamepadInput_;
+    if (!std::isfinite(raw.x) || !std::isfinite(raw.y)) raw = {};
+    if (axisOptions == AxisOptions::Horizontal) raw.y = 0.0f;
+    if (axisOptions == AxisOptions::Vertical) raw.x = 0.0f;
+    const float length = raw.Magnitude();
+    if (length <= deadZone || length == 0.0f) {
+        raw = {};
+    } else if (length > 1.0f) {
+        raw = raw / length;
+    }
+    input_ = raw;
+    MoveHandle();
+}
+
+void Joystick::MoveHandle() {
+    UiRect* knob = handle.Get();
+    if (!knob) return;
+    // A knob seen for the first time is at rest: where it stands is its home.
+    if (homeOf_.Get() != knob) {
+        homeOf_.Reset(knob);
+        handleHome_ = knob->anchoredPosition;
+    }
+    knob->anchoredPosition = handleHome_ + HandleOffset();
+}
+
+void Joystick::FollowPointer(Vector2 position) {
+    const Vector2 radius = Radius();
+    const Vector2 offset = position - UiRect::AreaOf(GetObject()).Center();
+    pointerInput_ = {radius.x > 0.0f ? offset.x / radius.x : 0.0f,
+                     radius.y > 0.0f ? offset.y / radius.y : 0.0f};
+    Refresh();
+}
+
+void Joystick::OnEnable() {
+    GetEngine().Service<UiSystem>().Add(*this);
+}
+
+void Joystick::OnDisable() {
+    // A hidden stick reads untouched: a finger on it is let go, and keys or a pad held
+    // meanwhile only count again once it is shown (the input system feeds live sticks only).
+    owner_.reset();
+    pointerInput_ = codeInput_ = keyInput_ = gamepadInput_ = {};
+    Refresh();
+    if (UiSystem* ui = GetEngine().FindService<UiSystem>()) ui->Remove(*this);
+}
+
+void Joystick::OnPointerDown(const PointerEvent& event) {
+    if (owner_) return;
+    owner_ = event.pointerId;
+    FollowPointer(event.position);
+}
+
+void Joystick::OnDrag(const PointerEvent& event) {
+    if (owner_ == event.pointerId) FollowPointer(event.position);
+}
+
+void Joystick::OnPointerUp(const PointerEvent& event) {
+    if (owner_ != event.pointerId) return;
+    owner_.reset();
+    pointerInput_ = {};
+    Refresh();
+}
+
+}  // namespace sb

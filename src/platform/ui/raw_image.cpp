@@ -1,0 +1,13 @@
+#include "platform/ui/raw_image.h"
+
+#include "platform/scene/type_builder.h"
+
+namespace sb {
+
+SB_REGISTER_COMPONENT(RawImage) {
+    type.Base<Graphic>()
+        .Field("texture", &RawImage::texture)
+        .Operation("SetTexture", &RawImage::SetTexture);
+}
+
+}  // namespace sb

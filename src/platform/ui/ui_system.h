@@ -1,0 +1,86 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/engine_service.h"
+#include "platform/core/math.h"
+#include "platform/core/weak.h"
+#include "platform/ui/pointer_handler.h"
+
+namespace sb {
+
+class Canvas;
+class Dropdown;
+class Joystick;
+class SceneObject;
+
+/// Routes pointers to widgets: finds the topmost widget under a pointer on the live canvases,
+/// and sends enter, exit, down, drag, up and click to the pointer handlers of the object they
+/// reach (see PointerHandler). It also knows the live canvases and joysticks, for the input
+/// system and for drawing. Pointers come from the input system in frame step 2; the rest of
+/// the game only reads.
+///
+/// A widget catches a pointer when its object is active in the hierarchy, has a UiRect with the
+/// pointer inside, and has a live raycast-target graphic or a live pointer handler; disabled
+/// components, inactive objects and objects without a UiRect catch nothing.
+class UiSystem : public EngineService {
+  public:
+    /// A pointer as the routing knows it, for drawing and tests.
+    struct PointerState {
+        int id = 0;
+        Vector2 position;
+        Vector2 pressPosition;
+        bool down = false;
+        /// The handler object under the pointer, and the one it went down on.
+        Weak<SceneObject> hovered;
+        Weak<SceneObject> pressed;
+        /// The row of an open dropdown list the pointer went down on (-1: none).
+        int dropdownRow = -1;
+        bool swallowed = false;
+    };
+
+    explicit UiSystem(Engine& engine) : EngineService(engine) {}
+
+    void PointerDown(int id, Vector2 position);
+    void PointerMove(int id, Vector2 position);
+    void PointerUp(int id, Vector2 position);
+    /// The pointer is gone (a finger lifted, the mouse out of the window): a pointer still down
+    /// is released without a click, and whatever it was over gets an exit.
+    void PointerLeave(int id);
+    /// A click made by code on the object's pointer handlers, as if tapped; nothing happens
+    /// (false) when the object is not active in the hierarchy or has no live handler.
+    bool Click(SceneObject& object);
+
+    /// The topmost widget under `position`, or null.
+    SceneObject* WidgetAt(Vector2 position) const;
+    /// The object whose handlers a pointer at `position` reaches, or null.
+    SceneObject* HandlerAt(Vector2 position) const;
+
+    /// Live canvases from the bottom one to the top one.
+    std::vector<Canvas*> Canvases() const;
+    /// Live joysticks in the order they were enabled.
+    std::vector<Joystick*> Joysticks() const;
+    const std::vector<PointerState>& Pointers() const { return pointers_; }
+    Dropdown* OpenDropdown() const { return openDropdown_.Get(); }
+
+    // For the widgets themselves.
+    void Add(Canvas& canvas);
+    void Remove(Canvas& canvas);
+    void Add(Joystick& joystick);
+    void Remove(Joystick& joystick);
+    /// The dropdown whose list is open (at most one; opening another closes the first).
+    void SetOpenDropdown(Dropdown* dropdown);
+
+  private:
+    PointerState& Find(int id, Vector2 position);
+    void Hover(PointerState& pointer, const PointerEvent& event);
+    bool CaptureByDropdown(PointerState& pointer, Vector2 position);
+    PointerEvent MakeEvent(const PointerState& pointer, Vector2 position) const;
+
+    std::vector<PointerState> pointers_;
+    std::vector<Weak<Canvas>> canvases_;
+    std::vector<Weak<Joystick>> joysticks_;
+    Weak<Dropdown> openDropdown_;
+};
+
+}  // namespace sb

@@ -16,37 +16,41 @@ void JumpTable::Build(const GridMap& map) {
         for (int x = 0; x < width_; ++x) walkable_[PaddedAt(x, y)] = map.IsWalkable({x, y});
     }
     distance_.assign(static_cast<std::size_t>(CellCount()) * 8, 0);
+    forced_.assign(static_cast<std::size_t>(CellCount()), 0);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            unsigned bits = 0;
+            for (int d = 0; d < 8; d += 2) bits |= ForcedSides(x, y, d) << d;
+            forced_[y * width_ + x] = static_cast<std::uint8_t>(bits);
+        }
+    }
     for (int d = 0; d < 8; d += 2) BuildStraight(d);
     for (int d = 1; d < 8; d += 2) BuildDiagonal(d);
 }
 
-bool JumpTable::Forced(int x, int y, int direction) const {
+unsigned JumpTable::ForcedSides(int x, int y, int direction) const {
     const int bx = x - D::kDx[direction];
     const int by = y - D::kDy[direction];
-    for (int side : {D::Turn(direction, 2), D::Turn(direction, 6)}) {
+    unsigned sides = 0;
+    for (int bit = 0; bit < 2; ++bit) {
+        const int side = D::Turn(direction, bit == 0 ? 2 : 6);
         const int sx = D::kDx[side];
         const int sy = D::kDy[side];
-        if (Free(x + sx, y + sy) && !Free(bx + sx, by + sy)) return true;
+        if (Free(x + sx, y + sy) && !Free(bx + sx, by + sy)) sides |= 1u << bit;
     }
-    return false;
+    return sides;
+}
+
+bool JumpTable::Forced(int x, int y, int direction) const {
+    return ForcedSides(x, y, direction) != 0;
 }
 
 unsigned JumpTable::StraightSuccessors(int index, int direction) const {
-    const int x = index % width_;
-    const int y = index / width_;
+    const unsigned sides = (forced_[index] >> direction) & 3u;
     unsigned mask = 1u << direction;
-    const int bx = x - D::kDx[direction];
-    const int by = y - D::kDy[direction];
-    for (int turn : {2, 6}) {
-        const int side = D::Turn(direction, turn);
-        const int sx = D::kDx[side];
-        const int sy = D::kDy[side];
-        if (Free(x + sx, y + sy) && !Free(bx + sx, by + sy)) {
-            // The side cell and the diagonal past it are reachable optimally only from here.
-            mask |= 1u << side;
-            mask |= 1u << D::Turn(direction, turn == 2 ? 1 : 7);
-        }
-    }
+    // The side cell and the diagonal past it are reachable optimally only from here.
+    if (sides & 1u) mask |= (1u << D::Turn(direction, 2)) | (1u << D::Turn(direction, 1));
+    if (sides & 2u) mask |= (1u << D::Turn(direction, 6)) | (1u << D::Turn(direction, 7));
     return mask;
 }
 

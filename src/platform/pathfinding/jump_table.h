@@ -43,6 +43,7 @@ class JumpTable {
     int PaddedAt(int x, int y) const { return (y + 1) * stride_ + x + 1; }
     bool Free(int x, int y) const { return walkable_[PaddedAt(x, y)] != 0; }
     bool Forced(int x, int y, int direction) const;
+    unsigned ForcedSides(int x, int y, int direction) const;
     int StraightRun(int x, int y, int direction) const;
     int DiagonalRun(int x, int y, int direction) const;
     void BuildStraight(int direction);
@@ -54,6 +55,9 @@ class JumpTable {
     std::uint64_t version_ = 0;
     std::vector<std::uint8_t> walkable_;  // with a blocked border one cell wide
     std::vector<std::int16_t> distance_;
+    // Per cell, two bits per straight direction d: the side cells d + 90 and d - 90 degrees
+    // that are forced neighbours when the cell is entered moving along d.
+    std::vector<std::uint8_t> forced_;
 };
 
 }  // namespace sb

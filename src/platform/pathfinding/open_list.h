@@ -5,7 +5,8 @@
 
 namespace sb {
 
-/// Binary min-heap of search frontier entries by estimated total cost. Entries are never updated
+/// Min-heap (four children per node: shallower than a binary heap, and the children share a
+/// cache line) of search frontier entries by estimated total cost. Entries are never updated
 /// in place: a cheaper route pushes a new entry and the search skips the stale one when popped.
 class OpenList {
   public:
@@ -23,7 +24,7 @@ class OpenList {
         std::size_t i = heap_.size();
         heap_.push_back(e);
         while (i > 0) {
-            const std::size_t parent = (i - 1) / 2;
+            const std::size_t parent = (i - 1) / kArity;
             if (!Before(e, heap_[parent])) break;
             heap_[i] = heap_[parent];
             i = parent;
@@ -39,18 +40,24 @@ class OpenList {
         if (n == 0) return top;
         std::size_t i = 0;
         while (true) {
-            std::size_t child = 2 * i + 1;
-            if (child >= n) break;
-            if (child + 1 < n && Before(heap_[child + 1], heap_[child])) ++child;
-            if (!Before(heap_[child], last)) break;
-            heap_[i] = heap_[child];
-            i = child;
+            const std::size_t first = kArity * i + 1;
+            if (first >= n) break;
+            const std::size_t end = first + kArity < n ? first + kArity : n;
+            std::size_t best = first;
+            for (std::size_t c = first + 1; c < end; ++c) {
+                if (Before(heap_[c], heap_[best])) best = c;
+            }
+            if (!Before(heap_[best], last)) break;
+            heap_[i] = heap_[best];
+            i = best;
         }
         heap_[i] = last;
         return top;
     }
 
   private:
+    static constexpr std::size_t kArity = 4;
+
     // Ties on f go to the deeper entry: it is usually nearer the goal, so fewer nodes open.
     static bool Before(const Entry& a, const Entry& b) {
         return a.f < b.f || (a.f == b.f && a.depth > b.depth);

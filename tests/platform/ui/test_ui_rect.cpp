@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/layout_group.h"
 #include "platform/ui/ui_rect.h"
 #include "ui_fixture.h"
 
@@ -75,6 +76,28 @@ TEST_F(UiRectLayout, PlainObjectsTakeTheirParentsRectangleAndCanvasesTheirResolu
     EXPECT_EQ(UiRect::AreaOf(*canvasObject_), (Rect{{0, 0}, {1000, 500}}));
     EXPECT_EQ(UiRect::AreaOf(group), (Rect{{100, 50}, {300, 150}}));
     EXPECT_EQ(UiRect::AreaOf(inner), (Rect{{110, 60}, {130, 80}}));
+}
+
+TEST_F(UiRectLayout, ALayoutGroupStacksItsShownChildrenInOrder) {
+    SceneObject& grid = Widget("Messages", 100, 100, 300, 400);
+    LayoutGroup& layout = grid.AddComponent<LayoutGroup>();
+    layout.spacing = 10;
+    layout.padding = 5;
+    SceneObject& first = Widget("First", 0, 0, 50, 40, &grid);
+    SceneObject& hidden = Widget("Hidden", 0, 0, 50, 40, &grid);
+    hidden.SetActive(false);
+    SceneObject& second = Widget("Second", 0, 0, 50, 60, &grid);
+    Step();
+    EXPECT_EQ(UiRect::AreaOf(first), (Rect{{105, 455}, {395, 495}}));
+    EXPECT_EQ(UiRect::AreaOf(second), (Rect{{105, 385}, {395, 445}}));
+
+    layout.direction = LayoutDirection::Horizontal;
+    layout.expandAcross = false;
+    first.GetComponent<UiRect>()->sizeDelta = {50, 40};
+    second.GetComponent<UiRect>()->sizeDelta = {70, 60};
+    Step();
+    EXPECT_EQ(UiRect::AreaOf(first), (Rect{{105, 455}, {155, 495}}));
+    EXPECT_EQ(UiRect::AreaOf(second), (Rect{{165, 435}, {235, 495}}));
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#include "platform/ui/layout_group.h"
+
+#include <array>
+
+#include "platform/core/scene_object.h"
+#include "platform/scene/type_builder.h"
+#include "platform/ui/ui_rect.h"
+
+namespace sb {
+
+SB_REGISTER_COMPONENT(LayoutGroup) {
+    type.Field("direction", &LayoutGroup::direction)
+        .Field("spacing", &LayoutGroup::spacing)
+        .Field("padding", &LayoutGroup::padding)
+        .Field("expandAcross", &LayoutGroup::expandAcross)
+        .Operation("Arrange", &LayoutGroup::Arrange);
+}
+
+std::span<const EnumName> EnumNames<LayoutDirection>::Values() {
+    static constexpr std::array<EnumName, 2> names{{{"Vertical", 0}, {"Horizontal", 1}}};
+    return names;
+}
+
+void LayoutGroup::Arrange() {
+    const bool vertical = direction == LayoutDirection::Vertical;
+    const Vector2 size = UiRect::AreaOf(GetObject()).Size();
+    float along = padding;
+    for (Transform* child : GetTransform().Children()) {
+        SceneObject& o = child->GetObject();
+        UiRect* rect = o.GetComponent<UiRect>();
+        if (!rect || !o.ActiveSelf()) continue;
+        // Anchored at the group's upper-left corner, so that only the group's size matters.
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0.0f, 1.0f};
+        if (vertical) {
+            rect->anchoredPosition = {padding, -along};
+            along += rect->sizeDelta.y + spacing;
+        } else {
+            rect->anchoredPosition = {along, -padding};
+            along += rect->sizeDelta.x + spacing;
+        }
+        if (expandAcross) {
+            if (vertical) {
+                rect->sizeDelta.x = size.x - 2.0f * padding;
+            } else {
+                rect->sizeDelta.y = size.y - 2.0f * padding;
+            }
+        }
+    }
+}
+
+void LayoutGroup::LateUpdate() {
+    Arrange();
+}
+
+}  // namespace sb

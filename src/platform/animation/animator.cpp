@@ -1,0 +1,174 @@
+#include "platform/animation/animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/animation/animation_system.h"
+#include "platform/core/engine.h"
+#include "platform/core/guard.h"
+#include "platform/core/log.h"
+#include "platform/scene/type_builder.h"
+
+namespace sb {
+
+SB_REGISTER_COMPONENT(Animator) {
+    type.Field("controller", &Animator::controller)
+        .Field("speed", &Animator::speed)
+        .Operation("SetTrigger", &Animator::SetTrigger)
+        .Operation("ResetTrigger", &Animator::ResetTrigger)
+        .Operation("Play", &Animator::Play);
+}
+
+namespace {
+
+const std::string kNoName;
+// A looping state shorter than this counts as not looping: it would reach its end again and
+// again within one advance.
+constexpr float kShortestLoop = 1e-4f;
+
+}  // namespace
+
+void Animator::SetTrigger(std::string name) {
+    triggers_.insert(std::move(name));
+}
+
+void Animator::ResetTrigger(std::string name) {
+    triggers_.erase(name);
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+    return triggers_.find(name) != triggers_.end();
+}
+
+void Animator::Play(std::string state) {
+    if (!controller) return;
+    const int index = controller->FindState(state);
+    if (index < 0) {
+        Log::Warning("Animator on '" + GetObject().name + "': controller '" + controller->Name() +
+                     "' has no state '" + state + "'");
+        return;
+    }
+    Enter(index);
+}
+
+void Animator::SetController(AnimatorControllerHandle value) {
+    controller = std::move(value);
+    state_ = -1;
+    if (controller && IsActiveAndEnabled()) Enter(controller->DefaultState());
+}
+
+const std::string& Animator::CurrentState() const {
+    if (!controller || state_ < 0) return kNoName;
+    return controller->States()[state_].name;
+}
+
+const std::string& Animator::CurrentFrame() const {
+    if (!controller || state_ < 0 || frame_ < 0) return kNoName;
+    return controller->States()[state_].frames[frame_];
+}
+
+void Animator::OnEnable() {
+    GetEngine().Service<AnimationSystem>().Add(*this);
+    triggers_.clear();
+    state_ = -1;
+    if (controller) Enter(controller->DefaultState());
+}
+
+void Animator::OnDisable() {
+    GetEngine().Service<AnimationSystem>().Remove(*this);
+}
+
+void Animator::Enter(int state) {
+    state_ = state;
+    time_ = 0.0f;
+    ended_ = false;
+    frame_ = -1;
+    ShowFrame();
+}
+
+void Animator::Advance(float dt) {
+    if (!controller || state_ < 0) return;
+    // Keep the controller alive through end calls that might replace it.
+    const AnimatorControllerHandle running = controller;
+    TakeTriggeredTransition();
+    const AnimationState& state = running->States()[state_];
+    if (ended_) return;
+    time_ += dt * speed;
+    if (time_ >= state.length) {
+        if (state.loop && state.length >= kShortestLoop) {
+            time_ = std::fmod(time_, state.length);
+        } else if (!state.loop) {
+            time_ = state.length;
+            ended_ = true;
+        }
+        ReachEnd(state);
+        if (!IsActiveAndEnabled() || controller != running) return;
+        if (ended_ && state.next >= 0 && &running->States()[state_] == &state) Enter(state.next);
+    }
+    ShowFrame();
+}
+
+void Animator::TakeTriggeredTransition() {
+    // Transitions from any state are tried first, then the current state's, in file order.
+    for (const bool fromAny : {true, false}) {
+        for (const AnimationTransition& t : controller->Transitions()) {
+            if ((t.from < 0) != fromAny || (!fromAny && t.from != state_)) continue;
+            auto set = triggers_.find(t.trigger);
+            if (set == triggers_.end()) continue;
+            triggers_.erase(set);
+            Enter(t.to);
+            return;
+        }
+    }
+}
+
+void Animator::ReachEnd(const AnimationState& state) {
+    const int stateAtEnd = state_;
+    for (const AnimationEndCall& call : state.onEnd) {
+        if (!IsActiveAndEnabled() || state_ != stateAtEnd) return;
+        Call(call, state);
+    }
+}
+
+void Animator::Call(const AnimationEndCall& call, const AnimationState& state) {
+    // The receivers as they are now; a call may add or remove components.
+    std::vector<Weak<Component>> receivers;
+    for (const auto& c : GetObject().Components()) {
+        if (c->Type().FindOperation(call.operation)) receivers.emplace_back(c.get());
+    }
+    if (receivers.empty()) {
+        if (warned_.insert(state.name + "/" + call.operation).second)
+            Log::Warning("Animation state '" + state.name + "' of '" + GetObject().name +
+                         "' calls '" + call.operation + "', which no component there offers");
+        return;
+    }
+    for (const Weak<Component>& weak : receivers) {
+        Component* receiver = weak.Get();
+        // As with named messages, a disabled component still receives the call.
+        if (!receiver) continue;
+        const OperationInfo* op = receiver->Type().FindOperation(call.operation);
+        GuardCallback(call.operation.c_str(), [&] { op->call(*receiver, call.argument); });
+    }
+}
+
+void Animator::ShowFrame() {
+    const AnimationState& state = controller->States()[state_];
+    if (state.frames.empty()) return;
+    const auto count = static_cast<int>(state.frames.size());
+    const int frame =
+        state.length > 0.0f
+            ? std::clamp(static_cast<int>(time_ / state.length * static_cast<float>(count)), 0,
+                         count - 1)
+            : count - 1;
+    if (frame == frame_) return;
+    frame_ = frame;
+    const Value sprite{state.frames[frame]};
+    for (const auto& c : GetObject().Components()) {
+        if (c.get() == this) continue;
+        if (const OperationInfo* op = c->Type().FindOperation("SetSprite"); op && op->takesArgument)
+            op->call(*c, sprite);
+    }
+}
+
+}  // namespace sb

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/animation/animator_controller.h"
+#include "platform/core/component.h"
+
+namespace sb {
+
+/// Runs an animation state machine on game time, after the frame's updates. Named triggers
+/// move it between states; a set trigger waits until a transition from the current state (or
+/// from any state) takes it. When a state reaches its end, its end calls run on this object's
+/// components by operation name, so an animation's length is the time before, for example, a
+/// reload finishes. The current frame is handed to the object's components that offer
+/// "SetSprite" (a SpriteRenderer, an image).
+///
+/// Becoming live again starts over in the default state with no trigger set.
+class Animator : public Component {
+  public:
+    AnimatorControllerHandle controller;
+    /// Multiplies the passing of time; 0 holds the animation.
+    float speed = 1.0f;
+
+    void SetTrigger(std::string name);
+    void ResetTrigger(std::string name);
+    bool IsTriggerSet(std::string_view name) const;
+    /// Jumps to the named state from its start; an unknown name is logged and ignored.
+    void Play(std::string state);
+    void SetController(AnimatorControllerHandle value);
+
+    /// The current state's name; empty without a controller.
+    const std::string& CurrentState() const;
+    /// Seconds into the current state (within its current cycle).
+    float StateTime() const { return time_; }
+    /// The sprite of the current frame; empty when the state has none.
+    const std::string& CurrentFrame() const;
+
+    /// Advances by `dt` game seconds (the animation service calls it).
+    void Advance(float dt);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void Enter(int state);
+    void TakeTriggeredTransition();
+    void ReachEnd(const AnimationState& state);
+    void ShowFrame();
+    void Call(const AnimationEndCall& call, const AnimationState& state);
+
+    int state_ = -1;
+    float time_ = 0.0f;
+    bool ended_ = false;
+    int frame_ = -1;
+    std::set<std::string, std::less<>> triggers_;
+    std::set<std::string> warned_;
+};
+
+}  // namespace sb

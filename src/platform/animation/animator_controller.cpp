@@ -1,0 +1,142 @@
+#include "platform/animation/animator_controller.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/animation/animation_system.h"
+#include "platform/core/engine.h"
+#include "platform/scene/field_reader.h"
+#include "platform/services/asset_files.h"
+
+namespace sb {
+
+namespace {
+
+using nlohmann::json;
+
+/// A format mistake, caught at the top of Parse and reported with the controller's name.
+struct FormatError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+const json& Member(const json& object, const char* key, const std::string& where) {
+    if (!object.contains(key)) throw FormatError(where + ": missing \"" + key + "\"");
+    return object.at(key);
+}
+
+std::string Text(const json& value, const std::string& where) {
+    if (!value.is_string()) throw FormatError(where + ": expected a text");
+    return value.get<std::string>();
+}
+
+Value PlainValue(const json& value, const std::string& where) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number_integer()) return value.get<int>();
+    if (value.is_number()) return value.get<float>();
+    if (value.is_string()) return value.get<std::string>();
+    throw FormatError(where + ": an argument is true/false, a number or a text");
+}
+
+AnimationEndCall ParseEndCall(const json& call, const std::string& where) {
+    if (call.is_string()) return {call.get<std::string>(), {}};
+    if (!call.is_object()) throw FormatError(where + ": expected an operation name or object");
+    AnimationEndCall parsed{Text(Member(call, "operation", where), where), {}};
+    if (call.contains("argument")) parsed.argument = PlainValue(call.at("argument"), where);
+    return parsed;
+}
+
+}  // namespace
+
+int AnimatorController::FindState(std::string_view stateName) const {
+    for (size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i].name == stateName) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string name,
+                                                                    std::string_view text,
+                                                                    std::string& error) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->name_ = std::move(name);
+    try {
+        const json doc = json::parse(text, nullptr, true, true);
+        if (!doc.is_object()) throw FormatError("expected an object");
+        const json& states = Member(doc, "states", "controller");
+        if (!states.is_array() || states.empty())
+            throw FormatError("\"states\" must be a non-empty list");
+        std::vector<std::string> nextNames;
+        for (const json& s : states) {
+            if (!s.is_object()) throw FormatError("a state must be an object");
+            AnimationState state;
+            state.name = Text(Member(s, "name", "state"), "state");
+            const std::string where = "state '" + state.name + "'";
+            if (controller->FindState(state.name) >= 0)
+                throw FormatError(where + " is declared twice");
+            const json& length = Member(s, "length", where);
+            if (!length.is_number() || length.get<float>() < 0.0f)
+                throw FormatError(where + ": \"length\" must be a number of seconds, 0 or more");
+            state.length = length.get<float>();
+            if (s.contains("loop")) {
+                if (!s.at("loop").is_boolean())
+                    throw FormatError(where + ": \"loop\" is true/false");
+                state.loop = s.at("loop").get<bool>();
+            }
+            for (const json& frame : s.value("frames", json::array()))
+                state.frames.push_back(Text(frame, where + " frames"));
+            for (const json& call : s.value("onEnd", json::array()))
+                state.onEnd.push_back(ParseEndCall(call, where + " onEnd"));
+            nextNames.push_back(s.contains("next") ? Text(s.at("next"), where) : "");
+            controller->states_.push_back(std::move(state));
+        }
+        for (size_t i = 0; i < nextNames.size(); ++i) {
+            if (nextNames[i].empty()) continue;
+            const int next = controller->FindState(nextNames[i]);
+            if (next < 0)
+                throw FormatError("state '" + controller->states_[i].name +
+                                  "': unknown next state '" + nextNames[i] + "'");
+            controller->states_[i].next = next;
+        }
+        for (const json& t : doc.value("transitions", json::array())) {
+            const std::string where = "transition";
+            if (!t.is_object()) throw FormatError("a transition must be an object");
+            AnimationTransition transition;
+            const std::string from = t.contains("from") ? Text(t.at("from"), where) : "Any";
+            const std::string to = Text(Member(t, "to", where), where);
+            transition.trigger = Text(Member(t, "trigger", where), where);
+            transition.from = from == "Any" ? -1 : controller->FindState(from);
+            transition.to = controller->FindState(to);
+            if (from != "Any" && transition.from < 0)
+                throw FormatError("transition on '" + transition.trigger + "': unknown state '" +
+                                  from + "'");
+            if (transition.to < 0)
+                throw FormatError("transition on '" + transition.trigger + "': unknown state '" +
+                                  to + "'");
+            controller->transitions_.push_back(std::move(transition));
+        }
+        if (doc.contains("defaultState")) {
+            const std::string first = Text(doc.at("defaultState"), "defaultState");
+            controller->defaultState_ = controller->FindState(first);
+            if (controller->defaultState_ < 0)
+                throw FormatError("unknown default state '" + first + "'");
+        }
+    } catch (const json::exception& e) {
+        error = "animation controller '" + controller->name_ + "': " + e.what();
+        return nullptr;
+    } catch (const FormatError& e) {
+        error = "animation controller '" + controller->name_ + "': " + e.what();
+        return nullptr;
+    }
+    return controller;
+}
+
+void FieldCodec<AnimatorControllerHandle>::Read(AnimatorControllerHandle& out,
+                                                const FieldReader& in) {
+    out.reset();
+    if (in.IsNull()) return;
+    std::string error;
+    out = in.Owner().GetEngine().Service<AnimationSystem>().LoadController(in.AsString(), error);
+    if (!out) ReportAssetError(in, error);
+}
+
+}  // namespace sb

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/field_codec.h"
+#include "platform/scene/value.h"
+
+namespace sb {
+
+/// An operation called by name on the animated object's components when a state ends.
+struct AnimationEndCall {
+    std::string operation;
+    /// Passed to operations that take an argument.
+    Value argument;
+};
+
+/// One state of a controller: a clip of `length` seconds showing `frames` (sprite names)
+/// spread evenly over it.
+struct AnimationState {
+    std::string name;
+    float length = 0.0f;
+    bool loop = false;
+    std::vector<std::string> frames;
+    /// Called each time the state reaches its end (every cycle for a looping state).
+    std::vector<AnimationEndCall> onEnd;
+    /// Index of the state a non-looping state moves to when it ends; -1 stays on its last frame.
+    int next = -1;
+};
+
+/// Moves to state `to` when `trigger` is set while in state `from` (-1: from any state).
+struct AnimationTransition {
+    int from = -1;
+    std::string trigger;
+    int to = 0;
+};
+
+/// A state machine file from assets/animations/NAME.json (the format is in assets/README.md).
+class AnimatorController {
+  public:
+    /// Parses a controller file's text. Returns null and sets `error` for a file that does
+    /// not match the format.
+    static std::shared_ptr<const AnimatorController> Parse(std::string name, std::string_view text,
+                                                           std::string& error);
+
+    const std::string& Name() const { return name_; }
+    const std::vector<AnimationState>& States() const { return states_; }
+    const std::vector<AnimationTransition>& Transitions() const { return transitions_; }
+    int DefaultState() const { return defaultState_; }
+    /// A state's index by name, or -1.
+    int FindState(std::string_view stateName) const;
+
+  private:
+    std::string name_;
+    std::vector<AnimationState> states_;
+    std::vector<AnimationTransition> transitions_;
+    int defaultState_ = 0;
+};
+
+using AnimatorControllerHandle = std::shared_ptr<const AnimatorController>;
+
+/// A controller field: the controller's name (assets/animations/NAME.json), or null. A missing
+/// or damaged file logs an error naming it and leaves the field null.
+template <>
+struct FieldCodec<AnimatorControllerHandle> {
+    static void Read(AnimatorControllerHandle& out, const FieldReader& in);
+};
+
+}  // namespace sb

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/scene/field_codec.h"
+
+namespace sb {
+
+/// A sound asset: a PCM or float WAV file under assets/audio/. Headless play only needs its
+/// length; the samples stay in the file for a sound back end to stream.
+class AudioClip {
+  public:
+    /// Parses a WAV file's header. Returns null and sets `error` for anything that is not a
+    /// RIFF/WAVE file with a usable "fmt " and "data" chunk.
+    static std::shared_ptr<const AudioClip> FromWav(std::string name,
+                                                    std::span<const uint8_t> bytes,
+                                                    std::string& error);
+    static std::shared_ptr<const AudioClip> LoadWav(std::string name,
+                                                    const std::filesystem::path& file,
+                                                    std::string& error);
+
+    const std::string& Name() const { return name_; }
+    /// Length in seconds.
+    float Length() const { return length_; }
+    int SampleRate() const { return sampleRate_; }
+    int Channels() const { return channels_; }
+    int BitsPerSample() const { return bitsPerSample_; }
+    size_t SampleFrames() const { return sampleFrames_; }
+    /// The file it came from; empty for clips made in memory.
+    const std::filesystem::path& File() const { return file_; }
+
+  private:
+    std::string name_;
+    std::filesystem::path file_;
+    float length_ = 0.0f;
+    int sampleRate_ = 0;
+    int channels_ = 0;
+    int bitsPerSample_ = 0;
+    size_t sampleFrames_ = 0;
+};
+
+/// A clip as a scene field holds it; null when the field is unset or the file failed to load.
+using AudioClipHandle = std::shared_ptr<const AudioClip>;
+
+/// A clip field: the clip's name (the file name under assets/audio/ without ".wav"), or null.
+/// A missing or damaged file logs an error naming it and leaves the field null.
+template <>
+struct FieldCodec<AudioClipHandle> {
+    static void Read(AudioClipHandle& out, const FieldReader& in);
+};
+
+}  // namespace sb

@@ -1,0 +1,48 @@
+#include "platform/audio/audio_mixer.h"
+
+#include <algorithm>
+
+#include "platform/audio/audio_source.h"
+#include "platform/services/asset_files.h"
+
+namespace sb {
+
+void AudioMixer::SetMasterVolume(float volume) {
+    masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+AudioClipHandle AudioMixer::LoadClip(std::string_view name, std::string& error) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    const auto file = FindAssetFile(GetEngine(), "audio", name, "wav");
+    if (!file) {
+        error = "no audio clip '" + std::string(name) + "' (assets/audio/" + std::string(name) +
+                ".wav)";
+        return nullptr;
+    }
+    AudioClipHandle clip = AudioClip::LoadWav(std::string(name), *file, error);
+    if (!clip) {
+        error = "audio clip '" + std::string(name) + "' is damaged: " + error;
+        return nullptr;
+    }
+    clips_.emplace(std::string(name), clip);
+    return clip;
+}
+
+std::vector<AudioSource*> AudioMixer::LiveSources() const {
+    std::vector<AudioSource*> live;
+    for (const Weak<AudioSource>& s : sources_) {
+        if (AudioSource* source = s.Get()) live.push_back(source);
+    }
+    return live;
+}
+
+void AudioMixer::AddSource(AudioSource& source) {
+    std::erase_if(sources_, [](const Weak<AudioSource>& s) { return !s; });
+    sources_.emplace_back(&source);
+}
+
+void AudioMixer::RemoveSource(AudioSource& source) {
+    std::erase_if(sources_, [&](const Weak<AudioSource>& s) { return !s || s.Get() == &source; });
+}
+
+}  // namespace sb

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/engine_service.h"
+#include "platform/core/weak.h"
+
+namespace sb {
+
+class AudioSource;
+
+/// One sound that started in this frame, for a sound back end to start for real.
+struct PlayRequest {
+    Weak<AudioSource> source;
+    AudioClipHandle clip;
+    /// The one-shot's own volume factor; 1 for Play.
+    float volumeScale = 1.0f;
+    bool oneShot = false;
+};
+
+/// The sound service: the listener's master volume, the clip library and the live sources.
+/// Headless, it keeps all of this and plays nothing; a sound back end reads PlayRequests()
+/// while drawing (before the end of the frame clears them) and the sources' state to mix.
+class AudioMixer : public EngineService {
+  public:
+    explicit AudioMixer(Engine& engine) : EngineService(engine) {}
+
+    /// The listener's master volume, 0 silent to 1 full; scales every source. Values outside
+    /// are clamped.
+    void SetMasterVolume(float volume);
+    float MasterVolume() const { return masterVolume_; }
+
+    /// A clip by name from assets/audio/NAME.wav, loaded once. Null, with `error` set, for an
+    /// unknown name or a damaged file.
+    AudioClipHandle LoadClip(std::string_view name, std::string& error);
+
+    /// Sources that are enabled on active objects, in the order they became live.
+    std::vector<AudioSource*> LiveSources() const;
+    const std::vector<PlayRequest>& PlayRequests() const { return requests_; }
+
+    void EndOfFrame() override { requests_.clear(); }
+
+  private:
+    friend class AudioSource;
+    void AddSource(AudioSource& source);
+    void RemoveSource(AudioSource& source);
+    void Request(PlayRequest request) { requests_.push_back(std::move(request)); }
+
+    float masterVolume_ = 1.0f;
+    std::map<std::string, AudioClipHandle, std::less<>> clips_;
+    std::vector<Weak<AudioSource>> sources_;
+    std::vector<PlayRequest> requests_;
+};
+
+}  // namespace sb

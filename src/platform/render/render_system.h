@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/engine_service.h"
+#include "platform/core/weak.h"
+
+namespace sb {
+
+class CameraShake;
+class SpriteRenderer;
+
+/// What the drawing needs to know beyond single components: the one camera-shake effect and
+/// the order sprites are drawn in. Headless, nothing is drawn; the state is the same.
+class RenderSystem : public EngineService {
+  public:
+    explicit RenderSystem(Engine& engine) : EngineService(engine) {}
+
+    /// The live shake effect (the one that became live last), or null.
+    CameraShake* ShakeInstance();
+
+    /// Shown sprites (live renderers with a sprite) by sorting layer, then sorting order,
+    /// then creation order.
+    std::vector<SpriteRenderer*> SpritesInDrawOrder() const;
+
+  private:
+    friend class CameraShake;
+    void OfferShakeInstance(CameraShake& shake);
+    void WithdrawShakeInstance(CameraShake& shake);
+
+    Weak<CameraShake> shake_;
+};
+
+}  // namespace sb

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/math.h"
+#include "platform/timeline/timeline_asset.h"
+
+namespace sb {
+
+enum class TimelineState { Stopped, Playing, Paused };
+
+/// Plays a timeline on game time (a time scale of 0 holds it): each action runs when the
+/// playing time reaches it, moves glide over their duration, and at the timeline's length the
+/// player stops and raises `stopped`. Targets are looked up when their action runs: "Root/Child"
+/// from a root, "./Child" below the player's object, or a single name anywhere, active or not.
+///
+/// A player without a timeline (or whose file failed to load) plays an empty one: it stops on
+/// the next frame, so whatever waits for `stopped` is not left waiting.
+class TimelinePlayer : public Component {
+  public:
+    TimelineAssetHandle timeline;
+    bool playOnAwake = false;
+    /// Raised when the timeline reaches its end or is stopped while playing or paused.
+    Event<> stopped;
+
+    /// Starts from the beginning when stopped, goes on when paused, and does nothing while
+    /// playing.
+    void Play();
+    void Pause();
+    /// Stops where it is (actions not yet reached do not run) and raises `stopped`.
+    void Stop();
+
+    TimelineState State() const { return state_; }
+    bool IsPlaying() const { return state_ == TimelineState::Playing; }
+    /// Seconds since the timeline's start; 0 when stopped.
+    double Time() const { return time_; }
+    /// The timeline's length in seconds.
+    float Duration() const { return timeline ? timeline->Length() : 0.0f; }
+
+    void OnEnable() override;
+    void Update() override;
+
+  private:
+    struct Glide {
+        size_t action;
+        Vector3 from;
+    };
+    void Advance(double to);
+    void RunAction(size_t index);
+    void MoveGlides(bool finish);
+    void Finish();
+    SceneObject* FindTarget(const std::string& path) const;
+    void WarnOnce(size_t action, const std::string& message);
+
+    TimelineAssetHandle playing_;
+    TimelineState state_ = TimelineState::Stopped;
+    double time_ = 0.0;
+    size_t nextAction_ = 0;
+    std::vector<Glide> glides_;
+    std::set<size_t> warned_;
+};
+
+}  // namespace sb

@@ -1,0 +1,100 @@
+#include "platform/video/video_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/core/engine.h"
+#include "platform/scene/field_reader.h"
+#include "platform/services/asset_files.h"
+#include "platform/video/video_system.h"
+
+namespace sb {
+
+namespace {
+
+using nlohmann::json;
+
+struct FormatError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+int PositiveInt(const json& doc, const char* key, int fallback, int least) {
+    if (!doc.contains(key)) return fallback;
+    const json& v = doc.at(key);
+    if (!v.is_number_integer() || v.get<int>() < least)
+        throw FormatError(std::string("\"") + key + "\" must be a whole number, " +
+                          std::to_string(least) + " or more");
+    return v.get<int>();
+}
+
+const std::string kNoFrame;
+
+}  // namespace
+
+std::shared_ptr<const VideoClip> VideoClip::Make(std::string name, float length,
+                                                 std::vector<std::string> frames,
+                                                 int prepareFrames) {
+    auto clip = std::make_shared<VideoClip>();
+    clip->name_ = std::move(name);
+    clip->length_ = std::max(0.0f, length);
+    clip->frames_ = std::move(frames);
+    clip->prepareFrames_ = std::max(1, prepareFrames);
+    return clip;
+}
+
+std::shared_ptr<const VideoClip> VideoClip::Parse(std::string name, std::string_view text,
+                                                  std::string& error) {
+    try {
+        const json doc = json::parse(text, nullptr, true, true);
+        if (!doc.is_object()) throw FormatError("expected an object");
+        if (!doc.contains("length") || !doc.at("length").is_number() ||
+            doc.at("length").get<float>() < 0.0f)
+            throw FormatError("\"length\" must be a number of seconds, 0 or more");
+        std::vector<std::string> frames;
+        const json& list = doc.contains("frames") ? doc.at("frames") : json::array();
+        if (!list.is_array()) throw FormatError("\"frames\" must be a list of sprite names");
+        for (const json& f : list) {
+            if (!f.is_string()) throw FormatError("\"frames\" must be a list of sprite names");
+            frames.push_back(f.get<std::string>());
+        }
+        auto made = Make(name, doc.at("length").get<float>(), std::move(frames),
+                         PositiveInt(doc, "prepareFrames", 1, 1));
+        auto clip = std::const_pointer_cast<VideoClip>(made);
+        clip->width_ = PositiveInt(doc, "width", 0, 0);
+        clip->height_ = PositiveInt(doc, "height", 0, 0);
+        if (doc.contains("audio")) {
+            if (!doc.at("audio").is_string()) throw FormatError("\"audio\" must be a clip name");
+            clip->audio_ = doc.at("audio").get<std::string>();
+        }
+        return clip;
+    } catch (const json::exception& e) {
+        error = "video clip '" + name + "': " + e.what();
+    } catch (const FormatError& e) {
+        error = "video clip '" + name + "': " + e.what();
+    }
+    return nullptr;
+}
+
+int VideoClip::FrameIndexAt(double time) const {
+    if (frames_.empty()) return -1;
+    const auto count = static_cast<int>(frames_.size());
+    if (length_ <= 0.0f) return count - 1;
+    return std::clamp(static_cast<int>(std::floor(time / length_ * count)), 0, count - 1);
+}
+
+const std::string& VideoClip::FrameAt(double time) const {
+    const int index = FrameIndexAt(time);
+    return index < 0 ? kNoFrame : frames_[index];
+}
+
+void FieldCodec<VideoClipHandle>::Read(VideoClipHandle& out, const FieldReader& in) {
+    out.reset();
+    if (in.IsNull()) return;
+    std::string error;
+    out = in.Owner().GetEngine().Service<VideoSystem>().LoadClip(in.AsString(), error);
+    if (!out) ReportAssetError(in, error);
+}
+
+}  // namespace sb

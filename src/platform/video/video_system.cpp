@@ -1,0 +1,49 @@
+#include "platform/video/video_system.h"
+
+#include "platform/core/engine.h"
+#include "platform/services/asset_files.h"
+#include "platform/video/video_player.h"
+
+namespace sb {
+
+VideoClipHandle VideoSystem::LoadClip(std::string_view name, std::string& error) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    const auto text = ReadAssetText(GetEngine(), "video clip", "video", name, "json", error);
+    if (!text) return nullptr;
+    VideoClipHandle clip = VideoClip::Parse(std::string(name), *text, error);
+    if (clip) clips_.emplace(std::string(name), clip);
+    return clip;
+}
+
+const VideoPicture* VideoSystem::FindPicture(std::string_view texture) const {
+    for (const Weak<VideoPlayer>& weak : players_) {
+        if (const VideoPlayer* player = weak.Get(); player && player->Texture() == texture)
+            return &player->Picture();
+    }
+    return nullptr;
+}
+
+std::string VideoSystem::NewTextureName(const std::string& owner) {
+    return "video:" + owner + ":" + std::to_string(++texturesMade_);
+}
+
+void VideoSystem::ReadInput() {
+    const GameTime& time = GetEngine().Time();
+    // Players may start or stop others from their events; go over those live now.
+    const std::vector<Weak<VideoPlayer>> pass = players_;
+    for (const Weak<VideoPlayer>& weak : pass) {
+        if (VideoPlayer* player = weak.Get(); player && player->IsActiveAndEnabled())
+            player->Tick(time.deltaTime, time.frameCount);
+    }
+}
+
+void VideoSystem::Add(VideoPlayer& player) {
+    std::erase_if(players_, [](const Weak<VideoPlayer>& p) { return !p; });
+    players_.emplace_back(&player);
+}
+
+void VideoSystem::Remove(VideoPlayer& player) {
+    std::erase_if(players_, [&](const Weak<VideoPlayer>& p) { return !p || p.Get() == &player; });
+}
+
+}  // namespace sb

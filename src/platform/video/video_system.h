@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/engine_service.h"
+#include "platform/core/weak.h"
+#include "platform/video/video_clip.h"
+#include "platform/video/video_picture.h"
+
+namespace sb {
+
+class VideoPlayer;
+
+/// Runs the video players at the start of each frame (before input and updates, so that what
+/// a player reports stays the same through the whole frame) and keeps the clip files loaded.
+class VideoSystem : public EngineService {
+  public:
+    explicit VideoSystem(Engine& engine) : EngineService(engine) {}
+
+    /// A clip from assets/video/NAME.json. Null, with `error` set, for an unknown name or a
+    /// damaged file.
+    VideoClipHandle LoadClip(std::string_view name, std::string& error);
+
+    /// The picture a live player plays into under this name, or null.
+    const VideoPicture* FindPicture(std::string_view texture) const;
+
+    /// A fresh picture name for a player that was given none.
+    std::string NewTextureName(const std::string& owner);
+
+    void ReadInput() override;
+
+  private:
+    friend class VideoPlayer;
+    void Add(VideoPlayer& player);
+    void Remove(VideoPlayer& player);
+
+    std::map<std::string, VideoClipHandle, std::less<>> clips_;
+    std::vector<Weak<VideoPlayer>> players_;
+    int texturesMade_ = 0;
+};
+
+}  // namespace sb

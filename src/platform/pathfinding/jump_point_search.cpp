@@ -52,13 +52,10 @@ void JumpPointSearch::Find(GridCell start, GridCell goal, SearchScratch& scratch
             Trace(q, path);
             return;
         }
-        unsigned directions = 0xffu;
-        if (node.parent >= 0) {
-            const int d = node.Direction();
-            directions = D::IsDiagonal(d)
-                             ? (1u << d) | (1u << D::Turn(d, 1)) | (1u << D::Turn(d, 7))
-                             : table_.StraightSuccessors(e.node, d);
-        }
+        // Every node but the start (and the goal) is entered by a straight move, since
+        // diagonal runs are followed through at once.
+        const unsigned directions =
+            node.parent < 0 ? 0xffu : table_.StraightSuccessors(e.node, node.Direction());
         Expand(q, e.node, e.node % w, e.node / w, directions);
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/physics/physics_world.h"
 
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -984,12 +985,26 @@ RaycastHit2D PhysicsWorld::RaycastCollider(const Collider2D& collider, Vector2 f
 
 bool PhysicsWorld::OverlapsBox(const Collider2D& collider, const Bounds2D& box) const {
     const ColliderRecord* r = collider.record_;
-    if (!r || box.IsEmpty()) return false;
-    b2PolygonShape shape;
-    const Vector2 half = box.Size() * 0.5f;
-    shape.SetAsBox(std::max(half.x, kMinHalfExtent), std::max(half.y, kMinHalfExtent),
-                   ToB2(box.Centre()), 0.0f);
-    return Impl::ShapesOverlap(*r, shape);
+    constexpr float kHair = 1e-4f;  // shapes that only touch do not overlap
+    const Vector2 half = box.Size() * 0.5f - Vector2{kHair, kHair};
+    if (!r || half.x <= 0.0f || half.y <= 0.0f) return false;
+    b2PolygonShape area;
+    area.SetAsBox(half.x, half.y, ToB2(box.Centre()), 0.0f);
+    // Core shapes without Box2D's collision skin: a circle is its centre plus its radius, a
+    // box exactly its size.
+    const b2Shape& shape = *r->fixture->GetShape();
+    b2DistanceInput input;
+    input.proxyA.Set(&shape, 0);
+    input.proxyB.Set(&area, 0);
+    input.transformA = r->fixture->GetBody()->GetTransform();
+    input.transformB.SetIdentity();
+    input.useRadii = false;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput output;
+    b2Distance(&output, &cache, &input);
+    const float reach = shape.GetType() == b2Shape::e_circle ? shape.m_radius : 0.0f;
+    return output.distance < reach + kHair * 0.01f;
 }
 
 std::vector<Collider2D*> PhysicsWorld::Colliders() const {

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/scene/type_builder.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
@@ -131,6 +133,20 @@ void Joystick::FollowPointer(Vector2 position) {
     pointerInput_ = {radius.x > 0.0f ? offset.x / radius.x : 0.0f,
                      radius.y > 0.0f ? offset.y / radius.y : 0.0f};
     Refresh();
+}
+
+void Joystick::Awake() {
+    const std::string where = "joystick '" + GetObject().name + "': ";
+    if (!(deadZone >= 0.0f && deadZone < 1.0f)) {
+        Log::Warning(where + "deadZone " + std::to_string(deadZone) +
+                     " is outside 0 to 1; using 0");
+        deadZone = 0.0f;
+    }
+    if (!(handleRange >= 0.0f)) {
+        Log::Warning(where + "handleRange " + std::to_string(handleRange) +
+                     " is negative; using 1");
+        handleRange = 1.0f;
+    }
 }
 
 void Joystick::OnEnable() {

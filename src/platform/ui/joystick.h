@@ -62,6 +62,9 @@ class Joystick : public Component, public PointerHandler {
     /// Lets go of the pointer and the input from code.
     void Release();
 
+    /// Checks the scene's values: a dead zone outside 0 to 1 or a negative range is replaced,
+    /// with a warning.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnPointerDown(const PointerEvent& event) override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/log.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
 #include "ui_fixture.h"
@@ -121,6 +122,24 @@ TEST_F(Joysticks, AHiddenJoystickLetsGoAndReadsZero) {
     Up(0, {200, 150});
     Down(1, {200, 100});
     EXPECT_FLOAT_EQ(stick.Horizontal(), 1.0f);
+}
+
+TEST(JoystickValues, BadSceneValuesAreReplacedWithAWarning) {
+    testing::TempFolder folder;
+    folder.Write("assets/scenes/Bad.json", R"({"objects": [{"name": "Stick", "components": [
+        {"type": "UiRect"}, {"type": "Joystick", "deadZone": 1.5, "handleRange": -2}]}]})");
+    EngineConfig config;
+    config.assetsFolder = folder.Path() / "assets";
+    config.dataFolder = folder.Path() / "data";
+    Engine engine(config);
+    LogCapture log;
+    ASSERT_TRUE(engine.LoadScene("Bad"));
+    engine.Frame(0.02f);
+    const Joystick* stick = engine.Find("Stick")->GetComponent<Joystick>();
+    EXPECT_EQ(stick->deadZone, 0.0f);
+    EXPECT_EQ(stick->handleRange, 1.0f);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "joystick 'Stick': deadZone"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "handleRange"));
 }
 
 }  // namespace

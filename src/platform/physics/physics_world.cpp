@@ -1029,8 +1029,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
 }
 
 void PhysicsWorld::StepSolverOnly(float dt) {
-    if (dt > 0.0f) impl_->world.Step(dt, impl_->velocityIterations, impl_->positionIterations);
-    impl_->pending.clear();
+    if (!(dt > 0.0f)) return;
+    impl_->world.SetContactListener(nullptr);
+    impl_->world.Step(dt, impl_->velocityIterations, impl_->positionIterations);
+    impl_->world.SetContactListener(impl_.get());
 }
 
 void PhysicsWorld::Add(Collider2D& collider) {

@@ -87,8 +87,9 @@ class PhysicsWorld : public EngineService {
 
     // --- stepping -----------------------------------------------------------------------
     void PhysicsStep(float dt) override;
-    /// The Box2D step alone, with no transform sync and no callbacks: for measuring what the
-    /// rest of PhysicsStep costs on the same world.
+    /// The Box2D step alone, with no transform sync and no contact recording or callbacks (the
+    /// layer matrix still filters): for measuring what the rest of PhysicsStep costs on the
+    /// same world.
     void StepSolverOnly(float dt);
     /// The world's own Box2D contact count (touching or not), for tests and benchmarks.
     size_t ContactCount() const;

@@ -13,7 +13,8 @@ namespace {
 // The shipped table: every firearm has rows 0..5 without gaps, level 0 is the story-start
 // stats, and each level beats the one before on every number.
 TEST(WeaponTableResource, EveryFirearmClimbsFromItsStartingStats) {
-    std::ifstream file(std::string(STRAINBREAKER_SOURCE_DIR) + "/assets/resources/WeaponDictionary.json");
+    std::ifstream file(std::string(STRAINBREAKER_SOURCE_DIR) +
+                       "/assets/resources/WeaponDictionary.json");
     ASSERT_TRUE(file) << "assets/resources/WeaponDictionary.json is missing";
     std::stringstream text;
     text << file.rdbuf();

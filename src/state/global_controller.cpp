@@ -1,0 +1,232 @@
+#include "state/global_controller.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/preference_store.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/text_resources.h"
+#include "platform/scene/type_builder.h"
+#include "state/data_service.h"
+#include "state/game_names.h"
+#include "state/world_dictionary.h"
+
+namespace sb {
+
+template <>
+struct EnumNames<WeaponType> {
+    static std::span<const EnumName> Values() {
+        static constexpr EnumName names[] = {
+            {"Pistol", 0}, {"Shotgun", 1}, {"Rifle", 2}, {"Mele", 3}, {"Flamethrower", 4}};
+        return names;
+    }
+};
+
+/// The event is wired in scenes like any Event<WeaponType>.
+template <>
+struct FieldCodec<WeaponUnlockedEvent> : FieldCodec<Event<WeaponType>> {};
+
+SB_REGISTER_COMPONENT(GlobalController) {
+    type.Field("WeaponUnlockedEvent", &GlobalController::WeaponUnlockedEvent)
+        .Operation("SavePlayerData", &GlobalController::SavePlayerData)
+        .Operation("UnlockWeapon", &GlobalController::UnlockWeapon)
+        .Operation("ChangeWeapon", &GlobalController::ChangeWeapon)
+        .Operation("ReachedCheckpoint", &GlobalController::ReachedCheckpoint)
+        .Operation("ResetValues", &GlobalController::ResetValues)
+        .Operation("ResetPlayerState", &GlobalController::ResetPlayerState)
+        .Operation("SetGodMode", &GlobalController::SetGodMode)
+        .Operation("SetDifficulty", &GlobalController::SetDifficulty);
+}
+
+GlobalController* GlobalController::instance = nullptr;
+
+GlobalController::~GlobalController() {
+    // Engines come and go in tests and tools; a dead instance must not outlive its engine.
+    if (instance == this) instance = nullptr;
+}
+
+void GlobalController::Awake() {
+    if (!instance) {
+        GetEngine().KeepAlive(GetObject());
+        instance = this;
+        isReady = false;
+    } else if (instance != this) {
+        GetEngine().Destroy(GetObject());
+        return;
+    }
+    if (!isReady) Setup();
+}
+
+GlobalController& GlobalController::Live() {
+    return instance ? *instance : *this;
+}
+
+std::optional<WeaponStats>* GlobalController::EntryFor(WeaponType type) {
+    PlayerSaveState& s = Live().playerSaveState;
+    switch (type) {
+        case WeaponType::Pistol:
+            return &s.pistol;
+        case WeaponType::Shotgun:
+            return &s.shotgun;
+        case WeaponType::Rifle:
+            return &s.rifle;
+        default:
+            return nullptr;
+    }
+}
+
+void GlobalController::Setup() {
+    godMode = false;
+    std::optional<PlayerSaveState> loaded =
+        DataService::LoadData(GetEngine().DataFolder(), kSaveFileName);
+    if (loaded) playerSaveState = std::move(*loaded);
+    if (!loaded || !playerSaveState.HasAllWeaponEntries()) ResetPlayerState();
+    playerSaveState.unlockedFlamethrower = true;
+    SavePlayerData();
+    LoadWeaponTable();
+    // Copies: the entries are written while their stats are applied.
+    SetStatsForFireArm(*playerSaveState.pistol);
+    SetStatsForFireArm(*playerSaveState.shotgun);
+    SetStatsForFireArm(*playerSaveState.rifle);
+    isReady = true;
+}
+
+void GlobalController::LoadWeaponTable() {
+    const std::optional<std::string> text = GetEngine().Resources().Load("WeaponDictionary");
+    if (!text || text->empty()) {
+        Log::Error("Failed to load weaponDictionary.json");
+        return;
+    }
+    std::string error;
+    std::optional<WeaponDictionary> table = WeaponDictionary::FromJson(*text, error);
+    if (!table) {
+        Log::Error("Failed to load weaponDictionary.json");
+        Log::Warning(error);
+        return;
+    }
+    weaponDictionary = std::move(*table);
+    Log::Info("WeaponDictionary Loaded successfully");
+}
+
+void GlobalController::SavePlayerData() {
+    GlobalController& live = Live();
+    DataService::SaveData(live.GetEngine().DataFolder(), live.playerSaveState, kSaveFileName);
+}
+
+void GlobalController::SetStatsForFireArm(WeaponStats weapon) {
+    std::optional<WeaponStats>* entry = EntryFor(weapon.weaponType);
+    if (!entry) {
+        SavePlayerData();
+        return;
+    }
+    const WeaponStats* row = Live().weaponDictionary.FindRow(weapon.weaponType, weapon.level);
+    if (!row) {
+        Log::Warning("No weapon table row for " + WeaponTypeName(weapon.weaponType) + " level " +
+                     std::to_string(weapon.level) + "; its stats stay as they are");
+    } else if (!entry->has_value()) {
+        Log::Warning("The save record has no " + WeaponTypeName(weapon.weaponType) + " entry");
+    } else {
+        (*entry)->damage = row->damage;
+        (*entry)->rateOfFire = row->rateOfFire;
+        (*entry)->magazineSize = row->magazineSize;
+    }
+    SavePlayerData();
+}
+
+void GlobalController::UpgradeWeapon(WeaponType type, int level) {
+    std::optional<WeaponStats>* entry = EntryFor(type);
+    if (!entry || !entry->has_value()) return;
+    (*entry)->level = level;
+    SetStatsForFireArm(**entry);
+}
+
+void GlobalController::UnlockWeapon(WeaponType type) {
+    PlayerSaveState& s = Live().playerSaveState;
+    std::optional<WeaponStats>* entry = EntryFor(type);
+    if (entry && entry->has_value()) {
+        WeaponStats& stats = **entry;
+        switch (type) {
+            case WeaponType::Pistol:
+                s.unlockedPistol = true;
+                stats.level = 0;
+                s.totalPistolAmmo = stats.magazineSize;
+                break;
+            case WeaponType::Shotgun:
+                s.unlockedShotgun = true;
+                stats.level = 0;
+                s.totalShotgunAmmo = stats.magazineSize;
+                break;
+            default:
+                s.unlockedRIfle = true;
+                stats.level = 0;
+                s.totalRifleAmmo = stats.magazineSize;
+                break;
+        }
+        SetStatsForFireArm(stats);
+    }
+    SavePlayerData();
+    Live().WeaponUnlockedEvent.Invoke(type);
+}
+
+void GlobalController::ResetPlayerState() {
+    Log::Info("Resetting state");
+    GlobalController& live = Live();
+    live.playerSaveState = PlayerSaveState{};
+    live.playerSaveState.unlockedFlamethrower = true;
+    SavePlayerData();
+}
+
+void GlobalController::ChangeWeapon(WeaponType type) {
+    Live().playerSaveState.lastSelectedWeapon = type;
+    SavePlayerData();
+}
+
+void GlobalController::UpdateAmmo(const AmmoMap& updatedAmmo) {
+    PlayerSaveState& s = Live().playerSaveState;
+    for (const auto& [type, ammo] : updatedAmmo) {
+        switch (type) {
+            case WeaponType::Pistol:
+                s.totalPistolAmmo = ammo;
+                break;
+            case WeaponType::Rifle:
+                s.totalRifleAmmo = ammo;
+                break;
+            case WeaponType::Shotgun:
+                s.totalShotgunAmmo = ammo;
+                break;
+            default:
+                break;
+        }
+    }
+    SavePlayerData();
+}
+
+void GlobalController::ReachedCheckpoint() {
+    Live().playerSaveState.currentCheckpoint = GetEngine().ActiveSceneName();
+}
+
+void GlobalController::ResetValues() {
+    const std::string& world = WorldDictionary::FirstWorldName();
+    PreferenceStore& prefs = GetEngine().Prefs();
+    prefs.SetInt(names::UpgradeBenchKey(world), 0);
+    prefs.SetInt(names::WorldProgressKey(world), 0);
+    prefs.SetInt(std::string(names::kShowTutorial), 0);
+    PlayerSaveState& s = Live().playerSaveState;
+    s.InitPlayerStats();
+    s.currentLevel = s.currentCheckpoint = names::FormatLevelSceneName(world, 1);
+    s.unlockedPistol = true;
+    SavePlayerData();
+}
+
+void GlobalController::SetGodMode() {
+    Live().godMode = true;
+}
+
+void GlobalController::SetDifficulty(int difficulty) {
+    Live().playerSaveState.difficulty = std::clamp(difficulty, 0, 3);
+    SavePlayerData();
+}
+
+}  // namespace sb

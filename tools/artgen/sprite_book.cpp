@@ -297,6 +297,12 @@ void DrawFlame(Canvas& c) {
     c.Glow(16, 16, 5, Hex("#fff6c8"));
 }
 
+void DrawSoftDot(Canvas& c) {
+    // White, so that a particle system's colour decides its look.
+    c.Glow(16, 16, 16, Hex("#ffffff"));
+    c.Glow(16, 16, 8, WithAlpha(Hex("#ffffff"), 0.6f));
+}
+
 void DrawSmoke(Canvas& c) {
     for (int i = 0; i < 4; ++i)
         c.Glow(12 + (i % 2) * 8, 12 + (i / 2) * 8, 12, WithAlpha(Hex("#8e9399"), 0.35f));
@@ -316,6 +322,20 @@ void DrawFloor(Canvas& c) {
     c.Fill(Box(1.2f, 0, 2.2f, 64), Hex("#3b4252"));
     c.Fill(Circle(44, 40, 9), WithAlpha(Hex("#232831"), 0.35f));
     c.Fill(Circle(20, 22, 4), WithAlpha(Hex("#3f4756"), 0.35f));
+}
+
+/// Four by four floor tiles in one picture (fewer objects for big rooms), with a few stains.
+void DrawFloorLarge(Canvas& c) {
+    for (int ty = 0; ty < 4; ++ty) {
+        for (int tx = 0; tx < 4; ++tx) {
+            Canvas tile(64, 64);
+            DrawFloor(tile);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) c.Blend(tx * 64 + x, ty * 64 + y, tile.At(x, y), 1.0f);
+        }
+    }
+    c.Fill(Ellipse(170, 90, 26, 14), WithAlpha(Hex("#1f3a26"), 0.35f));
+    c.Fill(Circle(60, 200, 10), WithAlpha(Hex("#1f3a26"), 0.3f));
 }
 
 void DrawWall(Canvas& c) {
@@ -590,7 +610,9 @@ std::vector<SpritePage> StarterSprites() {
     add("hit_wall", 32, 32, DrawSparks);
     add("flame_particle", 32, 32, DrawFlame);
     add("smoke_particle", 32, 32, DrawSmoke);
+    add("particle", 32, 32, DrawSoftDot);
     add("floor", 64, 64, DrawFloor);
+    add("floor_large", 256, 256, DrawFloorLarge);
     add("wall", 64, 64, DrawWall);
     add("door_closed", 64, 64, [](Canvas& c) { DrawDoor(c, false); });
     add("door_open", 64, 64, [](Canvas& c) { DrawDoor(c, true); });

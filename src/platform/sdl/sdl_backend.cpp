@@ -5,10 +5,16 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
+#include "platform/particles/particle_service.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/sdl_input_translator.h"
 #include "platform/sdl/sprite_library.h"
 #include "platform/sdl/text_painter.h"
 #include "platform/sdl/ui_painter.h"
+#include "platform/sdl/world_painter.h"
+#include "platform/services/quality_settings.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_system.h"
 
@@ -23,7 +29,9 @@ constexpr Uint32 kSdlParts = SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 SdlBackend::SdlBackend(Engine& engine) : EngineService(engine) {}
 
 SdlBackend::~SdlBackend() {
+    audio_.reset();
     translator_.reset();
+    world_.reset();
     ui_.reset();
     text_.reset();
     sprites_.reset();
@@ -31,7 +39,7 @@ SdlBackend::~SdlBackend() {
     if (sdlStarted_) SDL_QuitSubSystem(kSdlParts);
 }
 
-bool SdlBackend::Open(const WindowSettings& settings, std::string* error) {
+bool SdlBackend::Open(const WindowSettings& settings, std::string* error, bool withSound) {
     if (window_) return true;
     if (!sdlStarted_) {
         if (SDL_InitSubSystem(kSdlParts) != 0) {
@@ -49,14 +57,21 @@ bool SdlBackend::Open(const WindowSettings& settings, std::string* error) {
         std::make_unique<SpriteLibrary>(window_->Renderer(), engine.AssetsFolder() / "sprites");
     text_ = std::make_unique<TextPainter>(window_->Renderer());
     ui_ = std::make_unique<UiPainter>(window_->Renderer(), *sprites_, *text_, logical);
+    world_ = std::make_unique<WorldPainter>(window_->Renderer(), *sprites_, logical);
+    // The services drawn from are made now: none may be added while a frame walks them.
+    engine.Service<RenderSystem>();
+    engine.Service<ParticleService>();
+    engine.Service<QualitySettings>();
     translator_ = std::make_unique<SdlInputTranslator>(engine.Service<InputSystem>(), logical);
     translator_->OpenPresentControllers();
+    if (withSound) audio_ = std::make_unique<SdlAudioOutput>();
     return true;
 }
 
 void SdlBackend::ReadInput() {
     if (!window_) return;
     UpdatePointerMapping();
+    UpdateCameraAspect();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
@@ -87,13 +102,26 @@ void SdlBackend::UpdatePointerMapping() {
     if (top) translator_->SetCanvasMapping(ui_->MappingOf(*top));
 }
 
+void SdlBackend::UpdateCameraAspect() {
+    // Game code converts viewport points with the camera; it must see the picture's shape.
+    if (Camera* camera = Camera::Main(GetEngine()))
+        camera->aspect = static_cast<float>(window_->LogicalWidth()) / window_->LogicalHeight();
+}
+
+int SdlBackend::CurrentQualityLevel() const {
+    const auto* quality = GetEngine().FindService<QualitySettings>();
+    return quality ? quality->QualityLevel() : qualityLevel_;
+}
+
 void SdlBackend::Draw() {
     if (!window_) return;
-    SDL_Renderer* renderer = window_->Renderer();
-    SDL_SetRenderDrawColor(renderer, 14, 16, 24, 255);
-    SDL_RenderClear(renderer);
-    if (const auto* ui = GetEngine().FindService<UiSystem>()) ui_->Draw(*ui);
+    Engine& engine = GetEngine();
+    UpdateCameraAspect();
+    qualityLevel_ = CurrentQualityLevel();
+    world_->Draw(engine, DrawQuality::ForLevel(qualityLevel_));
+    if (const auto* ui = engine.FindService<UiSystem>()) ui_->Draw(*ui);
     window_->Present();
+    if (audio_) audio_->Update(engine);
     ++drawnFrames_;
 }
 

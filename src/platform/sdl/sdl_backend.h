@@ -11,10 +11,12 @@ union SDL_Event;
 
 namespace sb {
 
+class SdlAudioOutput;
 class SdlInputTranslator;
 class SpriteLibrary;
 class TextPainter;
 class UiPainter;
+class WorldPainter;
 
 /// The window back end as an engine service: in ReadInput it takes SDL's events and feeds them
 /// to the input model; in Draw it draws the state the presentation services keep (the world
@@ -29,14 +31,19 @@ class SdlBackend : public EngineService {
     explicit SdlBackend(Engine& engine);
     ~SdlBackend() override;
 
-    /// Starts SDL's event and controller parts and opens the window or the offscreen picture.
-    /// False, with `error` set, when that fails; the service then does nothing.
-    bool Open(const WindowSettings& settings, std::string* error);
+    /// Starts SDL's event and controller parts, opens the window or the offscreen picture and
+    /// (when `withSound`) the sound device. False, with `error` set, when the picture cannot
+    /// be made; the service then does nothing. No sound device is only a warning.
+    bool Open(const WindowSettings& settings, std::string* error, bool withSound = true);
     bool IsOpen() const { return window_ != nullptr; }
     SdlWindow* GetWindow() const { return window_.get(); }
     SdlInputTranslator* Translator() const { return translator_.get(); }
     TextPainter* Text() const { return text_.get(); }
     SpriteLibrary* Sprites() const { return sprites_.get(); }
+    WorldPainter* World() const { return world_.get(); }
+    SdlAudioOutput* Audio() const { return audio_.get(); }
+    /// The quality level the last frame was drawn at (0 lowest to 3).
+    int DrawnQualityLevel() const { return qualityLevel_; }
 
     /// The window was closed (or the program was asked to stop).
     bool QuitRequested() const { return quitRequested_; }
@@ -51,15 +58,20 @@ class SdlBackend : public EngineService {
   private:
     void HandleWindowKeys(const SDL_Event& event);
     void UpdatePointerMapping();
+    void UpdateCameraAspect();
+    int CurrentQualityLevel() const;
 
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<TextPainter> text_;
     std::unique_ptr<UiPainter> ui_;
+    std::unique_ptr<WorldPainter> world_;
+    std::unique_ptr<SdlAudioOutput> audio_;
     std::unique_ptr<SdlInputTranslator> translator_;
     bool sdlStarted_ = false;
     bool quitRequested_ = false;
     long drawnFrames_ = 0;
+    int qualityLevel_ = 2;
 };
 
 }  // namespace sb

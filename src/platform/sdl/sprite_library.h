@@ -6,6 +6,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace sb {
 
@@ -30,15 +31,21 @@ class SpriteLibrary {
     SpriteLibrary& operator=(const SpriteLibrary&) = delete;
 
     const SpriteTexture* Find(const std::string& name);
+    /// The sprite's shape in plain white (its alpha kept), for outlines tinted at will.
+    const SpriteTexture* FindSilhouette(const std::string& name);
     /// Smooth (linear) or blocky (nearest) scaling for every texture, loaded or to come.
     void SetSmooth(bool smooth);
     bool IsSmooth() const { return smooth_; }
     size_t LoadedCount() const { return loaded_.size(); }
 
   private:
+    SDL_Surface* LoadSurface(const std::string& name);
+    SpriteTexture MakeTexture(SDL_Surface* surface);
+
     SDL_Renderer* renderer_;
     std::filesystem::path folder_;
     std::map<std::string, SpriteTexture> loaded_;
+    std::map<std::string, SpriteTexture> silhouettes_;
     std::map<std::string, bool> missing_;
     bool smooth_ = true;
 };

@@ -39,7 +39,7 @@ bool WindowProgram::Attach(Engine& engine, bool offscreen, bool fullscreen, std:
     WindowSettings settings;
     settings.offscreen = offscreen;
     settings.fullscreen = fullscreen;
-    return engine.Service<SdlBackend>().Open(settings, error);
+    return engine.Service<SdlBackend>().Open(settings, error, !offscreen);
 }
 
 std::string WindowProgram::Describe(Engine& engine) {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/weak.h"
+
+struct Mix_Chunk;
+
+namespace sb {
+
+class AudioMixer;
+class AudioSource;
+class Engine;
+
+/// Plays what the sound service keeps through SDL_mixer: each frame it starts the sounds asked
+/// for in that frame (Play and one-shots), keeps every channel's loudness at its source's
+/// volume times the master volume, stops sounds whose source stopped or went away, and holds
+/// everything while game time stands still (the sources' clocks stop then too). With no sound
+/// device it says so once and stays silent; the game runs the same.
+class SdlAudioOutput {
+  public:
+    SdlAudioOutput();
+    ~SdlAudioOutput();
+    SdlAudioOutput(const SdlAudioOutput&) = delete;
+    SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
+
+    bool IsOpen() const { return open_; }
+    /// Brings the channels in line with the service's state (called once per drawn frame).
+    void Update(Engine& engine);
+    /// Channels sounding now.
+    int PlayingChannels() const;
+
+  private:
+    struct Channel {
+        Weak<AudioSource> source;
+        Mix_Chunk* chunk = nullptr;
+        float volumeScale = 1.0f;
+        bool oneShot = false;
+    };
+    Mix_Chunk* ChunkFor(const std::filesystem::path& file);
+    void Start(AudioSource& source, Mix_Chunk* chunk, float volumeScale, bool oneShot, bool loop);
+    bool StillOurs(int channel, const Channel& entry) const;
+
+    bool open_ = false;
+    bool paused_ = false;
+    std::map<std::filesystem::path, Mix_Chunk*> chunks_;
+    std::map<int, Channel> channels_;
+};
+
+}  // namespace sb

@@ -35,6 +35,17 @@ TEST(EventTest, ListenersRunInOrderAndCanBeRemovedEvenDuringTheirOwnCall) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
+TEST(EventTest, RemovingAllListenersKeepsThoseWiredInTheScene) {
+    Event<> event;
+    std::vector<std::string> seen;
+    event.AddPersistentListener([&] { seen.push_back("scene"); });
+    event.AddListener([&] { seen.push_back("code"); });
+    event.RemoveAllListeners();
+    event.AddListener([&] { seen.push_back("replacement"); });
+    event.Invoke();
+    EXPECT_EQ(seen, (std::vector<std::string>{"scene", "replacement"}));
+}
+
 TEST(EventTest, ListenerRemovingAnotherStopsItInTheSameInvocation) {
     Event<> event;
     int later = 0;

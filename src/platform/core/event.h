@@ -16,7 +16,8 @@ struct ListenerId {
 /// A list of listeners invoked with no argument (Event<>) or one value (Event<T>), in the order
 /// they were added: listeners wired in a scene file come first (added at load), code listeners
 /// after. Listeners may be added or removed while the event runs: a removed listener is not
-/// called again, an added one is first called on the next invocation.
+/// called again, an added one is first called on the next invocation. RemoveAllListeners removes
+/// the listeners added in code and keeps those wired in the scene file.
 template <class... Args>
 class Event {
     static_assert(sizeof...(Args) <= 1, "an event carries no argument or one value");
@@ -24,11 +25,9 @@ class Event {
   public:
     using Listener = std::function<void(const Args&...)>;
 
-    ListenerId AddListener(Listener listener) {
-        const ListenerId id{++lastId_};
-        listeners_.push_back({id.value, std::move(listener)});
-        return id;
-    }
+    ListenerId AddListener(Listener listener) { return Add(std::move(listener), false); }
+    /// A listener wired in a scene file (the loader's call).
+    ListenerId AddPersistentListener(Listener listener) { return Add(std::move(listener), true); }
 
     /// Removes one listener; unknown or already removed ids are ignored.
     void RemoveListener(ListenerId id) {
@@ -44,6 +43,7 @@ class Event {
 
     void RemoveAllListeners() {
         for (auto& entry : listeners_) {
+            if (entry.persistent) continue;
             entry.id = 0;
             entry.listener = nullptr;
         }
@@ -73,7 +73,14 @@ class Event {
     struct Entry {
         uint64_t id;
         Listener listener;
+        bool persistent;
     };
+
+    ListenerId Add(Listener listener, bool persistent) {
+        const ListenerId id{++lastId_};
+        listeners_.push_back({id.value, std::move(listener), persistent});
+        return id;
+    }
 
     void Compact() {
         std::erase_if(listeners_, [](const Entry& e) { return e.id == 0; });

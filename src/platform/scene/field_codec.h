@@ -151,7 +151,7 @@ struct FieldCodec<Event<Args...>> {
             FieldReader listener = in.At(i);
             in.Later([event, listener] {
                 auto call = ResolveListener(listener, sizeof...(Args) == 1);
-                event->AddListener([call](const Args&... args) {
+                event->AddPersistentListener([call](const Args&... args) {
                     if constexpr (sizeof...(Args) == 1) {
                         const Value v = ToValue(args...);
                         call(&v);

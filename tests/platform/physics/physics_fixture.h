@@ -44,6 +44,8 @@ class ContactRecorder : public Component {
 class PhysicsTest : public EngineTest {
   protected:
     void SetUp() override { MakeEngine(); }
+    // The engine goes first: objects leaving at teardown still send exits into the log.
+    void TearDown() override { engine_.reset(); }
 
     PhysicsWorld& World() { return GetEngine().Service<PhysicsWorld>(); }
 

@@ -20,7 +20,7 @@
 namespace sb {
 namespace {
 
-constexpr int kSide = 60;  // arena side in tiles
+constexpr int kSide = 110;  // arena side in tiles
 constexpr int kTiles = 2000;
 constexpr int kBodies = 500;
 constexpr int kZones = 40;
@@ -92,8 +92,8 @@ class Arena {
     void BuildZones() {
         for (int i = 0; i < kZones; ++i) {
             SceneObject& o = engine_->CreateObject("Zone");
-            o.GetTransform().SetPosition(Vector3{4.0f + static_cast<float>(Next() % 52),
-                                                 4.0f + static_cast<float>(Next() % 52)});
+            o.GetTransform().SetPosition(Vector3{4.0f + static_cast<float>(Next() % 100),
+                                                 4.0f + static_cast<float>(Next() % 100)});
             o.AddComponent<BoxCollider2D>().isTrigger = true;
             counters_.push_back(&o.AddComponent<ContactCounter>());
         }
@@ -102,7 +102,7 @@ class Arena {
         for (int i = 0; i < kBodies; ++i) {
             SceneObject& o = engine_->CreateObject("Enemy");
             // In the lanes between pillars, where (x + y) % 6 == 0.
-            const int lane = 6 * (1 + static_cast<int>(Next() % 8));
+            const int lane = 6 * (1 + static_cast<int>(Next() % 16));
             const int x = 2 + static_cast<int>(Next() % static_cast<uint32_t>(lane - 3));
             o.GetTransform().SetPosition(Vector3{x + 0.5f, static_cast<float>(lane - x) + 0.5f});
             auto& rb = o.AddComponent<Rigidbody2D>();

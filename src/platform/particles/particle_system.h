@@ -21,7 +21,9 @@ class Random;
 /// the colliders on `collisionMask` layers: a hit calls OnParticleCollision(source) on the
 /// components of the struck collider's object (and of its body's object when that is another
 /// one), with source the particle system's object, once per particle that hits, after the
-/// step; the particle then dies, or bounces when `bounce` is above 0.
+/// step; the particle then dies, or bounces when `bounce` is above 0. A particle that starts a
+/// step inside a collider strikes it at once. Deactivating the system's object removes its
+/// particles; Stop lets them fly on.
 class ParticleSystem : public Component {
   public:
     /// Particles per second while emitting.

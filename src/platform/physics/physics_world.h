@@ -22,10 +22,13 @@ class Rigidbody2D;
 /// and colliders take effect, Box2D steps, moving bodies write their pose back to their
 /// Transforms, and then the contacts that began or ended during the step are delivered in the
 /// order Box2D reported them: trigger entry and exit (OnTriggerEnter2D / OnTriggerExit2D) and
-/// solid collision entry (OnCollisionEnter2D), to every component of the collider's object
-/// and, when the collider sits on a child of its body, of the body's object as well. Both
-/// sides of a contact hear of it. A contact is not delivered to an object that is inactive or
-/// destroyed by then, nor about a collider that has left the world by then.
+/// solid collision entry (OnCollisionEnter2D), to every component of the collider's object,
+/// enabled or not (so that a contact can switch a component on), and, when the collider sits
+/// on a child of its body, of the body's object as well. Both sides of a contact hear of it.
+/// A contact is not delivered to an object that is inactive or destroyed by then, nor about a
+/// collider that has left the world by then. As in Box2D, a contact needs at least one dynamic
+/// body: static and kinematic colliders never touch each other. Destruction waits for the end
+/// of the frame, so an object whose callback destroys it still hears the rest of that step.
 ///
 /// A collider leaves the world when it or its object is disabled, deactivated or destroyed.
 /// The triggers it was inside, and the triggers inside it, then hear its exit at once (while

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -34,6 +35,27 @@ Vector2 FromB2(b2Vec2 v) {
     return {v.x, v.y};
 }
 
+// Box2D stops the program on values that are not finite, so values from code that are not
+// (a division by zero upstream) are ignored: the body or collider keeps its last good value.
+bool IsFinite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+bool IsFinite(float f) {
+    return std::isfinite(f);
+}
+
+/// Equality that also holds for two equal values that are not numbers, so that a bad value is
+/// seen as one change and not as a change at every step.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// Half of a size from a collider's fields, at least Box2D's smallest workable extent.
+float HalfExtent(float size) {
+    return IsFinite(size) ? std::max(std::abs(size) * 0.5f, kMinHalfExtent) : kMinHalfExtent;
+}
+
 Vector2 Rotate(Vector2 v, float degrees) {
     const float r = degrees * kDegreesToRadians;
     const float c = std::cos(r);
@@ -45,6 +67,9 @@ struct Pose {
     Vector2 position;
     float degrees = 0.0f;
     bool operator==(const Pose&) const = default;
+    bool IsFinite() const {
+        return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(degrees);
+    }
 };
 
 Pose WorldPose(const SceneObject& object) {
@@ -441,10 +466,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         if (r.owner) {
             const SceneObject& ownerObject = r.owner->component->GetObject();
             r.pose = &ownerObject == &object ? Pose{} : PoseInAncestor(object, ownerObject);
+            if (!r.pose.IsFinite()) r.pose = Pose{};
             body = r.owner->body;
             r.owner->colliders.push_back(&r);
         } else {
             r.pose = WorldPose(object);
+            if (!r.pose.IsFinite()) r.pose = Pose{};
             b2BodyDef def;
             def.type = b2_staticBody;
             def.position = ToB2(r.pose.position);
@@ -458,16 +485,16 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         def.density = 1.0f;
         def.friction = kFriction;
         def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
-        const Vector2 centre = local.position + Rotate(r.offset, local.degrees);
+        const Vector2 centre =
+            local.position + Rotate(IsFinite(r.offset) ? r.offset : Vector2{}, local.degrees);
         b2PolygonShape box;
         b2CircleShape circle;
         if (r.shape.kind == ColliderShape::Kind::kCircle) {
             circle.m_p = ToB2(centre);
-            circle.m_radius = std::max(std::abs(r.shape.radius), kMinHalfExtent);
+            circle.m_radius = HalfExtent(r.shape.radius * 2.0f);
             def.shape = &circle;
         } else {
-            box.SetAsBox(std::max(std::abs(r.shape.size.x) * 0.5f, kMinHalfExtent),
-                         std::max(std::abs(r.shape.size.y) * 0.5f, kMinHalfExtent), ToB2(centre),
+            box.SetAsBox(HalfExtent(r.shape.size.x), HalfExtent(r.shape.size.y), ToB2(centre),
                          local.degrees * kDegreesToRadians);
             def.shape = &box;
         }
@@ -518,7 +545,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         b.body->ResetMassData();
         b2MassData data;
         b.body->GetMassData(&data);
-        const float mass = std::max(b.component->mass, kMinMass);
+        const float mass =
+            IsFinite(b.component->mass) ? std::max(b.component->mass, kMinMass) : 1.0f;
         if (data.mass > 0.0f) {
             data.I *= mass / data.mass;
         } else {
@@ -633,7 +661,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void SyncCollider(ColliderRecord& r) {
         const Collider2D& c = *r.component;
         const SceneObject& object = c.GetObject();
-        if (c.isTrigger != r.trigger || c.offset != r.offset || c.Shape() != r.shape) {
+        if (c.isTrigger != r.trigger || !SameBits(c.offset, r.offset) ||
+            !SameBits(c.Shape(), r.shape)) {
             Rebuild(r);
             return;
         }
@@ -644,7 +673,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         }
         if (!r.owner) {
             const Pose pose = WorldPose(object);
-            if (pose == r.pose) return;
+            if (pose == r.pose || !pose.IsFinite()) return;
             r.pose = pose;
             r.staticBody->SetTransform(ToB2(pose.position), pose.degrees * kDegreesToRadians);
             WakeAround(*r.fixture);
@@ -663,12 +692,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         b2Body& body = *b.body;
         SyncSettings(b);
         const Pose pose = WorldPose(rb.GetObject());
-        if (pose != b.pose) {
+        if (pose != b.pose && pose.IsFinite()) {
             b.pose = pose;
             b.angle = pose.degrees * kDegreesToRadians;
             body.SetTransform(ToB2(pose.position), b.angle);
             body.SetAwake(true);
         }
+        if (!IsFinite(rb.velocity)) rb.velocity = b.velocity;
+        if (!IsFinite(rb.angularVelocity)) rb.angularVelocity = b.angularVelocity;
         if (rb.velocity != b.velocity) {
             body.SetLinearVelocity(ToB2(rb.velocity));
             b.velocity = rb.velocity;
@@ -691,8 +722,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         const Rigidbody2D& rb = *b.component;
         b2Body& body = *b.body;
         if (rb.bodyType != b.type) body.SetType(ToB2(rb.bodyType));
-        if (rb.linearDrag != b.linearDrag) body.SetLinearDamping(std::max(rb.linearDrag, 0.0f));
-        if (rb.angularDrag != b.angularDrag) body.SetAngularDamping(std::max(rb.angularDrag, 0.0f));
+        if (rb.linearDrag != b.linearDrag && IsFinite(rb.linearDrag))
+            body.SetLinearDamping(std::max(rb.linearDrag, 0.0f));
+        if (rb.angularDrag != b.angularDrag && IsFinite(rb.angularDrag))
+            body.SetAngularDamping(std::max(rb.angularDrag, 0.0f));
         if (rb.fixedRotation != b.fixedRotation) body.SetFixedRotation(rb.fixedRotation);
         if (rb.continuousCollision != b.continuous) body.SetBullet(rb.continuousCollision);
         const bool massChanged = rb.mass != b.mass || rb.bodyType != b.type;
@@ -827,7 +860,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, LayerMask mask) const {
         const float length = std::min(distance, kMaxRayDistance);
         const Vector2 unit = direction.Normalized();
-        if (!(length > 0.0f) || unit == Vector2{}) return {};
+        if (!(length > 1e-6f) || unit == Vector2{} || !IsFinite(unit) || !IsFinite(origin))
+            return {};
         mask = mask.Without(Layers::kIgnoreRaycast);
         if (startInColliders) {
             if (const ColliderRecord* holder = FirstHolding(origin, mask))
@@ -916,6 +950,7 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vector2 point, LayerMask mask) const {
+    if (!IsFinite(point)) return {};
     return impl_->Overlapping(Bounds2D{point, point}, mask, [point](const ColliderRecord& r) {
         return r.fixture->TestPoint(ToB2(point));
     });
@@ -923,6 +958,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vector2 point, LayerMask mas
 
 std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vector2 centre, float radius,
                                                      LayerMask mask) const {
+    if (!IsFinite(centre) || !IsFinite(radius)) return {};
     b2CircleShape circle;
     circle.m_p = ToB2(centre);
     circle.m_radius = std::max(radius, 0.0f);
@@ -933,7 +969,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vector2 centre, float radiu
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapBox(const Bounds2D& box, LayerMask mask) const {
-    if (box.IsEmpty()) return {};
+    if (box.IsEmpty() || !IsFinite(box.min) || !IsFinite(box.max)) return {};
     b2PolygonShape shape;
     const Vector2 half = box.Size() * 0.5f;
     shape.SetAsBox(std::max(half.x, kMinHalfExtent), std::max(half.y, kMinHalfExtent),
@@ -972,7 +1008,7 @@ void PhysicsWorld::QueryBounds(const Bounds2D& box, LayerMask mask, bool include
 RaycastHit2D PhysicsWorld::RaycastCollider(const Collider2D& collider, Vector2 from,
                                            Vector2 to) const {
     const ColliderRecord* r = collider.record_;
-    if (!r || from == to) return {};
+    if (!r || from == to || !IsFinite(from) || !IsFinite(to)) return {};
     b2RayCastInput input;
     input.p1 = ToB2(from);
     input.p2 = ToB2(to);
@@ -987,7 +1023,7 @@ bool PhysicsWorld::OverlapsBox(const Collider2D& collider, const Bounds2D& box) 
     const ColliderRecord* r = collider.record_;
     constexpr float kHair = 1e-4f;  // shapes that only touch do not overlap
     const Vector2 half = box.Size() * 0.5f - Vector2{kHair, kHair};
-    if (!r || half.x <= 0.0f || half.y <= 0.0f) return false;
+    if (!r || !(half.x > 0.0f) || !(half.y > 0.0f) || !IsFinite(box.Centre())) return false;
     b2PolygonShape area;
     area.SetAsBox(half.x, half.y, ToB2(box.Centre()), 0.0f);
     // Core shapes without Box2D's collision skin: a circle is its centre plus its radius, a
@@ -1049,6 +1085,7 @@ void PhysicsWorld::Remove(Rigidbody2D& body) {
 }
 
 void PhysicsWorld::SetVelocity(Rigidbody2D& body, Vector2 velocity) {
+    if (!IsFinite(velocity)) return;
     body.velocity = velocity;
     if (BodyRecord* b = body.record_) {
         b->body->SetLinearVelocity(ToB2(velocity));
@@ -1059,7 +1096,7 @@ void PhysicsWorld::SetVelocity(Rigidbody2D& body, Vector2 velocity) {
 
 void PhysicsWorld::ApplyImpulse(Rigidbody2D& body, Vector2 impulse) {
     BodyRecord* b = body.record_;
-    if (!b || b->body->GetType() != b2_dynamicBody) return;
+    if (!b || b->body->GetType() != b2_dynamicBody || !IsFinite(impulse)) return;
     // Edits to the fields since the last step count first, as they would at the step.
     impl_->SyncSettings(*b);
     if (body.velocity != b->velocity) b->body->SetLinearVelocity(ToB2(body.velocity));
@@ -1069,11 +1106,13 @@ void PhysicsWorld::ApplyImpulse(Rigidbody2D& body, Vector2 impulse) {
 }
 
 void PhysicsWorld::AddForce(Rigidbody2D& body, Vector2 force) {
-    if (BodyRecord* b = body.record_) b->force += ToB2(force);
+    BodyRecord* b = body.record_;
+    if (b && IsFinite(force)) b->force += ToB2(force);
 }
 
 void PhysicsWorld::MovePosition(Rigidbody2D& body, Vector2 position) {
-    if (BodyRecord* b = body.record_) {
+    BodyRecord* b = body.record_;
+    if (b && IsFinite(position)) {
         b->moving = true;
         b->moveTarget = position;
     }

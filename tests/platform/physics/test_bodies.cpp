@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "physics_fixture.h"
 
 namespace sb::testing {
@@ -121,6 +123,32 @@ TEST_F(BodyTest, MassComesFromTheFieldWhateverTheShape) {
     large.AddImpulse({8, 0});
     EXPECT_NEAR(small.velocity.x, 2.0f, 1e-4f);
     EXPECT_NEAR(large.velocity.x, 2.0f, 1e-4f);
+}
+
+TEST_F(BodyTest, ValuesThatAreNotFiniteAreIgnoredAndNothingStops) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto& rb = Mover("Body", {1, 1});
+    auto& wall = StaticBox("Wall", {5, 0}, {1, 1});
+    StepPhysics();
+    rb.velocity = {nan, 0};
+    rb.mass = inf;
+    rb.AddForce({inf, 0});
+    rb.AddImpulse({nan, nan});
+    rb.MovePosition({nan, 1});
+    wall.size = {nan, 2};
+    wall.GetObject().GetTransform().SetPosition(Vector3{nan, 0});
+    StepPhysics(3);
+    EXPECT_NEAR(rb.Position().x, 1.0f, 1e-5f);
+    EXPECT_EQ(rb.velocity, (Vector2{0, 0}));
+    rb.GetObject().GetTransform().SetPosition(Vector3{inf, 0});
+    StepPhysics();
+    rb.GetObject().GetTransform().SetPosition(Vector3{2, 2});
+    StepPhysics();
+    EXPECT_NEAR(rb.GetComponent<BoxCollider2D>()->Bounds().Centre().x, 2.0f, 1e-4f);
+    EXPECT_FALSE(World().Raycast({nan, 0}, {1, 0}));
+    EXPECT_FALSE(World().Raycast({0, 0}, {1, 0}, 1e-9f));
+    EXPECT_TRUE(World().OverlapCircle({0, 0}, nan).empty());
 }
 
 TEST_F(BodyTest, SceneFileBuildsBodiesAndColliders) {

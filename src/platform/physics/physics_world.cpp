@@ -74,6 +74,8 @@ struct Pose {
 
 Pose WorldPose(const SceneObject& object) {
     const Transform& t = object.GetTransform();
+    // Most bodies and tiles sit at the root, where world and local values are the same.
+    if (!t.Parent()) return {t.LocalPosition().XY(), t.LocalRotation()};
     return {t.Position().XY(), t.Rotation()};
 }
 
@@ -774,11 +776,24 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     /// it (parents may round it) so that only later edits in code count as moves.
     static void WritePose(BodyRecord& b) {
         Transform& t = b.component->GetObject().GetTransform();
+        const bool root = t.Parent() == nullptr;
         const b2Vec2 p = b.body->GetPosition();
-        if (p.x != b.pose.position.x || p.y != b.pose.position.y)
-            t.SetPosition(Vector3{p.x, p.y, t.Position().z});
+        if (p.x != b.pose.position.x || p.y != b.pose.position.y) {
+            const Vector3 position{p.x, p.y, t.LocalPosition().z};
+            if (root) {
+                t.SetLocalPosition(position);
+            } else {
+                t.SetPosition(Vector3{p.x, p.y, t.Position().z});
+            }
+        }
         const float angle = b.body->GetAngle();
-        if (angle != b.angle) t.SetRotation(angle * kRadiansToDegrees);
+        if (angle != b.angle) {
+            if (root) {
+                t.SetLocalRotation(angle * kRadiansToDegrees);
+            } else {
+                t.SetRotation(angle * kRadiansToDegrees);
+            }
+        }
         b.angle = angle;
         b.pose = WorldPose(b.component->GetObject());
     }

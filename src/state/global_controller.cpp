@@ -11,18 +11,10 @@
 #include "platform/scene/type_builder.h"
 #include "state/data_service.h"
 #include "state/game_names.h"
+#include "state/weapon_type_field.h"
 #include "state/world_dictionary.h"
 
 namespace sb {
-
-template <>
-struct EnumNames<WeaponType> {
-    static std::span<const EnumName> Values() {
-        static constexpr EnumName names[] = {
-            {"Pistol", 0}, {"Shotgun", 1}, {"Rifle", 2}, {"Mele", 3}, {"Flamethrower", 4}};
-        return names;
-    }
-};
 
 /// The event is wired in scenes like any Event<WeaponType>.
 template <>

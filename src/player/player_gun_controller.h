@@ -1,0 +1,83 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/routine.h"
+#include "platform/render/sprite.h"
+#include "state/weapon_type.h"
+
+namespace sb {
+
+class Firearm;
+class Image;
+class PlayerController;
+class Text;
+
+/// The player's five weapons: which one is selected, the reserve ammunition of the three
+/// firearms, firing on the shooting joystick, reloading, switching, the ammunition display,
+/// and restoring all of it from the save record when the level loads.
+class PlayerGunController : public Component {
+  public:
+    PlayerController* playerController = nullptr;
+    Text* ammoText = nullptr;
+    /// One firearm of each weapon type; looked up by type, and the length is where cycling wraps.
+    std::vector<Firearm*> allFirearms;
+    /// Switch-button icons: 0 pistol, 1 shotgun, 2 rifle, 3 flamethrower, 4 knife.
+    std::vector<Sprite> alternateSwitchWeaponSprites;
+    Image* switchWeaponSprite = nullptr;
+    /// Reserve pools; replaced from the save record when the level loads.
+    int totalPistolAmmo = 60;
+    int totalRifleAmmo = 25;
+    int totalShotgunAmmo = 0;
+    Firearm* activeFirearm = nullptr;
+
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    /// The switch button: the next unlocked weapon after the selected one.
+    void CycleThroughWeaponsMobile();
+    /// Tries the weapon types from `currentWeapon` on, wrapping, until one is selected.
+    void CycleThroughWeaponsRecursive(int currentWeapon);
+    /// Starts the reload animation, whose end calls FinishReload.
+    void Reload();
+    /// Moves rounds from the pool into the magazine (one shell for the shotgun).
+    void FinishReload();
+    /// Adds to the pool of a firearm, here and in the save record.
+    void CollectAmmo(WeaponType type, int amount);
+    void UpdateAmmoText();
+    /// Hands the three pools to the global controller, which saves them.
+    void SaveAmmo();
+
+    bool IsReloading() const { return isReloading; }
+    /// True once the save record has been applied (the level may start).
+    bool HasLoaded() const { return loaded; }
+
+  private:
+    Routine LoadPlayerInfo();
+    void LoadPlayer();
+    bool SetActiveFirearm(WeaponType weaponType);
+    void DeactivateOtherFirearms();
+    void SetActiveFireArmStats();
+    void Shoot();
+    void WeaponUnlocked(WeaponType newWeapon);
+    /// The first world's first level, with the prompts asked for.
+    bool TutorialHintsWanted() const;
+    Firearm* FindFirearm(WeaponType type) const;
+    int* PoolOf(WeaponType type);
+    bool PlayerIsLocked() const;
+
+    /// Seconds until the next shot may be fired.
+    float shotTimer = 0.0f;
+    /// Firing is refused while a reload runs.
+    bool isReloading = false;
+    /// A switch cut a reload short: its pending animation end is swallowed.
+    bool ignoreReload = false;
+    bool loaded = false;
+    ListenerId weaponUnlockedListener;
+};
+
+}  // namespace sb

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -106,6 +107,38 @@ void BM_FrameBatchDen520d(benchmark::State& state) {
     state.SetLabel("32 long queries per batch");
 }
 
+// What the main thread waits for when a frame's batch is due: the batch starts, about a
+// frame's worth of other work passes (2 ms, not counted), then only the wait is timed.
+void BM_MainThreadWaitDen520d(benchmark::State& state) {
+    Benchmark& b = Load("den520d");
+    if (!b.loaded) {
+        state.SkipWithError("cannot read den520d");
+        return;
+    }
+    constexpr std::size_t kBatch = 32;
+    const auto& problems = b.scenario.problems;
+    const sb::GridMap& grid = b.pathfinder.Grid();
+    b.pathfinder.Prepare();
+    sb::PathWorkerPool pool(static_cast<int>(state.range(0)));
+    std::vector<sb::PathResult> results(kBatch);
+    for (auto _ : state) {
+        pool.Start(kBatch, [&](std::size_t i, sb::SearchScratch& scratch) {
+            const sb::MovingAiProblem& p = problems[problems.size() - 1 - i];
+            results[i] = b.pathfinder.FindPathWith(scratch, grid.CellCentre(p.start),
+                                                   grid.CellCentre(p.goal));
+        });
+        const auto frameEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+        while (std::chrono::steady_clock::now() < frameEnd) {
+        }
+        const auto begin = std::chrono::steady_clock::now();
+        pool.Wait();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        benchmark::DoNotOptimize(results.data());
+    }
+    state.SetLabel("32 long queries per batch");
+}
+
 }  // namespace
 
 BENCHMARK(BM_JumpPointDen520d)->Unit(benchmark::kMicrosecond);
@@ -118,4 +151,11 @@ BENCHMARK(BM_FrameBatchDen520d)
     ->Arg(2)
     ->Arg(3)
     ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainThreadWaitDen520d)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);

@@ -3,14 +3,20 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/pathfinding/path_worker_pool.h"
 
 namespace sb {
 
+int PathfindingService::DefaultWorkerCount() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 0, 2);
+}
+
 PathfindingService::PathfindingService(Engine& engine)
-    : EngineService(engine), pool_(std::make_unique<PathWorkerPool>(kDefaultWorkers)) {}
+    : EngineService(engine), pool_(std::make_unique<PathWorkerPool>(DefaultWorkerCount())) {}
 
 PathfindingService::~PathfindingService() {
     pool_->Wait();

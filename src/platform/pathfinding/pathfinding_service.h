@@ -23,8 +23,9 @@ class PathWorkerPool;
 class PathfindingService : public EngineService {
   public:
     using Callback = std::function<void(const PathResult&)>;
-    /// Worker threads a new service starts with; see SetWorkerCount.
-    static constexpr int kDefaultWorkers = 0;
+    /// Worker threads a new service starts with: two, or one fewer than the cores when that is
+    /// less. One worker already takes the whole wait off the main thread (see benchmarks).
+    static int DefaultWorkerCount();
 
     explicit PathfindingService(Engine& engine);
     ~PathfindingService() override;

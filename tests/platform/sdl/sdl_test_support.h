@@ -1,0 +1,43 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/sdl/sdl_backend.h"
+#include "support/test_engine.h"
+
+namespace sb::testing {
+
+/// SDL with no display and no sound device, as in CI.
+inline void UseHeadlessSdlDrivers() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+/// An engine with the window back end open offscreen (no display, no sound), made before any
+/// other service so that events pushed into SDL's queue reach the game in the next frame.
+class SdlBackendTest : public EngineTest {
+  protected:
+    /// Scene files must be written (WriteAsset) before this.
+    SdlBackend& OpenBackend() {
+        UseHeadlessSdlDrivers();
+        Engine& engine = MakeEngine();
+        SdlBackend& backend = engine.Service<SdlBackend>();
+        WindowSettings settings;
+        settings.offscreen = true;
+        std::string error;
+        EXPECT_TRUE(backend.Open(settings, &error, false)) << error;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        return backend;
+    }
+    /// Loads a scene written into the test's assets and runs it for two frames.
+    void StartScene(const std::string& name) {
+        ASSERT_TRUE(GetEngine().LoadScene(name));
+        Step(2);
+    }
+};
+
+}  // namespace sb::testing

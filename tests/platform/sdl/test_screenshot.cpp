@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/sdl/sprite_library.h"
+#include "platform/sdl/world_painter.h"
+#include "platform/services/quality_settings.h"
+#include "sdl_test_support.h"
+
+namespace sb {
+namespace {
+
+const std::filesystem::path kSource = STRAINBREAKER_SOURCE_DIR;
+
+struct Rgb {
+    int r, g, b;
+};
+
+/// A PNG read back as 8-bit RGB.
+class Picture {
+  public:
+    explicit Picture(const std::filesystem::path& file) {
+        if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() { SDL_FreeSurface(surface_); }
+    bool Loaded() const { return surface_ != nullptr; }
+    int Width() const { return surface_->w; }
+    int Height() const { return surface_->h; }
+    Rgb At(int x, int y) const {
+        const auto* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+    /// Pixels in the box that `match` accepts.
+    template <class F>
+    int Count(int x0, int y0, int x1, int y1, F match) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += match(At(x, y)) ? 1 : 0;
+        return n;
+    }
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance = 12) {
+    if (std::abs(actual.r - expected.r) <= tolerance &&
+        std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got (" << actual.r << ", " << actual.g << ", " << actual.b << "), wanted ("
+           << expected.r << ", " << expected.g << ", " << expected.b << ")";
+}
+
+/// An assets folder with the fixture scenes and the starter sprites, and a data folder.
+class ScreenshotTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::UseHeadlessSdlDrivers();
+        const auto assets = folder_.Path() / "assets";
+        std::filesystem::create_directories(assets / "templates");
+        std::filesystem::create_directories(assets / "resources");
+        std::filesystem::create_directory_symlink(kSource / "tests/platform/sdl/fixtures/scenes",
+                                                  assets / "scenes");
+        std::filesystem::create_directory_symlink(kSource / "assets/sprites", assets / "sprites");
+    }
+    /// Runs the program on the fixture assets; returns its exit code.
+    int Run(const std::string& args) {
+        const std::string command = "STRAINBREAKER_ASSETS='" +
+                                    (folder_.Path() / "assets").string() + "' '" +
+                                    STRAINBREAKER_BINARY_DIR + "/strainbreaker' " + args +
+                                    " --data-dir '" + (folder_.Path() / "data").string() + "' > '" +
+                                    (folder_.Path() / "out.txt").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    testing::TempFolder folder_;
+};
+
+TEST_F(ScreenshotTest, TheProgramDrawsTheSceneOffscreenAndWritesIt) {
+    const auto file = folder_.Path() / "picture.png";
+    ASSERT_EQ(Run("--scene Picture --frames 3 --screenshot '" + file.string() + "'"), 0);
+    const Picture picture(file);
+    ASSERT_TRUE(picture.Loaded());
+    EXPECT_EQ(picture.Width(), 1280);
+    EXPECT_EQ(picture.Height(), 720);
+
+    EXPECT_TRUE(Near(picture.At(352, 360), {255, 0, 0})) << "the tinted sprite";
+    EXPECT_TRUE(Near(picture.At(352 + 45 + 3, 360), {0, 255, 0})) << "its glow, just outside it";
+    EXPECT_TRUE(Near(picture.At(352 + 45 + 20, 360), {0, 0, 0})) << "background past the glow";
+    EXPECT_TRUE(Near(picture.At(928, 288), {231, 76, 60}, 20))
+        << "the medkit's cross, over the hidden box";
+    EXPECT_TRUE(Near(picture.At(1180, 620), {0, 0, 255})) << "a plain UI image";
+    EXPECT_TRUE(Near(picture.At(100, 620), {70, 70, 70}, 10))
+        << "a button that cannot be pressed, greyed";
+
+    // The text "SB" in green, inside its rectangle (40..340, 40..180) and nowhere else up there.
+    const auto green = [](Rgb c) { return c.g > 180 && c.r < 90 && c.b < 90; };
+    EXPECT_GT(picture.Count(40, 40, 340, 180, green), 1000);
+    EXPECT_EQ(picture.Count(600, 0, 1280, 200, green), 0);
+}
+
+TEST_F(ScreenshotTest, APictureThatCannotBeWrittenIsAClearFailure) {
+    EXPECT_EQ(Run("--scene Picture --frames 1 --screenshot /no/such/folder/x.png"), 1);
+    EXPECT_EQ(Run("--scene NoSuchScene --frames 1 --screenshot '" +
+                  (folder_.Path() / "x.png").string() + "'"),
+              2);
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "x.png"));
+}
+
+constexpr const char* kFlames = R"({"objects": [
+  {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+  {"name": "Flames", "components": [{"type": "ParticleSystem", "burstCount": 400, "emissionRate": 0,
+   "lifetime": 5, "maxParticles": 400, "speed": 0.1}]}]})";
+
+class QualityTest : public testing::SdlBackendTest {};
+
+TEST_F(QualityTest, LowerLevelsDrawFewerParticlesAndScaleBlockier) {
+    WriteAsset("scenes/Flames.json", kFlames);
+    SdlBackend& backend = OpenBackend();
+    StartScene("Flames");
+    auto& quality = GetEngine().Service<QualitySettings>();
+    struct Case {
+        int level;
+        int particles;
+        bool smooth;
+    };
+    for (const Case c :
+         {Case{3, 400, true}, Case{2, 400, true}, Case{1, 200, false}, Case{0, 100, false}}) {
+        ASSERT_TRUE(quality.SetQualityLevel(c.level));
+        Step();
+        EXPECT_EQ(backend.World()->DrawnParticles(), c.particles) << "level " << c.level;
+        EXPECT_EQ(backend.Sprites()->IsSmooth(), c.smooth) << "level " << c.level;
+    }
+}
+
+}  // namespace
+}  // namespace sb

@@ -2,9 +2,15 @@
 
 #include <array>
 
-#include "platform/core/scene_object.h"
-
+#include "bench/upgrade_bench.h"
+#include "level/level_controller.h"
+#include "level/level_loader.h"
+#include "platform/core/engine.h"
+#include "platform/physics/box_collider_2d.h"
+#include "platform/physics/collision_2d.h"
 #include "platform/scene/type_builder.h"
+#include "state/game_names.h"
+#include "state/global_controller.h"
 
 namespace sb {
 
@@ -24,14 +30,85 @@ SB_REGISTER_COMPONENT(Doorway) {
         .Operation("GoBackToUpgradeBench", &Doorway::GoBackToUpgradeBench);
 }
 
-void Doorway::Awake() {}
-void Doorway::Start() {}
-void Doorway::CloseDoor() {}
-void Doorway::OpenDoor() {}
-void Doorway::OnDoorTriggerEnter(Collider2D&) {}
-void Doorway::OnDoorCollided(const Collision2D&) {}
-void Doorway::ProgressToLevel() {}
-void Doorway::GoBackToUpgradeBench() {}
-void Doorway::FindLevelController() {}
+namespace {
+
+void ShowAll(const std::vector<SceneObject*>& objects, bool shown) {
+    for (SceneObject* object : objects) {
+        if (object) object->SetActive(shown);
+    }
+}
+
+}  // namespace
+
+void Doorway::Awake() {
+    FindLevelController();
+    if (upgradeAlertMessage) upgradeAlertMessage->SetActive(false);
+    CloseDoor();
+}
+
+void Doorway::Start() {
+    // The level controller may come after this object in the scene file.
+    if (!levelController) FindLevelController();
+    if (SceneObject* bench = GetEngine().FindWithTag(names::kUpgradeBenchTag))
+        upgradeBench = bench->GetComponent<UpgradeBench>();
+}
+
+void Doorway::FindLevelController() {
+    SceneObject* found = GetEngine().FindWithTag(names::kLevelControllerTag);
+    levelController = found ? found->GetComponent<LevelController>() : nullptr;
+    if (!levelController) return;
+    const Weak<Doorway> self(this);
+    levelController->levelOverEvent.AddListener([self] {
+        if (self) self->OpenDoor();
+    });
+}
+
+void Doorway::CloseDoor() {
+    ShowAll(doorwayOpened, false);
+    ShowAll(doorwayClosed, true);
+}
+
+void Doorway::OpenDoor() {
+    ShowAll(doorwayOpened, true);
+    ShowAll(doorwayClosed, false);
+    if (!upgradeBench || upgradeBench->hasBeenUsed) return;
+    // Solid until the scene ends, so that a player who skipped the bench bumps into it.
+    for (SceneObject* opened : doorwayOpened) {
+        if (!opened) continue;
+        if (auto* box = opened->GetComponent<BoxCollider2D>()) box->isTrigger = false;
+    }
+}
+
+void Doorway::OnDoorTriggerEnter(Collider2D& collider) {
+    const SceneObject* parent = collider.GetObject().Parent();
+    if (parent && parent->CompareTag(names::kPlayerTag)) ProgressToLevel();
+}
+
+void Doorway::OnDoorCollided(const Collision2D& collision) {
+    if (alreadyInteracted) return;
+    alreadyInteracted = true;
+    if (!upgradeBench || upgradeBench->hasBeenUsed) {
+        if (collision.collider) OnDoorTriggerEnter(*collision.collider);
+    } else if (upgradeAlertMessage) {
+        upgradeAlertMessage->SetActive(true);
+    }
+}
+
+void Doorway::ProgressToLevel() {
+    alreadyInteracted = false;
+    const int level = names::ParseLevelSceneName(GetEngine().ActiveSceneName()).level;
+    const std::string world = GlobalController::instance
+                                  ? GlobalController::instance->playerSaveState.currentWorld
+                                  : std::string();
+    const int step = progression == Progression::Forward ? 1 : -1;
+    const std::string target = names::FormatLevelSceneName(world, level + step);
+    if (levelController && levelController->LevelLoader)
+        StartRoutine(levelController->LevelLoader->LoadLevel(target));
+}
+
+void Doorway::GoBackToUpgradeBench() {
+    if (upgradeAlertMessage) upgradeAlertMessage->SetActive(false);
+    alreadyInteracted = false;
+}
 
 }  // namespace sb

@@ -56,7 +56,6 @@ class Doorway : public Component {
 
   private:
     void FindLevelController();
-    bool listening_ = false;
 };
 
 }  // namespace sb

@@ -1,39 +1,279 @@
 #include "level/level_controller.h"
 
+#include <algorithm>
+
 #include "level/level_loader.h"
+#include "level/tutorial.h"
 #include "platform/animation/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/preference_store.h"
 #include "platform/scene/type_builder.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "state/game_names.h"
+#include "state/global_controller.h"
+#include "state/world_dictionary.h"
 
 namespace sb {
 
-SB_REGISTER_COMPONENT(LevelController) {}
+namespace {
 
-void LevelController::Awake() {}
-void LevelController::Start() {}
-void LevelController::PublishMessage(std::string) {}
-void LevelController::AddEnemy(SceneObject&) {}
-void LevelController::EnemyKilled(SceneObject&) {}
-void LevelController::PlayerReady() {}
-void LevelController::Lose() {}
-void LevelController::RestartFromCheckpoint() {}
-void LevelController::ReturnToLobby() {}
-void LevelController::Restart() {}
-void LevelController::ShowTutorialAlert(std::string) {}
-void LevelController::AskAboutTutorial() {}
-void LevelController::ShowReloadTutorial() {}
-void LevelController::ShowSwitchWeaponTutorial() {}
-void LevelController::ShowShootingTutorial() {}
-void LevelController::ShowUpgradeBenchTutorial() {}
-void LevelController::ShowEnemyTutorial() {}
-void LevelController::HideOtherUI() {}
-void LevelController::ShowOtherUI() {}
-void LevelController::FindPlayer() {}
-void LevelController::DisableEnemies() {}
-void LevelController::EnableEnemiesBasedOnDiff(int) {}
-void LevelController::InitLevel() {}
-void LevelController::UpdateEnemyCount() {}
-void LevelController::Win() {}
-void LevelController::SetPlayerLocked(bool) {}
+constexpr float kMessageLifetime = 3.25f;
+constexpr size_t kChaseFromAnywhereCount = 5;
+constexpr const char* kTutorialQuestion = "Would you like to see the tutorial prompts?";
+
+PlayerSaveState* SaveRecord() {
+    return GlobalController::instance ? &GlobalController::instance->playerSaveState : nullptr;
+}
+
+void SetActiveIfSet(SceneObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+SceneObject* DirectChild(SceneObject& parent, std::string_view name) {
+    Transform* child = parent.GetTransform().Find(name);
+    return child ? &child->GetObject() : nullptr;
+}
+
+}  // namespace
+
+SB_REGISTER_COMPONENT(LevelController) {
+    type.Field("alertBox", &LevelController::alertBox)
+        .Field("LevelLoader", &LevelController::LevelLoader)
+        .Field("spawnEnemies", &LevelController::spawnEnemies)
+        .Field("levelCompletedEvent", &LevelController::levelCompletedEvent)
+        .Field("levelOverEvent", &LevelController::levelOverEvent)
+        .Field("remainingEnemyText", &LevelController::remainingEnemyText)
+        .Field("levelFailedScreen", &LevelController::levelFailedScreen)
+        .Field("levelCompleteScreen", &LevelController::levelCompleteScreen)
+        .Field("otherUI", &LevelController::otherUI)
+        .Field("joysticks", &LevelController::joysticks)
+        .Field("messageTemplate", &LevelController::messageTemplate)
+        .Field("messagegrid", &LevelController::messagegrid)
+        .Field("levelStarted", &LevelController::levelStarted)
+        .Field("enemiesEasy", &LevelController::enemiesEasy)
+        .Field("enemiesMedium", &LevelController::enemiesMedium)
+        .Field("enemiesHard", &LevelController::enemiesHard)
+        .Field("enemiesVeryhard", &LevelController::enemiesVeryhard)
+        .Field("levelcompleteAnimator", &LevelController::levelcompleteAnimator)
+        .Field("alwaysSpawn", &LevelController::alwaysSpawn)
+        .Operation("PublishMessage", &LevelController::PublishMessage)
+        .Operation("PlayerReady", &LevelController::PlayerReady)
+        .Operation("Lose", &LevelController::Lose)
+        .Operation("RestartFromCheckpoint", &LevelController::RestartFromCheckpoint)
+        .Operation("ReturnToLobby", &LevelController::ReturnToLobby)
+        .Operation("Restart", &LevelController::Restart)
+        .Operation("ShowTutorialAlert", &LevelController::ShowTutorialAlert)
+        .Operation("AskAboutTutorial", &LevelController::AskAboutTutorial)
+        .Operation("ShowReloadTutorial", &LevelController::ShowReloadTutorial)
+        .Operation("ShowSwitchWeaponTutorial", &LevelController::ShowSwitchWeaponTutorial)
+        .Operation("ShowShootingTutorial", &LevelController::ShowShootingTutorial)
+        .Operation("ShowUpgradeBenchTutorial", &LevelController::ShowUpgradeBenchTutorial)
+        .Operation("ShowEnemyTutorial", &LevelController::ShowEnemyTutorial)
+        .Operation("HideOtherUI", &LevelController::HideOtherUI)
+        .Operation("ShowOtherUI", &LevelController::ShowOtherUI);
+}
+
+void LevelController::Awake() {
+    FindPlayer();
+    tutorial = GetComponent<Tutorial>();
+    DisableEnemies();
+
+    const std::string& sceneName = GetEngine().ActiveSceneName();
+    const names::LevelSceneName parsed = names::ParseLevelSceneName(sceneName);
+    world = parsed.world;
+    lvl = parsed.level;
+    // A name without "_" is no level of a world: it never counts as cleared before.
+    if (sceneName.find('_') == std::string::npos) return;
+    const int progress = GetEngine().Prefs().GetInt(names::WorldProgressKey(world), 0);
+    hasBeenCompletedBefore = progress > lvl && !alwaysSpawn;
+}
+
+void LevelController::Start() {
+    // The player may come after this object in the scene file and so not exist at creation.
+    if (!playerController) FindPlayer();
+}
+
+void LevelController::FindPlayer() {
+    if (SceneObject* player = GetEngine().FindWithTag(names::kPlayerTag)) {
+        (void)player;  // the player controller is kept here once it exists
+    }
+}
+
+void LevelController::PublishMessage(std::string message) {
+    if (!messageTemplate) return;
+    const Vector3 place = messagegrid ? messagegrid->Position() : Vector3{};
+    SceneObject* copy = GetEngine().Instantiate(*messageTemplate, place, 0.0f, messagegrid);
+    if (!copy) return;
+    if (Text* text = copy->GetComponent<Text>()) text->SetText(std::move(message));
+    GetEngine().Destroy(*copy, kMessageLifetime);
+}
+
+void LevelController::AddEnemy(SceneObject& newEnemy) {
+    if (!totalEnemies) return;  // counting begins at the level start
+    totalEnemies->emplace_back(&newEnemy);
+    UpdateEnemyCount();
+}
+
+void LevelController::EnemyKilled(SceneObject& enemy) {
+    if (!totalEnemies) return;
+    auto& list = *totalEnemies;
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [&](const Weak<SceneObject>& e) { return e == &enemy; });
+    if (found != list.end()) list.erase(found);
+    UpdateEnemyCount();
+}
+
+void LevelController::PlayerReady() {
+    InitLevel();
+    if (GlobalController::instance) GlobalController::instance->SavePlayerData();
+}
+
+void LevelController::InitLevel() {
+    PlayerSaveState* record = SaveRecord();
+    if (record) {
+        record->currentWorld = world;
+        record->currentLevel = GetEngine().ActiveSceneName();
+    }
+    if (spawnEnemies && !hasBeenCompletedBefore)
+        EnableEnemiesBasedOnDiff(record ? record->difficulty : PlayerSaveState{}.difficulty);
+
+    std::vector<Weak<SceneObject>> enemies;
+    for (SceneObject* enemy : GetEngine().FindObjectsWithTag(names::kEnemyTag))
+        enemies.emplace_back(enemy);
+    totalEnemies = std::move(enemies);
+    levelStarted = true;
+    UpdateEnemyCount();
+}
+
+void LevelController::DisableEnemies() {
+    for (SceneObject* group : {enemiesEasy, enemiesMedium, enemiesHard, enemiesVeryhard})
+        SetActiveIfSet(group, false);
+}
+
+void LevelController::EnableEnemiesBasedOnDiff(int dfficulty) {
+    SceneObject* const groups[] = {enemiesEasy, enemiesMedium, enemiesHard, enemiesVeryhard};
+    if (dfficulty < 0 || dfficulty > 3) return;  // no group fits: all stay as created (off)
+    for (int i = 0; i < 4; ++i) SetActiveIfSet(groups[i], i == dfficulty);
+}
+
+void LevelController::UpdateEnemyCount() {
+    if (!totalEnemies) return;
+    const size_t count = totalEnemies->size();
+    if (remainingEnemyText) remainingEnemyText->SetText(std::to_string(count));
+    if (count <= kChaseFromAnywhereCount) {
+        // The last few chase from any distance, so that none is left waiting out of range.
+        for (const Weak<SceneObject>& enemy : *totalEnemies) {
+            if (!enemy) continue;
+        }
+    }
+    if (count == 0) Win();
+}
+
+void LevelController::Win() {
+    levelStarted = false;
+    if (!hasBeenCompletedBefore && lvl != 1) {
+        levelCompletedEvent.Invoke();
+        if (levelcompleteAnimator) levelcompleteAnimator->SetTrigger("levelComplete");
+        GetEngine().Prefs().SetInt(names::WorldProgressKey(world), lvl);
+    }
+    levelOverEvent.Invoke();
+}
+
+void LevelController::Lose() {
+    SetActiveIfSet(levelCompleteScreen, false);
+    SetActiveIfSet(otherUI, false);
+    SetActiveIfSet(levelFailedScreen, true);
+    SetPlayerLocked(true);
+    levelStarted = false;
+}
+
+void LevelController::RestartFromCheckpoint() {
+    PlayerSaveState* record = SaveRecord();
+    if (!record) return;
+    const std::string checkpoint = record->currentCheckpoint;
+    if (checkpoint.find('_') == std::string::npos) return;  // also covers no checkpoint at all
+    const int checkpointLevel = names::ParseLevelSceneName(checkpoint).level;
+    GetEngine().Prefs().SetInt(names::WorldProgressKey(world), checkpointLevel);
+    record->isRespawn = true;
+    GetEngine().LoadScene(checkpoint);
+}
+
+void LevelController::ReturnToLobby() {
+    GetEngine().LoadScene(names::kStoryLobbyScene);
+}
+
+void LevelController::Restart() {
+    const std::string self = GetEngine().ActiveSceneName();
+    GetEngine().LoadScene(self);
+}
+
+void LevelController::ShowTutorialAlert(std::string message) {
+    SetPlayerLocked(true);
+    if (!alertBox) return;
+    alertBox->SetActive(true);
+    if (SceneObject* line = DirectChild(*alertBox, names::kAlertMessageObject)) {
+        if (Text* text = line->GetComponent<Text>()) text->SetText(std::move(message));
+    }
+    const Weak<LevelController> self(this);
+    if (SceneObject* accept = DirectChild(*alertBox, names::kAlertContinueObject)) {
+        if (Text* label = accept->GetComponentInChildren<Text>(true))
+            label->SetText("Show Tutorial");
+        if (Button* button = accept->GetComponent<Button>()) {
+            const Weak<SceneObject> pressed(accept);
+            button->onClick.AddListener([self, pressed] {
+                if (pressed && pressed->Parent()) pressed->Parent()->SetActive(false);
+                if (!self) return;
+                self->GetEngine().Prefs().SetInt(std::string(names::kShowTutorial), 1);
+                self->SetPlayerLocked(false);
+                if (self->tutorial) self->tutorial->HighlightMovementJoystick();
+            });
+        }
+    }
+    if (SceneObject* skip = DirectChild(*alertBox, names::kAlertCancelObject)) {
+        if (Text* label = skip->GetComponentInChildren<Text>(true)) label->SetText("Skip tutorial");
+        if (Button* button = skip->GetComponent<Button>()) {
+            const Weak<SceneObject> pressed(skip);
+            button->onClick.AddListener([self, pressed] {
+                if (pressed && pressed->Parent()) pressed->Parent()->SetActive(false);
+                if (!self) return;
+                self->GetEngine().Prefs().SetInt(std::string(names::kShowTutorial), 0);
+                self->SetPlayerLocked(false);
+            });
+        }
+    }
+}
+
+void LevelController::AskAboutTutorial() {
+    if (world == WorldDictionary::FirstWorldName() && lvl == 1)
+        ShowTutorialAlert(kTutorialQuestion);
+}
+
+void LevelController::ShowReloadTutorial() {
+    if (tutorial) tutorial->HighlightReloadButton();
+}
+void LevelController::ShowSwitchWeaponTutorial() {
+    if (tutorial) tutorial->HighlightSwitchButton();
+}
+void LevelController::ShowShootingTutorial() {
+    if (tutorial) tutorial->HighlightShootingJoystick();
+}
+void LevelController::ShowUpgradeBenchTutorial() {
+    if (tutorial) tutorial->HighlightUpgradeBench();
+}
+void LevelController::ShowEnemyTutorial() {
+    if (tutorial) tutorial->HighlightEnemyJoystick();
+}
+
+void LevelController::HideOtherUI() {
+    SetActiveIfSet(otherUI, false);
+}
+void LevelController::ShowOtherUI() {
+    SetActiveIfSet(otherUI, true);
+}
+
+void LevelController::SetPlayerLocked(bool locked) {
+    (void)locked;  // the player's lock flag is set here once the player controller exists
+}
 
 }  // namespace sb

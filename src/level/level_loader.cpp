@@ -2,8 +2,10 @@
 
 #include "level/level_controller.h"
 #include "platform/animation/animator.h"
-
+#include "platform/core/engine.h"
 #include "platform/scene/type_builder.h"
+#include "state/game_names.h"
+#include "state/global_controller.h"
 
 namespace sb {
 
@@ -15,10 +17,31 @@ SB_REGISTER_COMPONENT(LevelLoader) {
         .Operation("LoadLevelFromButton", &LevelLoader::LoadLevelFromButton);
 }
 
-Routine LevelLoader::LoadLevel(std::string) {
-    co_return;
+Routine LevelLoader::LoadLevel(std::string level) {
+    const Weak<LevelLoader> self(this);
+    PlayerSaveState* record =
+        GlobalController::instance ? &GlobalController::instance->playerSaveState : nullptr;
+    if (record) StorePlayer(*record);
+    if (transition) transition->SetTrigger("start");
+    if (record) record->previousLevel = GetEngine().ActiveSceneName();
+
+    co_await Wait::Seconds(transitionTime);
+    // The routine may belong to a doorway that outlives this loader.
+    if (!self) co_return;
+    if (!GetEngine().LoadScene(level)) GetEngine().LoadScene(names::kLevelLoaderFallbackScene);
 }
-void LevelLoader::LoadLastCheckpointButtonClicked() {}
-void LevelLoader::LoadLevelFromButton(std::string) {}
+
+void LevelLoader::StorePlayer(PlayerSaveState& record) const {
+    (void)record;  // magazines and health are stored here once the loadout exists
+}
+
+void LevelLoader::LoadLastCheckpointButtonClicked() {
+    if (!GlobalController::instance) return;
+    StartRoutine(LoadLevel(GlobalController::instance->playerSaveState.currentCheckpoint));
+}
+
+void LevelLoader::LoadLevelFromButton(std::string level) {
+    StartRoutine(LoadLevel(std::move(level)));
+}
 
 }  // namespace sb

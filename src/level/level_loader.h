@@ -9,6 +9,7 @@ namespace sb {
 class Animator;
 class LevelController;
 class PlayerGunController;
+class PlayerSaveState;
 
 /// Leaves the level: stores the magazines, the health and the level left in the save record,
 /// plays the transition and loads the target scene by name.
@@ -28,6 +29,10 @@ class LevelLoader : public Component {
     /// Goes to the saved checkpoint's level.
     void LoadLastCheckpointButtonClicked();
     void LoadLevelFromButton(std::string level);
+
+  private:
+    /// The magazines and the health carried into the next level.
+    void StorePlayer(PlayerSaveState& record) const;
 };
 
 }  // namespace sb

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include "level/level_controller.h"
+#include "level_fixture.h"
+#include "platform/animation/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+
+namespace sb::testing {
+namespace {
+
+/// Counts both level events.
+struct EventTally {
+    int completed = 0;
+    int over = 0;
+    void Watch(LevelController& level) {
+        level.levelCompletedEvent.AddListener([this] { ++completed; });
+        level.levelOverEvent.AddListener([this] { ++over; });
+    }
+};
+
+using LevelControllerTest = LevelTest;
+
+TEST_F(LevelControllerTest, CreationReadsTheSceneNameAndDisablesEveryGroup) {
+    WriteLevel("World1_12");
+    WriteLevel("World1_x");
+    WriteLevel("Arena");
+    StartGame();
+    Prefs().SetInt("World1", 4);
+    struct Case {
+        const char* scene;
+        const char* world;
+        int lvl;
+        bool before;
+    };
+    for (const Case c : {Case{"World1_12", "World1", 12, false},
+                         Case{"World1_x", "World1", 0, true}, Case{"Arena", "Arena", 0, false}}) {
+        SCOPED_TRACE(c.scene);
+        Enter(c.scene);
+        EXPECT_EQ(Level().world, c.world);
+        EXPECT_EQ(Level().lvl, c.lvl);
+        EXPECT_EQ(Level().hasBeenCompletedBefore, c.before);
+        EXPECT_TRUE(ActiveEnemies().empty());
+        for (const char* group : {"Easy", "Medium", "Hard", "Veryhard"})
+            EXPECT_FALSE(Object(group).ActiveSelf()) << group;
+    }
+}
+
+TEST_F(LevelControllerTest, TheLevelStartEnablesOnlyTheSavedDifficultysGroup) {
+    // Group sizes 1..4 plus two loose enemies show which group took part.
+    LevelSpec spec;
+    spec.looseEnemies = 2;
+    WriteLevel("World1_3", spec);
+    GlobalController& global = StartGame();
+    for (int difficulty : {0, 1, 2, 3, 7, -1}) {
+        SCOPED_TRACE(difficulty);
+        global.playerSaveState.difficulty = difficulty;
+        Enter("World1_3");
+        Level().PlayerReady();
+        const bool known = difficulty >= 0 && difficulty <= 3;
+        const int expected = 2 + (known ? difficulty + 1 : 0);
+        EXPECT_EQ(ActiveEnemies().size(), static_cast<size_t>(expected));
+        EXPECT_EQ(CountText(), std::to_string(expected));
+        const char* groups[] = {"Easy", "Medium", "Hard", "Veryhard"};
+        for (int g = 0; g < 4; ++g) EXPECT_EQ(Object(groups[g]).ActiveSelf(), g == difficulty);
+        EXPECT_TRUE(Level().levelStarted);
+    }
+}
+
+TEST_F(LevelControllerTest, PlayerReadyRecordsTheLevelAndSaves) {
+    WriteLevel("World1_3");
+    StartGame();
+    Enter("World1_3");
+    Record().currentLevel = "World1_1";
+    Level().PlayerReady();
+    EXPECT_EQ(Record().currentLevel, "World1_3");
+    EXPECT_EQ(Record().currentWorld, "World1");
+    const auto saved = SavedRecord();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->currentLevel, "World1_3");
+    EXPECT_EQ(saved->currentWorld, "World1");
+}
+
+TEST_F(LevelControllerTest, AFirstWinFiresBothEventsAndStoresTheLevel) {
+    WriteLevel("World1_3");
+    StartGame(2);
+    Prefs().SetInt("World1", 2);
+    Enter("World1_3");
+    EventTally tally;
+    tally.Watch(Level());
+    Level().PlayerReady();
+    ASSERT_EQ(CountText(), "3");
+
+    Level().EnemyKilled(*ActiveEnemies().front());
+    EXPECT_EQ(CountText(), "2");
+    EXPECT_EQ(tally.over, 0);
+    KillAll();
+    EXPECT_EQ(CountText(), "0");
+    EXPECT_EQ(tally.completed, 1);
+    EXPECT_EQ(tally.over, 1);
+    EXPECT_FALSE(Level().levelStarted);
+    EXPECT_TRUE(Object("LevelController").GetComponent<Animator>()->IsTriggerSet("levelComplete"));
+    EXPECT_EQ(Prefs().GetInt("World1"), 3);
+}
+
+TEST_F(LevelControllerTest, WinsThatAreNotFirstFireOnlyTheLevelOverEvent) {
+    WriteLevel("World1_1");
+    WriteLevel("World1_3");
+    StartGame();
+
+    // Level 1 never counts as a first win, even on a fresh story.
+    Enter("World1_1");
+    EventTally first;
+    first.Watch(Level());
+    Level().PlayerReady();
+    KillAll();
+    EXPECT_EQ(first.completed, 0);
+    EXPECT_EQ(first.over, 1);
+    EXPECT_FALSE(Prefs().HasKey("World1"));
+    EXPECT_FALSE(Object("LevelController").GetComponent<Animator>()->IsTriggerSet("levelComplete"));
+
+    // A level replayed after a later one was won: no group, so the start itself is the win.
+    Prefs().SetInt("World1", 5);
+    Enter("World1_3");
+    EXPECT_TRUE(Level().hasBeenCompletedBefore);
+    EventTally replay;
+    replay.Watch(Level());
+    Level().PlayerReady();
+    EXPECT_TRUE(ActiveEnemies().empty());
+    EXPECT_EQ(replay.completed, 0);
+    EXPECT_EQ(replay.over, 1);
+    EXPECT_FALSE(Level().levelStarted);
+    EXPECT_EQ(Prefs().GetInt("World1"), 5);
+}
+
+TEST_F(LevelControllerTest, AnAlwaysSpawningLevelFightsAgainAndLowersTheProgress) {
+    LevelSpec spec;
+    spec.alwaysSpawn = true;
+    WriteLevel("World1_3", spec);
+    StartGame(0);
+    Prefs().SetInt("World1", 5);
+    Enter("World1_3");
+    EXPECT_FALSE(Level().hasBeenCompletedBefore);
+    EventTally tally;
+    tally.Watch(Level());
+    Level().PlayerReady();
+    EXPECT_EQ(ActiveEnemies().size(), 1u);
+    KillAll();
+    EXPECT_EQ(tally.completed, 1);
+    EXPECT_EQ(tally.over, 1);
+    EXPECT_EQ(Prefs().GetInt("World1"), 3);
+}
+
+TEST_F(LevelControllerTest, CountUpdatesBeforeAndAfterTheStart) {
+    WriteLevel("World1_3");
+    StartGame(3);
+    Enter("World1_3");
+    EventTally tally;
+    tally.Watch(Level());
+    SceneObject& stranger = GetEngine().CreateObject("Stranger");
+    // Before the level start there is no list: count operations change nothing.
+    Level().AddEnemy(stranger);
+    Level().EnemyKilled(stranger);
+    EXPECT_EQ(CountText(), "");
+    EXPECT_EQ(tally.over, 0);
+
+    Level().PlayerReady();
+    ASSERT_EQ(CountText(), "4");
+    Level().AddEnemy(stranger);
+    Level().AddEnemy(stranger);  // no duplicate check: counted twice
+    EXPECT_EQ(CountText(), "6");
+    Level().EnemyKilled(stranger);
+    Level().EnemyKilled(stranger);
+    EXPECT_EQ(CountText(), "4");
+    KillAll();
+    EXPECT_EQ(tally.over, 1);
+
+    // Every later update that finds the list empty wins again, events included.
+    Level().EnemyKilled(stranger);
+    EXPECT_EQ(CountText(), "0");
+    EXPECT_EQ(tally.completed, 2);
+    EXPECT_EQ(tally.over, 2);
+}
+
+TEST_F(LevelControllerTest, LoseShowsTheFailedScreenAndStopsTheFight) {
+    WriteLevel("World1_3");
+    StartGame();
+    Enter("World1_3");
+    Level().PlayerReady();
+    Level().Lose();
+    EXPECT_FALSE(Object("Complete").ActiveSelf());
+    EXPECT_FALSE(Object("HUD").ActiveSelf());
+    EXPECT_TRUE(Object("Failed").ActiveSelf());
+    EXPECT_FALSE(Level().levelStarted);
+}
+
+TEST_F(LevelControllerTest, TheThreeWaysOutOfAFailedLevel) {
+    WriteLevel("World1_6");
+    WriteLevel("World1_4");
+    StartGame();
+
+    Enter("World1_6");
+    Level().Restart();
+    Step();
+    EXPECT_EQ(GetEngine().ActiveSceneName(), "World1_6");
+    EXPECT_FALSE(Record().isRespawn);
+
+    Level().ReturnToLobby();
+    Step();
+    EXPECT_EQ(GetEngine().ActiveSceneName(), "StoryLobby");
+
+    // From the checkpoint: the progress is set back to the checkpoint's level.
+    Prefs().SetInt("World1", 6);
+    Record().currentCheckpoint = "World1_4";
+    Enter("World1_6");
+    Level().RestartFromCheckpoint();
+    EXPECT_EQ(Prefs().GetInt("World1"), 4);
+    EXPECT_TRUE(Record().isRespawn);
+    Step();
+    EXPECT_EQ(GetEngine().ActiveSceneName(), "World1_4");
+    EXPECT_FALSE(Level().hasBeenCompletedBefore);  // 4 > 4 is false: level 4 fights again
+}
+
+TEST_F(LevelControllerTest, RestartFromCheckpointWithoutALevelNameDoesNothing) {
+    WriteLevel("World1_6");
+    StartGame();
+    Prefs().SetInt("World1", 6);
+    for (const char* checkpoint : {"", "Lobby"}) {
+        Enter("World1_6");
+        Record().currentCheckpoint = checkpoint;
+        Level().RestartFromCheckpoint();
+        Step();
+        EXPECT_EQ(GetEngine().ActiveSceneName(), "World1_6");
+        EXPECT_EQ(Prefs().GetInt("World1"), 6);
+        EXPECT_FALSE(Record().isRespawn);
+    }
+}
+
+TEST_F(LevelControllerTest, MessagesLastThreeAndAQuarterSecondsEach) {
+    WriteLevel("World1_3");
+    StartGame();
+    Enter("World1_3");
+    Transform& grid = Object("HUD/Messages").GetTransform();
+    for (const char* text : {"one", "two", "three"}) {
+        Level().PublishMessage(text);
+        Step(24, 0.0125f);  // 0.3 s apart
+    }
+    // Published at 0, 0.3 and 0.6 s; now 0.9 s.
+    Step(184, 0.0125f);  // 3.2 s
+    ASSERT_EQ(grid.ChildCount(), 3u);
+    EXPECT_EQ(grid.GetChild(1)->GetObject().GetComponent<Text>()->text, "two");
+    const std::pair<int, const char*> later[] = {{2, "two"}, {1, "three"}, {0, nullptr}};
+    for (const auto& [left, oldest] : later) {
+        Step(left == 2 ? 8 : 24, 0.0125f);  // 3.3 s, then 3.6 s and 3.9 s
+        ASSERT_EQ(grid.ChildCount(), static_cast<size_t>(left));
+        if (oldest) EXPECT_EQ(grid.GetChild(0)->GetObject().GetComponent<Text>()->text, oldest);
+    }
+}
+
+TEST_F(LevelControllerTest, TheTutorialQuestionIsAskedOnlyInTheFirstLevel) {
+    WriteLevel("World1_1");
+    WriteLevel("World1_2");
+    StartGame();
+    Enter("World1_2");
+    Level().AskAboutTutorial();
+    EXPECT_FALSE(Object("HUD/Alert").ActiveSelf());
+
+    Enter("World1_1");
+    Prefs().SetInt("ShowTutorial", 1);  // not consulted by the question
+    for (const auto& [answer, stored] : {std::pair{"Continue", 1}, std::pair{"Cancel", 0}}) {
+        SCOPED_TRACE(answer);
+        Prefs().SetInt("ShowTutorial", 1 - stored);
+        Level().AskAboutTutorial();
+        ASSERT_TRUE(Object("HUD/Alert").ActiveSelf());
+        EXPECT_EQ(Object("HUD/Alert/Message").GetComponent<Text>()->text,
+                  "Would you like to see the tutorial prompts?");
+        EXPECT_EQ(Object("HUD/Alert/Continue/Label").GetComponent<Text>()->text, "Show Tutorial");
+        EXPECT_EQ(Object("HUD/Alert/Cancel/Label").GetComponent<Text>()->text, "Skip tutorial");
+        Object(std::string("HUD/Alert/") + answer).GetComponent<Button>()->Press();
+        EXPECT_FALSE(Object("HUD/Alert").ActiveSelf());
+        EXPECT_EQ(Prefs().GetInt("ShowTutorial"), stored);
+    }
+}
+
+}  // namespace
+}  // namespace sb::testing

@@ -117,6 +117,14 @@ void SdlAudioOutput::Update(Engine& engine) {
     }
 }
 
+int SdlAudioOutput::ClipVolume(const AudioSource& source) const {
+    for (const auto& [channel, entry] : channels_) {
+        if (!entry.oneShot && entry.source.Get() == &source && StillOurs(channel, entry))
+            return Mix_Volume(channel, -1);
+    }
+    return -1;
+}
+
 int SdlAudioOutput::PlayingChannels() const {
     return open_ ? Mix_Playing(-1) : 0;
 }

@@ -32,6 +32,9 @@ class SdlAudioOutput {
     void Update(Engine& engine);
     /// Channels sounding now.
     int PlayingChannels() const;
+    /// SDL_mixer's loudness (0 to 128) of the channel playing the source's clip; -1 for none.
+    int ClipVolume(const AudioSource& source) const;
+    bool IsHeld() const { return paused_; }
 
   private:
     struct Channel {

@@ -17,6 +17,7 @@
 #include "platform/services/quality_settings.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_system.h"
+#include "platform/video/video_system.h"
 
 namespace sb {
 
@@ -119,7 +120,8 @@ void SdlBackend::Draw() {
     UpdateCameraAspect();
     qualityLevel_ = CurrentQualityLevel();
     world_->Draw(engine, DrawQuality::ForLevel(qualityLevel_));
-    if (const auto* ui = engine.FindService<UiSystem>()) ui_->Draw(*ui);
+    if (const auto* ui = engine.FindService<UiSystem>())
+        ui_->Draw(*ui, engine.FindService<VideoSystem>());
     window_->Present();
     if (audio_) audio_->Update(engine);
     ++drawnFrames_;

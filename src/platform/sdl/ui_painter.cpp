@@ -21,6 +21,7 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
+#include "platform/video/video_system.h"
 
 namespace sb {
 
@@ -87,7 +88,8 @@ CanvasMapping UiPainter::MappingOf(const Canvas& canvas) const {
     return CanvasMapping::Fit(logicalSize_, canvas.referenceResolution);
 }
 
-void UiPainter::Draw(const UiSystem& ui) {
+void UiPainter::Draw(const UiSystem& ui, const VideoSystem* videos) {
+    videos_ = videos;
     std::vector<Canvas*> canvases = ui.Canvases();
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder < b->sortingOrder;
@@ -126,17 +128,7 @@ void UiPainter::DrawObject(const SceneObject& object) {
             DrawImage(*image, area, tint);
             hasImage = true;
         } else if (const auto* raw = dynamic_cast<const RawImage*>(component.get())) {
-            const SpriteTexture* picture =
-                raw->texture.empty() ? nullptr : sprites_.Find(raw->texture);
-            const SDL_FRect target{area.x, area.y, area.w, area.h};
-            if (picture) {
-                ApplyTint(picture->texture, raw->color);
-                SDL_RenderCopyF(renderer_, picture->texture, nullptr, &target);
-            } else {
-                const SDL_Color c = ToSdl(Times(raw->color, {0.05f, 0.05f, 0.08f, 1}));
-                SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-                SDL_RenderFillRectF(renderer_, &target);
-            }
+            DrawRawImage(*raw, area);
             hasImage = true;
         } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
             DrawText(*text, area);
@@ -226,6 +218,22 @@ void UiPainter::DrawImage(const Image& image, const PixelRect& full, Color state
     }
     ApplyTint(sprite->texture, tint);
     SDL_RenderCopyF(renderer_, sprite->texture, &source, &target);
+}
+
+void UiPainter::DrawRawImage(const RawImage& raw, const PixelRect& area) {
+    // A video's picture by its name, else a sprite of that name, else a dark screen.
+    const VideoPicture* video = videos_ ? videos_->FindPicture(raw.texture) : nullptr;
+    const std::string& sprite = video ? video->frame : raw.texture;
+    const SpriteTexture* picture = sprite.empty() ? nullptr : sprites_.Find(sprite);
+    const SDL_FRect target{area.x, area.y, area.w, area.h};
+    if (picture) {
+        ApplyTint(picture->texture, raw.color);
+        SDL_RenderCopyF(renderer_, picture->texture, nullptr, &target);
+        return;
+    }
+    const SDL_Color c = ToSdl(Times(raw.color, {0.05f, 0.05f, 0.08f, 1}));
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &target);
 }
 
 void UiPainter::DrawText(const Text& text, const PixelRect& area) {

@@ -13,6 +13,7 @@ class Dropdown;
 class Graphic;
 class Image;
 class Joystick;
+class RawImage;
 class SceneObject;
 class Slider;
 class SpriteLibrary;
@@ -20,6 +21,7 @@ class Text;
 class TextPainter;
 class Toggle;
 class UiSystem;
+class VideoSystem;
 
 /// A rectangle on the logical picture, in pixels from its upper left, y down.
 struct PixelRect {
@@ -35,7 +37,8 @@ class UiPainter {
     UiPainter(SDL_Renderer* renderer, SpriteLibrary& sprites, TextPainter& text,
               Vector2 logicalSize);
 
-    void Draw(const UiSystem& ui);
+    /// `videos` names the pictures that raw images show (null: raw images show sprites only).
+    void Draw(const UiSystem& ui, const VideoSystem* videos = nullptr);
     /// Where the canvas's area sits on the picture.
     CanvasMapping MappingOf(const Canvas& canvas) const;
 
@@ -43,6 +46,7 @@ class UiPainter {
     void DrawTree(const SceneObject& object, int depth);
     void DrawObject(const SceneObject& object);
     void DrawImage(const Image& image, const PixelRect& area, Color tint);
+    void DrawRawImage(const RawImage& raw, const PixelRect& area);
     void DrawText(const Text& text, const PixelRect& area);
     void DrawSlider(const Slider& slider, const PixelRect& area);
     void DrawToggle(const Toggle& toggle, const PixelRect& area);
@@ -57,6 +61,7 @@ class UiPainter {
     Vector2 logicalSize_;
     CanvasMapping mapping_;
     const Dropdown* openDropdown_ = nullptr;
+    const VideoSystem* videos_ = nullptr;
 };
 
 }  // namespace sb

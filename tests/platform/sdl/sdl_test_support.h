@@ -22,14 +22,14 @@ inline void UseHeadlessSdlDrivers() {
 class SdlBackendTest : public EngineTest {
   protected:
     /// Scene files must be written (WriteAsset) before this.
-    SdlBackend& OpenBackend() {
+    SdlBackend& OpenBackend(bool withSound = false) {
         UseHeadlessSdlDrivers();
         Engine& engine = MakeEngine();
         SdlBackend& backend = engine.Service<SdlBackend>();
         WindowSettings settings;
         settings.offscreen = true;
         std::string error;
-        EXPECT_TRUE(backend.Open(settings, &error, false)) << error;
+        EXPECT_TRUE(backend.Open(settings, &error, withSound)) << error;
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         return backend;
     }

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/sdl/sdl_audio_output.h"
+#include "sdl_test_support.h"
+
+namespace sb {
+namespace {
+
+// Music on a loop and a gun that fires one-shots, with the starter sounds.
+constexpr const char* kSounds = R"({"objects": [
+  {"name": "Music", "components": [{"type": "AudioSource", "clip": "music_loop", "loop": true,
+                                    "playOnAwake": true, "volume": 0.5}]},
+  {"name": "Gun", "components": [{"type": "AudioSource", "clip": "shot_pistol"}]}]})";
+
+class SdlAudioTest : public testing::SdlBackendTest {
+  protected:
+    void SetUp() override {
+        WriteAsset("scenes/Sounds.json", kSounds);
+        std::filesystem::create_directories(Assets());
+        std::filesystem::create_directory_symlink(
+            std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets/audio", Assets() / "audio");
+        backend_ = &OpenBackend(true);
+        audio_ = backend_->Audio();
+        ASSERT_NE(audio_, nullptr);
+        if (!audio_->IsOpen()) GTEST_SKIP() << "SDL_mixer opened no device, not even the dummy one";
+        StartScene("Sounds");
+    }
+    AudioSource& Source(const char* name) {
+        return *GetEngine().Find(name)->GetComponent<AudioSource>();
+    }
+    SdlBackend* backend_ = nullptr;
+    SdlAudioOutput* audio_ = nullptr;
+};
+
+TEST_F(SdlAudioTest, SourcesPlayAtTheirVolumeTimesTheMasterVolumeAndStop) {
+    AudioSource& music = Source("Music");
+    ASSERT_TRUE(music.IsPlayingClip());
+    EXPECT_EQ(audio_->PlayingChannels(), 1);
+    EXPECT_EQ(audio_->ClipVolume(music), 64);
+
+    GetEngine().Service<AudioMixer>().SetMasterVolume(0.5f);
+    Step();
+    EXPECT_EQ(audio_->ClipVolume(music), 32);
+
+    AudioSource& gun = Source("Gun");
+    gun.PlayOneShot(gun.clip);
+    gun.PlayOneShot(gun.clip, 0.5f);
+    Step();
+    EXPECT_EQ(audio_->PlayingChannels(), 3);
+
+    music.Stop();
+    gun.Stop();
+    Step();
+    EXPECT_EQ(audio_->PlayingChannels(), 0);
+    EXPECT_EQ(audio_->ClipVolume(music), -1);
+}
+
+TEST_F(SdlAudioTest, SoundHoldsWhileGameTimeStandsStill) {
+    GetEngine().Time().timeScale = 0.0f;
+    Step();
+    EXPECT_TRUE(audio_->IsHeld());
+    GetEngine().Time().timeScale = 1.0f;
+    Step();
+    EXPECT_FALSE(audio_->IsHeld());
+    EXPECT_EQ(audio_->PlayingChannels(), 1);
+}
+
+}  // namespace
+}  // namespace sb

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <sstream>
 
 #include "platform/core/log.h"
 
@@ -90,6 +92,28 @@ const SpriteTexture* SpriteLibrary::FindSilhouette(const std::string& name) {
     const SpriteTexture sprite = MakeTexture(surface);
     if (!sprite.texture) return nullptr;
     return &silhouettes_.emplace(name, sprite).first->second;
+}
+
+int SpriteLibrary::SliceBorder(const std::string& name) {
+    if (!bordersRead_) {
+        bordersRead_ = true;
+        std::ifstream in(folder_ / "slices.txt");
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            std::istringstream fields(line);
+            std::string sprite;
+            int border = 0;
+            if (!(fields >> sprite) || sprite.front() == '#') continue;
+            if (fields >> border && border >= 0) {
+                borders_[sprite] = border;
+            } else {
+                Log::Warning("sprites/slices.txt line " + std::to_string(number) +
+                             ": expected a sprite name and a border in pixels");
+            }
+        }
+    }
+    auto it = borders_.find(name);
+    return it == borders_.end() ? 0 : it->second;
 }
 
 void SpriteLibrary::SetSmooth(bool smooth) {

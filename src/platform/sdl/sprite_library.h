@@ -37,6 +37,9 @@ class SpriteLibrary {
     void SetSmooth(bool smooth);
     bool IsSmooth() const { return smooth_; }
     size_t LoadedCount() const { return loaded_.size(); }
+    /// Pixels along each edge of the sprite that keep their size when it is stretched (panels,
+    /// buttons), from the folder's slices.txt ("panel 18" per line); 0 for plain stretching.
+    int SliceBorder(const std::string& name);
 
   private:
     SDL_Surface* LoadSurface(const std::string& name);
@@ -47,6 +50,8 @@ class SpriteLibrary {
     std::map<std::string, SpriteTexture> loaded_;
     std::map<std::string, SpriteTexture> silhouettes_;
     std::map<std::string, bool> missing_;
+    std::map<std::string, int> borders_;
+    bool bordersRead_ = false;
     bool smooth_ = true;
 };
 

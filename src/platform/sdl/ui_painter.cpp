@@ -153,8 +153,31 @@ void UiPainter::DrawSprite(const char* name, const PixelRect& area, Color tint) 
     const SpriteTexture* sprite = sprites_.Find(name);
     if (!sprite) return;
     ApplyTint(sprite->texture, tint);
+    if (const int border = sprites_.SliceBorder(name); border > 0) {
+        DrawSliced(*sprite, border, area);
+        return;
+    }
     const SDL_FRect target{area.x, area.y, area.w, area.h};
     SDL_RenderCopyF(renderer_, sprite->texture, nullptr, &target);
+}
+
+void UiPainter::DrawSliced(const SpriteTexture& sprite, int border, const PixelRect& area) {
+    const int b = std::min({border, sprite.width / 2, sprite.height / 2});
+    const float d = std::min({mapping_.Length(static_cast<float>(b)), area.w / 2, area.h / 2});
+    const int sx[] = {0, b, sprite.width - b, sprite.width};
+    const int sy[] = {0, b, sprite.height - b, sprite.height};
+    const float dx[] = {area.x, area.x + d, area.x + area.w - d, area.x + area.w};
+    const float dy[] = {area.y, area.y + d, area.y + area.h - d, area.y + area.h};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const SDL_Rect source{sx[column], sy[row], sx[column + 1] - sx[column],
+                                  sy[row + 1] - sy[row]};
+            const SDL_FRect target{dx[column], dy[row], dx[column + 1] - dx[column],
+                                   dy[row + 1] - dy[row]};
+            if (source.w > 0 && source.h > 0 && target.w > 0 && target.h > 0)
+                SDL_RenderCopyF(renderer_, sprite.texture, &source, &target);
+        }
+    }
 }
 
 void UiPainter::DrawImage(const Image& image, const PixelRect& full, Color stateTint) {
@@ -217,6 +240,11 @@ void UiPainter::DrawImage(const Image& image, const PixelRect& full, Color state
         return;
     }
     ApplyTint(sprite->texture, tint);
+    const int border = sprites_.SliceBorder(image.sprite);
+    if (border > 0 && fill >= 1.0f && !image.preserveAspect) {
+        DrawSliced(*sprite, border, area);
+        return;
+    }
     SDL_RenderCopyF(renderer_, sprite->texture, &source, &target);
 }
 

@@ -17,6 +17,7 @@ class RawImage;
 class SceneObject;
 class Slider;
 class SpriteLibrary;
+struct SpriteTexture;
 class Text;
 class TextPainter;
 class Toggle;
@@ -53,6 +54,8 @@ class UiPainter {
     void DrawJoystick(const Joystick& joystick, const PixelRect& area, bool hasImage);
     void DrawDropdownList(const Dropdown& dropdown);
     void DrawSprite(const char* name, const PixelRect& area, Color tint);
+    /// The sprite stretched with its corners kept (nine parts), for panels and buttons.
+    void DrawSliced(const SpriteTexture& sprite, int border, const PixelRect& area);
     PixelRect ToPixels(const Rect& canvasRect) const;
 
     SDL_Renderer* renderer_;

@@ -11,6 +11,7 @@
 #include "platform/sdl/sprite_library.h"
 #include "platform/sdl/world_painter.h"
 #include "platform/services/quality_settings.h"
+#include "platform/ui/dropdown.h"
 #include "sdl_test_support.h"
 
 namespace sb {
@@ -142,6 +143,41 @@ TEST_F(QualityTest, LowerLevelsDrawFewerParticlesAndScaleBlockier) {
         EXPECT_EQ(backend.World()->DrawnParticles(), c.particles) << "level " << c.level;
         EXPECT_EQ(backend.Sprites()->IsSmooth(), c.smooth) << "level " << c.level;
     }
+}
+
+// A dropdown 400 x 50 units centred on the canvas, its third option chosen.
+constexpr const char* kChoice = R"({"objects": [{"name": "Menu", "components": [{"type": "Canvas"}],
+  "children": [{"name": "Quality", "components": [
+    {"type": "UiRect", "sizeDelta": [400, 50]},
+    {"type": "Dropdown", "options": ["Low", "Medium", "High", "Ultra"], "value": 2}]}]}]})";
+
+class DropdownPictureTest : public testing::SdlBackendTest {};
+
+TEST_F(DropdownPictureTest, AnOpenListShowsEveryOptionBelowWithTheChosenOneMarked) {
+    WriteAsset("scenes/Choice.json", kChoice);
+    SdlBackend& backend = OpenBackend();
+    StartScene("Choice");
+    Dropdown* dropdown = GetEngine().Find("Menu/Quality")->GetComponent<Dropdown>();
+    const auto file = folder_.Path() / "choice.png";
+    auto rowColour = [&](int option) {
+        const Rect row = dropdown->OptionArea(option);
+        // A point in the row's right half, clear of the option's name.
+        const int x = static_cast<int>(row.min.x + row.Size().x * 0.8f);
+        const int y = static_cast<int>(720 - row.Center().y);
+        return Picture(file).At(x, y);
+    };
+
+    dropdown->Show();
+    Step();
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+    // Rows are nearly opaque (240 of 255) over the background.
+    EXPECT_TRUE(Near(rowColour(2), {44, 127, 183}, 3)) << "the chosen option";
+    for (int other : {0, 1, 3}) EXPECT_TRUE(Near(rowColour(other), {27, 34, 49}, 3)) << other;
+
+    dropdown->Hide();
+    Step();
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+    EXPECT_TRUE(Near(rowColour(2), {14, 16, 24}, 3)) << "closed: the background shows there";
 }
 
 }  // namespace

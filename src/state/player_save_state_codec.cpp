@@ -156,12 +156,30 @@ class GraphBuilder {
     size_t valueCount_ = 0;
 };
 
+/// Member names are short: an inline loop beats a call to memcmp.
+inline bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 /// Reads members of one object, reporting a misfit at that object's record.
 class MemberReader {
   public:
     MemberReader(const GraphView& graph, const Object& object) : graph_(graph), object_(object) {}
 
-    const Value* Find(std::string_view name) const { return graph_.Member(object_, name); }
+    /// Members are asked for in the file's usual order, so the next one is tried first.
+    const Value* Find(std::string_view name) const {
+        const auto& members = graph_.ClassOf(object_).members;
+        if (next_ < members.size() && SameName(members[next_].name, name)) {
+            return &graph_.values[object_.firstValue + next_++];
+        }
+        const Value* found = graph_.Member(object_, name);
+        if (found) next_ = static_cast<size_t>(found - &graph_.values[object_.firstValue]) + 1;
+        return found;
+    }
 
     void Bool(std::string_view name, bool& field) const {
         const Value* v = Find(name);
@@ -253,6 +271,7 @@ class MemberReader {
 
     const GraphView& graph_;
     const Object& object_;
+    mutable size_t next_ = 0;
 };
 
 PlayerSaveState ReadRecord(const GraphView& graph, const Object& root) {

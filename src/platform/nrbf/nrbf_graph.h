@@ -57,7 +57,13 @@ struct GraphView {
         return values.subspan(object.firstValue, ClassOf(object).members.size());
     }
     /// The value of the member with this name, or null when the class has none.
-    const Value* Member(const Object& object, std::string_view name) const;
+    const Value* Member(const Object& object, std::string_view name) const {
+        const auto& members = ClassOf(object).members;
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (members[i].name == name) return &values[object.firstValue + i];
+        }
+        return nullptr;
+    }
 };
 
 /// A graph as read from bytes. Its names and texts view into those bytes.

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace sb::nrbf {
 namespace {
@@ -34,13 +38,119 @@ size_t Utf8Length(uint8_t lead) {
     return 0;
 }
 
-}  // namespace
+struct Definition {
+    int32_t id;
+    ValueKind kind;
+    uint32_t object;
+    std::string_view text;
+    size_t offset;
+    RecordType record;
+};
+struct PendingReference {
+    uint32_t valueIndex;
+    int32_t id;
+    size_t offset;
+};
+struct Library {
+    int32_t id;
+    std::string_view name;
+};
+struct ClassDefinition {
+    int32_t objectId;
+    uint32_t classIndex;
+};
 
-Graph NrbfReader::Read(std::span<const uint8_t> bytes) {
-    return NrbfReader(bytes).ReadGraph();
-}
+/// Bookkeeping that lives only while one graph is read. Kept per thread and reused, so that
+/// reading a small graph allocates only the graph itself.
+struct Scratch {
+    std::vector<Definition> definitions;
+    std::vector<PendingReference> pending;
+    std::vector<Library> libraries;
+    std::vector<ClassDefinition> classDefinitions;
 
-Graph NrbfReader::ReadGraph() {
+    void Clear() {
+        definitions.clear();
+        pending.clear();
+        libraries.clear();
+        classDefinitions.clear();
+    }
+    /// Returns the memory of an unusually large graph.
+    void Trim() {
+        if (definitions.capacity() + pending.capacity() > 4096) *this = Scratch{};
+    }
+};
+
+/// The reading state of one graph. Internal, so that the small helpers inline.
+class Parser {
+  public:
+    Parser(std::span<const uint8_t> bytes, Scratch& scratch)
+        : bytes_(bytes),
+          scratch_(scratch),
+          definitions_(scratch.definitions),
+          pending_(scratch.pending),
+          libraries_(scratch.libraries),
+          classDefinitions_(scratch.classDefinitions) {
+        scratch_.Clear();
+        graph_.classes.reserve(4);
+        graph_.objects.reserve(16);
+        graph_.values.reserve(64);
+    }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+    ~Parser() { scratch_.Trim(); }
+
+    Graph ReadGraph();
+
+  private:
+    static constexpr int kMaxDepth = NrbfReader::kMaxDepth;
+
+    int32_t ReadHeader();
+    /// Returns true at the message end.
+    bool ReadTopLevelRecord();
+    void ReadLibrary();
+    uint32_t ReadClassRecord(RecordType type, int depth);
+    uint32_t ReadClassInfo(RecordType type, int32_t& objectId);
+    void ReadMemberTypes(ClassInfo& info);
+    void ReadMemberValues(uint32_t objectIndex, int depth);
+    void ReadMemberValue(const MemberInfo& member, uint32_t valueIndex, size_t membersLeft,
+                         int depth);
+    void ReadRecordValue(uint32_t valueIndex, size_t membersLeft, int depth);
+    void ReadPrimitive(PrimitiveType type, Value& value);
+    std::string_view ReadStringRecord();
+    void ResolveReferences();
+    void RejectCycles() const;
+
+    void Define(int32_t id, ValueKind kind, uint32_t object, std::string_view text,
+                RecordType record);
+    const Definition* FindDefinition(int32_t id) const;
+    std::string_view LibraryName(int32_t id) const;
+
+    uint8_t ReadByte();
+    int32_t ReadInt32();
+    uint64_t ReadFixed(size_t size);
+    std::string_view ReadString();
+    size_t ReadCount(size_t minimumBytesEach);
+    void Need(size_t count);
+    [[noreturn, gnu::cold, gnu::noinline]] void Fail(std::string_view problem) const;
+    [[noreturn, gnu::cold, gnu::noinline]] void FailTruncated() const;
+    [[noreturn, gnu::cold, gnu::noinline]] void FailAt(size_t offset, RecordType record,
+                                                       std::string_view problem) const;
+
+    std::span<const uint8_t> bytes_;
+    size_t pos_ = 0;
+    size_t recordOffset_ = 0;
+    std::string_view recordName_ = "SerializedStreamHeader";
+    Graph graph_;
+    size_t nullsPending_ = 0;
+    bool mayHaveCycles_ = false;
+    Scratch& scratch_;
+    std::vector<Definition>& definitions_;
+    std::vector<PendingReference>& pending_;
+    std::vector<Library>& libraries_;
+    std::vector<ClassDefinition>& classDefinitions_;
+};
+
+Graph Parser::ReadGraph() {
     const int32_t rootId = ReadHeader();
     while (!ReadTopLevelRecord()) {
     }
@@ -52,11 +162,11 @@ Graph NrbfReader::ReadGraph() {
                "root object id " + std::to_string(rootId) + " is not a class record");
     }
     graph_.root = root->object;
-    RejectCycles();
+    if (mayHaveCycles_) RejectCycles();
     return std::move(graph_);
 }
 
-int32_t NrbfReader::ReadHeader() {
+int32_t Parser::ReadHeader() {
     recordOffset_ = pos_;
     recordName_ = "SerializedStreamHeader";
     if (ReadByte() != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) {
@@ -72,7 +182,7 @@ int32_t NrbfReader::ReadHeader() {
     return rootId;
 }
 
-bool NrbfReader::ReadTopLevelRecord() {
+bool Parser::ReadTopLevelRecord() {
     recordOffset_ = pos_;
     recordName_ = "record";
     const uint8_t type = ReadByte();
@@ -99,7 +209,7 @@ bool NrbfReader::ReadTopLevelRecord() {
     Fail("unsupported " + RecordLabel(type) + " outside a class record");
 }
 
-void NrbfReader::ReadLibrary() {
+void Parser::ReadLibrary() {
     const int32_t id = ReadInt32();
     const std::string_view name = ReadString();
     for (const Library& library : libraries_) {
@@ -108,14 +218,14 @@ void NrbfReader::ReadLibrary() {
     libraries_.push_back({id, name});
 }
 
-std::string_view NrbfReader::LibraryName(int32_t id) const {
+std::string_view Parser::LibraryName(int32_t id) const {
     for (const Library& library : libraries_) {
         if (library.id == id) return library.name;
     }
     return {};
 }
 
-uint32_t NrbfReader::ReadClassRecord(RecordType type, int depth) {
+uint32_t Parser::ReadClassRecord(RecordType type, int depth) {
     if (depth > kMaxDepth) Fail("class records nested too deeply");
     const size_t offset = recordOffset_;
     int32_t objectId = 0;
@@ -150,7 +260,7 @@ uint32_t NrbfReader::ReadClassRecord(RecordType type, int depth) {
     return objectIndex;
 }
 
-uint32_t NrbfReader::ReadClassInfo(RecordType type, int32_t& objectId) {
+uint32_t Parser::ReadClassInfo(RecordType type, int32_t& objectId) {
     ClassInfo info;
     objectId = ReadInt32();
     info.name = ReadString();
@@ -175,7 +285,7 @@ uint32_t NrbfReader::ReadClassInfo(RecordType type, int32_t& objectId) {
     return static_cast<uint32_t>(graph_.classes.size() - 1);
 }
 
-void NrbfReader::ReadMemberTypes(ClassInfo& info) {
+void Parser::ReadMemberTypes(ClassInfo& info) {
     for (MemberInfo& member : info.members) {
         const uint8_t type = ReadByte();
         if (type > static_cast<uint8_t>(BinaryType::PrimitiveArray)) {
@@ -211,32 +321,34 @@ void NrbfReader::ReadMemberTypes(ClassInfo& info) {
     }
 }
 
-void NrbfReader::ReadMemberValues(uint32_t objectIndex, int depth) {
+void Parser::ReadMemberValues(uint32_t objectIndex, int depth) {
     const Object object = graph_.objects[objectIndex];
     const size_t count = graph_.classes[object.classIndex].members.size();
     for (size_t i = 0; i < count; ++i) {
-        // Copy: reading a nested class record may grow the class list.
-        const MemberInfo member = graph_.classes[object.classIndex].members[i];
+        // A copy of the two type bytes: a nested class record may grow the class list.
+        const MemberInfo& info = graph_.classes[object.classIndex].members[i];
+        MemberInfo member;
+        member.type = info.type;
+        member.primitive = info.primitive;
         ReadMemberValue(member, object.firstValue + static_cast<uint32_t>(i), count - i, depth);
     }
     if (nullsPending_ > 0) Fail("null run reaches past the last member");
 }
 
-void NrbfReader::ReadMemberValue(const MemberInfo& member, uint32_t valueIndex, size_t membersLeft,
-                                 int depth) {
+void Parser::ReadMemberValue(const MemberInfo& member, uint32_t valueIndex, size_t membersLeft,
+                             int depth) {
     if (nullsPending_ > 0) {
-        --nullsPending_;
-        graph_.values[valueIndex] = Value::Null();
+        --nullsPending_;  // the slot is already null
         return;
     }
     if (member.type == BinaryType::Primitive) {
-        graph_.values[valueIndex] = ReadPrimitive(member.primitive);
+        ReadPrimitive(member.primitive, graph_.values[valueIndex]);
         return;
     }
     ReadRecordValue(valueIndex, membersLeft, depth);
 }
 
-void NrbfReader::ReadRecordValue(uint32_t valueIndex, size_t membersLeft, int depth) {
+void Parser::ReadRecordValue(uint32_t valueIndex, size_t membersLeft, int depth) {
     const size_t outerOffset = recordOffset_;
     const std::string_view outerName = recordName_;
     uint8_t type = 0;
@@ -248,9 +360,12 @@ void NrbfReader::ReadRecordValue(uint32_t valueIndex, size_t membersLeft, int de
         if (type != static_cast<uint8_t>(RecordType::BinaryLibrary)) break;
         ReadLibrary();  // announced just before the first class record that needs it
     }
-    Value value;
+    // The slot starts out null. It is written in place, never through a local copy: nested
+    // records may grow the value list, so the class case indexes it again afterwards.
     if (IsClassRecord(type)) {
-        value = Value::ObjectAt(ReadClassRecord(static_cast<RecordType>(type), depth + 1));
+        const uint32_t object = ReadClassRecord(static_cast<RecordType>(type), depth + 1);
+        graph_.values[valueIndex].kind = ValueKind::Object;
+        graph_.values[valueIndex].object = object;
     } else {
         switch (static_cast<RecordType>(type)) {
             case RecordType::ObjectNull:
@@ -269,12 +384,15 @@ void NrbfReader::ReadRecordValue(uint32_t valueIndex, size_t membersLeft, int de
                 if (!IsKnownPrimitive(primitive)) {
                     Fail("unknown primitive type " + std::to_string(primitive));
                 }
-                value = ReadPrimitive(static_cast<PrimitiveType>(primitive));
+                ReadPrimitive(static_cast<PrimitiveType>(primitive), graph_.values[valueIndex]);
                 break;
             }
-            case RecordType::BinaryObjectString:
-                value = Value::String(ReadStringRecord());
+            case RecordType::BinaryObjectString: {
+                Value& slot = graph_.values[valueIndex];
+                slot.kind = ValueKind::String;
+                slot.text = ReadStringRecord();
                 break;
+            }
             case RecordType::MemberReference: {
                 const int32_t id = ReadInt32();
                 pending_.push_back({valueIndex, id, recordOffset_});
@@ -285,13 +403,11 @@ void NrbfReader::ReadRecordValue(uint32_t valueIndex, size_t membersLeft, int de
                 Fail("unsupported " + RecordLabel(type) + " as a member value");
         }
     }
-    graph_.values[valueIndex] = value;
     recordOffset_ = outerOffset;
     recordName_ = outerName;
 }
 
-Value NrbfReader::ReadPrimitive(PrimitiveType type) {
-    Value value;
+void Parser::ReadPrimitive(PrimitiveType type, Value& value) {
     value.kind = ValueKind::Primitive;
     value.primitive = type;
     switch (type) {
@@ -339,32 +455,33 @@ Value NrbfReader::ReadPrimitive(PrimitiveType type) {
         default:
             Fail("primitive type " + std::to_string(static_cast<int>(type)) + " has no value");
     }
-    return value;
 }
 
-std::string_view NrbfReader::ReadStringRecord() {
+std::string_view Parser::ReadStringRecord() {
     const int32_t id = ReadInt32();
     const std::string_view text = ReadString();
     Define(id, ValueKind::String, 0, text, RecordType::BinaryObjectString);
     return text;
 }
 
-void NrbfReader::Define(int32_t id, ValueKind kind, uint32_t object, std::string_view text,
-                        RecordType record) {
+void Parser::Define(int32_t id, ValueKind kind, uint32_t object, std::string_view text,
+                    RecordType record) {
     if (id == 0) Fail("object id 0 is reserved");
     definitions_.push_back({id, kind, object, text, recordOffset_, record});
 }
 
-const NrbfReader::Definition* NrbfReader::FindDefinition(int32_t id) const {
+const Definition* Parser::FindDefinition(int32_t id) const {
     auto it = std::lower_bound(definitions_.begin(), definitions_.end(), id,
                                [](const Definition& d, int32_t key) { return d.id < key; });
     return it != definitions_.end() && it->id == id ? &*it : nullptr;
 }
 
-void NrbfReader::ResolveReferences() {
+void Parser::ResolveReferences() {
     // Sorted once here, so that every lookup is a binary search whatever the input's size.
-    std::stable_sort(definitions_.begin(), definitions_.end(),
-                     [](const Definition& a, const Definition& b) { return a.id < b.id; });
+    std::sort(definitions_.begin(), definitions_.end(),
+              [](const Definition& a, const Definition& b) {
+                  return a.id != b.id ? a.id < b.id : a.offset < b.offset;
+              });
     for (size_t i = 1; i < definitions_.size(); ++i) {
         if (definitions_[i].id == definitions_[i - 1].id) {
             const Definition& later = definitions_[i];
@@ -381,10 +498,15 @@ void NrbfReader::ResolveReferences() {
         graph_.values[reference.valueIndex] = target->kind == ValueKind::Object
                                                   ? Value::ObjectAt(target->object)
                                                   : Value::String(target->text);
+        // Records only nest forwards, so a cycle needs a reference to an object whose record
+        // starts before the reference.
+        if (target->kind == ValueKind::Object && target->offset < reference.offset) {
+            mayHaveCycles_ = true;
+        }
     }
 }
 
-void NrbfReader::RejectCycles() const {
+void Parser::RejectCycles() const {
     // Iterative depth-first walk: a long chain of references must not exhaust the stack.
     enum : uint8_t { kUnseen, kOnPath, kDone };
     std::vector<uint8_t> state(graph_.objects.size(), kUnseen);
@@ -418,16 +540,16 @@ void NrbfReader::RejectCycles() const {
     }
 }
 
-uint8_t NrbfReader::ReadByte() {
+uint8_t Parser::ReadByte() {
     Need(1);
     return bytes_[pos_++];
 }
 
-int32_t NrbfReader::ReadInt32() {
+int32_t Parser::ReadInt32() {
     return static_cast<int32_t>(ReadFixed(4));
 }
 
-uint64_t NrbfReader::ReadFixed(size_t size) {
+uint64_t Parser::ReadFixed(size_t size) {
     Need(size);
     uint64_t value = 0;
     std::memcpy(&value, bytes_.data() + pos_, size);
@@ -435,7 +557,7 @@ uint64_t NrbfReader::ReadFixed(size_t size) {
     return value;
 }
 
-std::string_view NrbfReader::ReadString() {
+std::string_view Parser::ReadString() {
     // Length: 7 bits a byte, low bits first, at most 5 bytes, below 2^31.
     uint32_t length = 0;
     for (int shift = 0;; shift += 7) {
@@ -451,7 +573,7 @@ std::string_view NrbfReader::ReadString() {
     return text;
 }
 
-size_t NrbfReader::ReadCount(size_t minimumBytesEach) {
+size_t Parser::ReadCount(size_t minimumBytesEach) {
     const int32_t count = ReadInt32();
     if (count < 0) Fail("negative count " + std::to_string(count));
     if (static_cast<size_t>(count) > (bytes_.size() - pos_) / minimumBytesEach) {
@@ -460,20 +582,30 @@ size_t NrbfReader::ReadCount(size_t minimumBytesEach) {
     return static_cast<size_t>(count);
 }
 
-void NrbfReader::Need(size_t count) {
-    if (count > bytes_.size() - pos_) {
-        Fail("input ends after " + std::to_string(bytes_.size()) + " bytes, inside the record");
-    }
+void Parser::Need(size_t count) {
+    if (count > bytes_.size() - pos_) [[unlikely]]
+        FailTruncated();
 }
 
-void NrbfReader::Fail(std::string_view problem) const {
+void Parser::Fail(std::string_view problem) const {
     throw NrbfError(pos_ < bytes_.size() ? pos_ : bytes_.size(),
                     std::string(recordName_) + " at byte " + std::to_string(recordOffset_),
                     problem);
 }
 
-void NrbfReader::FailAt(size_t offset, RecordType record, std::string_view problem) const {
+void Parser::FailTruncated() const {
+    Fail("input ends after " + std::to_string(bytes_.size()) + " bytes, inside the record");
+}
+
+void Parser::FailAt(size_t offset, RecordType record, std::string_view problem) const {
     throw NrbfError(offset, RecordTypeName(record), problem);
+}
+
+}  // namespace
+
+Graph NrbfReader::Read(std::span<const uint8_t> bytes) {
+    thread_local Scratch scratch;
+    return Parser(bytes, scratch).ReadGraph();
 }
 
 }  // namespace sb::nrbf

@@ -50,7 +50,22 @@ struct Value {
         return kind == ValueKind::Primitive && primitive == type;
     }
     /// The number of any whole-number primitive; nothing for other values.
-    std::optional<int64_t> Integer() const;
+    std::optional<int64_t> Integer() const {
+        if (kind != ValueKind::Primitive) return std::nullopt;
+        switch (primitive) {
+            case PrimitiveType::Byte:
+            case PrimitiveType::SByte:
+            case PrimitiveType::Int16:
+            case PrimitiveType::UInt16:
+            case PrimitiveType::Int32:
+            case PrimitiveType::UInt32:
+            case PrimitiveType::Int64:
+            case PrimitiveType::UInt64:
+                return static_cast<int64_t>(bits);
+            default:
+                return std::nullopt;
+        }
+    }
     float AsSingle() const { return std::bit_cast<float>(static_cast<uint32_t>(bits)); }
     double AsDouble() const { return std::bit_cast<double>(bits); }
 };

@@ -1,56 +1,89 @@
 #include "platform/nrbf/nrbf_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace sb::nrbf {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "the format is little-endian");
 
-void Put(std::vector<uint8_t>& out, RecordType type) {
-    out.push_back(static_cast<uint8_t>(type));
-}
+/// The writing state of one graph. Internal, so that the small helpers inline.
+class Emitter {
+  public:
+    Emitter(const GraphView& graph, std::vector<uint8_t>& out);
+    void WriteGraph();
 
-}  // namespace
+  private:
+    void WriteObject(uint32_t objectIndex, int32_t id);
+    void WriteClassDescription(const ClassInfo& info, int32_t id);
+    void WriteMember(const MemberInfo& member, const Value& value);
+    void WriteString(std::string_view text);
+    int32_t LibraryId(std::string_view name);
+    int32_t ReferenceId(uint32_t objectIndex);
 
-void NrbfWriter::Write(const GraphView& graph, std::vector<uint8_t>& out) {
-    NrbfWriter(graph, out).WriteGraph();
-}
+    /// Room for `size` more bytes. The output grows in large steps and is cut to the bytes
+    /// written at the end, which keeps each small write to a bounds check and a copy.
+    uint8_t* Grow(size_t size) {
+        if (used_ + size > out_.size()) out_.resize(std::max(out_.size() * 2, used_ + size + 512));
+        uint8_t* at = out_.data() + used_;
+        used_ += size;
+        return at;
+    }
+    void Bytes(const void* data, size_t size) {
+        if (size > 0) std::memcpy(Grow(size), data, size);
+    }
+    void Byte(uint8_t value) { *Grow(1) = value; }
+    void Record(RecordType type) { Byte(static_cast<uint8_t>(type)); }
+    void Int32(int32_t value);
+    void Fixed(uint64_t value, size_t size);
+    void LengthPrefixed(std::string_view text);
+    void Primitive(PrimitiveType type, const Value& value);
 
-std::vector<uint8_t> NrbfWriter::Write(const GraphView& graph) {
-    std::vector<uint8_t> out;
-    out.reserve(1024);
-    Write(graph, out);
-    return out;
-}
+    const GraphView& graph_;
+    std::vector<uint8_t>& out_;
+    size_t used_;
+    int32_t nextId_ = 1;
+    std::vector<int32_t> objectIds_;
+    std::vector<int32_t> classIds_;
+    std::vector<std::pair<std::string_view, int32_t>> libraries_;
+    std::vector<std::pair<std::string_view, int32_t>> strings_;
+    std::vector<uint32_t> queue_;
+};
 
-NrbfWriter::NrbfWriter(const GraphView& graph, std::vector<uint8_t>& out)
+Emitter::Emitter(const GraphView& graph, std::vector<uint8_t>& out)
     : graph_(graph),
       out_(out),
+      used_(out.size()),
       objectIds_(graph.objects.size(), 0),
       classIds_(graph.classes.size(), 0) {}
 
-void NrbfWriter::WriteGraph() {
+void Emitter::WriteGraph() {
     const int32_t rootId = graph_.root ? ReferenceId(*graph_.root) : 0;
     queue_.clear();  // the root is written first, not from the queue
-    Put(out_, RecordType::SerializedStreamHeader);
+    Record(RecordType::SerializedStreamHeader);
     Int32(rootId);
     Int32(-1);  // header id: the serializer's value when no headers are sent
     Int32(1);   // format version 1.0
     Int32(0);
     if (!graph_.root) {
-        Put(out_, RecordType::ObjectNull);
+        Record(RecordType::ObjectNull);
     } else {
         WriteObject(*graph_.root, rootId);
         for (size_t next = 0; next < queue_.size(); ++next) {
             WriteObject(queue_[next], objectIds_[queue_[next]]);
         }
     }
-    Put(out_, RecordType::MessageEnd);
+    Record(RecordType::MessageEnd);
+    out_.resize(used_);
 }
 
-void NrbfWriter::WriteObject(uint32_t objectIndex, int32_t id) {
+void Emitter::WriteObject(uint32_t objectIndex, int32_t id) {
     const Object& object = graph_.objects[objectIndex];
     const ClassInfo& info = graph_.ClassOf(object);
     int32_t& classId = classIds_[object.classIndex];
@@ -58,7 +91,7 @@ void NrbfWriter::WriteObject(uint32_t objectIndex, int32_t id) {
         WriteClassDescription(info, id);
         classId = id;
     } else {
-        Put(out_, RecordType::ClassWithId);
+        Record(RecordType::ClassWithId);
         Int32(id);
         Int32(classId);
     }
@@ -66,15 +99,15 @@ void NrbfWriter::WriteObject(uint32_t objectIndex, int32_t id) {
     for (size_t i = 0; i < info.members.size(); ++i) WriteMember(info.members[i], values[i]);
 }
 
-void NrbfWriter::WriteClassDescription(const ClassInfo& info, int32_t id) {
+void Emitter::WriteClassDescription(const ClassInfo& info, int32_t id) {
     // Libraries come first: the record refers to them by id.
     const int32_t libraryId = info.library.empty() ? 0 : LibraryId(info.library);
     for (const MemberInfo& member : info.members) {
         if (member.type == BinaryType::Class) LibraryId(member.library);
     }
     const bool system = info.library.empty();
-    Put(out_,
-        system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
+    Record(system ? RecordType::SystemClassWithMembersAndTypes
+                  : RecordType::ClassWithMembersAndTypes);
     Int32(id);
     LengthPrefixed(info.name);
     Int32(static_cast<int32_t>(info.members.size()));
@@ -100,20 +133,20 @@ void NrbfWriter::WriteClassDescription(const ClassInfo& info, int32_t id) {
     if (!system) Int32(libraryId);
 }
 
-void NrbfWriter::WriteMember(const MemberInfo& member, const Value& value) {
+void Emitter::WriteMember(const MemberInfo& member, const Value& value) {
     if (member.type == BinaryType::Primitive) {
         Primitive(member.primitive, value);
         return;
     }
     switch (value.kind) {
         case ValueKind::Null:
-            Put(out_, RecordType::ObjectNull);
+            Record(RecordType::ObjectNull);
             break;
         case ValueKind::String:
             WriteString(value.text);
             break;
         case ValueKind::Primitive:
-            Put(out_, RecordType::MemberPrimitiveTyped);
+            Record(RecordType::MemberPrimitiveTyped);
             Byte(static_cast<uint8_t>(value.primitive));
             Primitive(value.primitive, value);
             break;
@@ -122,7 +155,7 @@ void NrbfWriter::WriteMember(const MemberInfo& member, const Value& value) {
             if (graph_.ClassOf(target).valueType) {
                 WriteObject(value.object, -(nextId_++));
             } else {
-                Put(out_, RecordType::MemberReference);
+                Record(RecordType::MemberReference);
                 Int32(ReferenceId(value.object));
             }
             break;
@@ -130,34 +163,34 @@ void NrbfWriter::WriteMember(const MemberInfo& member, const Value& value) {
     }
 }
 
-void NrbfWriter::WriteString(std::string_view text) {
+void Emitter::WriteString(std::string_view text) {
     for (const auto& [written, id] : strings_) {
         if (written == text) {
-            Put(out_, RecordType::MemberReference);
+            Record(RecordType::MemberReference);
             Int32(id);
             return;
         }
     }
     const int32_t id = nextId_++;
     strings_.emplace_back(text, id);
-    Put(out_, RecordType::BinaryObjectString);
+    Record(RecordType::BinaryObjectString);
     Int32(id);
     LengthPrefixed(text);
 }
 
-int32_t NrbfWriter::LibraryId(std::string_view name) {
+int32_t Emitter::LibraryId(std::string_view name) {
     for (const auto& [known, id] : libraries_) {
         if (known == name) return id;
     }
     const int32_t id = nextId_++;
     libraries_.emplace_back(name, id);
-    Put(out_, RecordType::BinaryLibrary);
+    Record(RecordType::BinaryLibrary);
     Int32(id);
     LengthPrefixed(name);
     return id;
 }
 
-int32_t NrbfWriter::ReferenceId(uint32_t objectIndex) {
+int32_t Emitter::ReferenceId(uint32_t objectIndex) {
     int32_t& id = objectIds_[objectIndex];
     if (id == 0) {
         id = nextId_++;
@@ -166,27 +199,25 @@ int32_t NrbfWriter::ReferenceId(uint32_t objectIndex) {
     return id;
 }
 
-void NrbfWriter::Int32(int32_t value) {
+void Emitter::Int32(int32_t value) {
     Fixed(static_cast<uint32_t>(value), 4);
 }
 
-void NrbfWriter::Fixed(uint64_t value, size_t size) {
-    const size_t at = out_.size();
-    out_.resize(at + size);
-    std::memcpy(out_.data() + at, &value, size);
+void Emitter::Fixed(uint64_t value, size_t size) {
+    std::memcpy(Grow(size), &value, size);
 }
 
-void NrbfWriter::LengthPrefixed(std::string_view text) {
+void Emitter::LengthPrefixed(std::string_view text) {
     auto length = static_cast<uint32_t>(text.size());
     while (length >= 0x80) {
         Byte(static_cast<uint8_t>(length | 0x80));
         length >>= 7;
     }
     Byte(static_cast<uint8_t>(length));
-    out_.insert(out_.end(), text.begin(), text.end());
+    Bytes(text.data(), text.size());
 }
 
-void NrbfWriter::Primitive(PrimitiveType type, const Value& value) {
+void Emitter::Primitive(PrimitiveType type, const Value& value) {
     switch (type) {
         case PrimitiveType::Boolean:
             Byte(value.bits != 0);
@@ -208,12 +239,25 @@ void NrbfWriter::Primitive(PrimitiveType type, const Value& value) {
             LengthPrefixed(value.text);
             break;
         case PrimitiveType::Char:
-            out_.insert(out_.end(), value.text.begin(), value.text.end());
+            Bytes(value.text.data(), value.text.size());
             break;
         default:
             Fixed(value.bits, 8);
             break;
     }
+}
+
+}  // namespace
+
+void NrbfWriter::Write(const GraphView& graph, std::vector<uint8_t>& out) {
+    Emitter(graph, out).WriteGraph();
+}
+
+std::vector<uint8_t> NrbfWriter::Write(const GraphView& graph) {
+    std::vector<uint8_t> out;
+    out.reserve(1024);
+    Write(graph, out);
+    return out;
 }
 
 }  // namespace sb::nrbf

@@ -2,7 +2,7 @@
 //   SavePeer write FIELDS OUT   writes a save from "name=value" lines (missing weapon: "pistol=null")
 //   SavePeer read SAVE FIELDS   reads a save and writes its fields as "name=value" lines
 //   SavePeer other OUT          writes a graph whose root is another class
-//   SavePeer bench N FIELDS     times N serializations and N deserializations of one record
+//   SavePeer bench N SAVE       times N serializations and N deserializations of the record in SAVE
 // Weapon fields are "pistol.level=3"; enumerations and floats as numbers (floats round-trip).
 using System;
 using System.Collections.Generic;
@@ -22,7 +22,7 @@ static class SavePeer {
                 case "write": Write(Parse(args[1]), args[2]); return 0;
                 case "read": Print(Read(args[1]), args[2]); return 0;
                 case "other": WriteOther(args[1]); return 0;
-                case "bench": Bench(int.Parse(args[1], Inv), Parse(args[2])); return 0;
+                case "bench": Bench(int.Parse(args[1], Inv), Read(args[2])); return 0;
             }
             Console.Error.WriteLine("unknown mode " + args[0]);
             return 2;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "sprite_book.h"
@@ -68,9 +69,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     int written = 0;
+    std::ofstream slices(folder / "slices.txt");
+    slices
+        << "# Written by artgen. Sprites drawn in nine parts when a UI image stretches them: the\n"
+           "# border (pixels from each edge) keeps its size, the middle stretches. \"name "
+           "border\".\n";
     for (const auto& page : sb::art::StarterSprites()) {
         if (!SavePage(page, folder)) return 1;
+        if (page.sliceBorder > 0) slices << page.name << ' ' << page.sliceBorder << '\n';
         ++written;
+    }
+    if (!slices) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", (folder / "slices.txt").c_str());
+        return 1;
     }
     std::printf("artgen: %d sprites written to %s\n", written, folder.c_str());
     return 0;

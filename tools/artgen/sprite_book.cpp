@@ -628,14 +628,20 @@ std::vector<SpritePage> StarterSprites() {
     add("icon_interact", 96, 96, DrawInteractIcon);
     add("icon_pause", 96, 96, DrawPauseIcon);
     add("healthbar_back", 256, 32, DrawHealthBarBack);
+    pages.back().sliceBorder = 12;
     add("healthbar_fill", 256, 32, DrawHealthBarFill);
+    pages.back().sliceBorder = 10;
     add("panel", 128, 128, DrawPanel);
+    pages.back().sliceBorder = 18;
     add("button", 256, 76, DrawButton);
+    pages.back().sliceBorder = 22;
     add("slider_track", 256, 16, DrawSliderTrack);
+    pages.back().sliceBorder = 7;
     add("slider_knob", 40, 40, DrawSliderKnob);
     add("toggle_off", 64, 64, [](Canvas& c) { DrawToggle(c, false); });
     add("toggle_on", 64, 64, [](Canvas& c) { DrawToggle(c, true); });
     add("dropdown", 256, 56, DrawDropdown);
+    pages.back().sliceBorder = 14;
     add("white", 8, 8, DrawWhite);
     return pages;
 }

@@ -14,6 +14,9 @@ struct SpritePage {
     int width;
     int height;
     std::function<void(Canvas&)> draw;
+    /// Pixels from each edge that keep their size when a UI image stretches the sprite (0:
+    /// plain stretching); written to slices.txt beside the pictures.
+    int sliceBorder = 0;
 };
 
 /// Every starter sprite. Art is drawn at 64 pixels per world unit, centred on its pivot, and

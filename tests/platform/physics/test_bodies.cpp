@@ -114,6 +114,22 @@ TEST_F(BodyTest, ChildColliderMovesWithItsBodyAndFallsBackToStaticWithoutIt) {
     EXPECT_EQ(World().BodyCount(), 0u);
 }
 
+TEST_F(BodyTest, BodyTypeChangedInCodeTakesEffectAtTheNextStep) {
+    auto& rb = Mover("Body", {0, 0});
+    rb.velocity = {1, 0};
+    StepPhysics();
+    rb.bodyType = RigidbodyType2D::kStatic;
+    StepPhysics(5);
+    EXPECT_NEAR(rb.Position().x, 0.02f, 1e-5f);
+    rb.MovePosition({3, 3});  // a static body is placed at once by the step
+    StepPhysics();
+    EXPECT_NEAR(rb.Position().y, 3.0f, 1e-5f);
+    rb.bodyType = RigidbodyType2D::kDynamic;
+    rb.velocity = {0, 2};
+    StepPhysics();
+    EXPECT_NEAR(rb.Position().y, 3.04f, 1e-4f);
+}
+
 TEST_F(BodyTest, MassComesFromTheFieldWhateverTheShape) {
     auto& small = Mover("Small", {0, 0}, {0.1f, 0.1f});
     auto& large = Mover("Large", {5, 0}, {3, 3});

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/layers.h"
+
 namespace sb {
 
 /// A parsed object description (with its children) from a template file or from a scene's own
@@ -16,6 +18,9 @@ class ObjectTemplate {
 
     const std::string& Name() const { return name_; }
     const Description& Data() const { return *description_; }
+    /// The layer its root object is created on (by name or number; 0 when unset or unknown),
+    /// for settings that must be in place before the first copy exists.
+    int RootLayer(const Layers& layers) const;
 
   private:
     std::string name_;

@@ -1,0 +1,132 @@
+#include "enemies/enemy_ai.h"
+
+#include <limits>
+
+#include "platform/core/engine.h"
+#include "platform/pathfinding/path_request_agent.h"
+#include "platform/physics/rigidbody_2d.h"
+#include "platform/scene/type_builder.h"
+#include "state/game_names.h"
+#include "state/global_controller.h"
+
+namespace sb {
+
+SB_REGISTER_COMPONENT(EnemyAI) {
+    type.Field("target", &EnemyAI::target)
+        .Field("enemyGFX", &EnemyAI::enemyGFX)
+        .Field("trackingRange", &EnemyAI::trackingRange)
+        .Field("speed", &EnemyAI::speed)
+        .Field("nextWaypointDistance", &EnemyAI::nextWaypointDistance)
+        .Field("canMove", &EnemyAI::canMove)
+        .Field("reachedEndOfPath", &EnemyAI::reachedEndOfPath)
+        .Field("drawTrackingRange", &EnemyAI::drawTrackingRange)
+        .Field("dontRequireRange", &EnemyAI::dontRequireRange)
+        .Field("locked", &EnemyAI::locked)
+        .Operation("UpdatePath", &EnemyAI::UpdatePath);
+}
+
+namespace {
+
+constexpr float kRefreshInterval = 0.5f;
+/// Force components this small leave the sprite facing as it was.
+constexpr float kFacingThreshold = 0.01f;
+
+/// The difficulty's change to the pushing force.
+float SpeedChange(int difficulty) {
+    switch (difficulty) {
+        case 0:
+            return -40.0f;
+        case 1:
+            return -20.0f;
+        default:
+            return 0.0f;
+    }
+}
+
+int SavedDifficulty() {
+    const GlobalController* global = GlobalController::instance;
+    return global ? global->playerSaveState.difficulty : PlayerSaveState{}.difficulty;
+}
+
+}  // namespace
+
+void EnemyAI::Start() {
+    pathAgent = GetComponent<PathRequestAgent>();
+    // An enemy authored without one still finds its way.
+    if (!pathAgent) pathAgent = &GetObject().AddComponent<PathRequestAgent>();
+    rb = GetComponent<Rigidbody2D>();
+    canMove = false;
+    if (!target) target.Reset(GetEngine().FindWithTag(names::kPlayerTag));
+    speed += SpeedChange(SavedDifficulty());
+}
+
+void EnemyAI::OnEnable() {
+    // Deactivation stops routines; a follower that had noticed its target keeps following.
+    if (tracking && !GetEngine().Routines().IsRunning(refresh))
+        refresh = StartRoutine(RefreshPath());
+}
+
+void EnemyAI::Update() {
+    if (tracking || locked || !canMove || path || !pathAgent || !pathAgent->IsDone()) return;
+    if (!dontRequireRange && Distance() > trackingRange) return;
+    tracking = true;
+    refresh = StartRoutine(RefreshPath());
+}
+
+void EnemyAI::FixedUpdate() {
+    if (!path || !canMove) return;
+    const std::vector<Vector2>& waypoints = path->waypoints;
+    if (currentWaypoit >= static_cast<int>(waypoints.size())) {
+        reachedEndOfPath = true;
+        return;
+    }
+    reachedEndOfPath = false;
+
+    const Vector2 w = waypoints[currentWaypoit];
+    const Vector2 p = BodyPosition();
+    const Vector2 force = (w - p).Normalized() * speed * GetEngine().Time().fixedDeltaTime;
+    if (rb) rb->AddForce(force);
+    if (Vector2::Distance(p, w) < nextWaypointDistance) ++currentWaypoit;
+
+    if (!enemyGFX) return;
+    if (force.x >= kFacingThreshold)
+        enemyGFX->SetLocalScale({-1.0f, 1.0f, 1.0f});
+    else if (force.x <= -kFacingThreshold)
+        enemyGFX->SetLocalScale({1.0f, 1.0f, 1.0f});
+}
+
+float EnemyAI::Distance() const {
+    const SceneObject* chased = target.Get();
+    if (!chased) return std::numeric_limits<float>::infinity();
+    return Vector2::Distance(GetTransform().Position().XY(),
+                             chased->GetTransform().Position().XY());
+}
+
+void EnemyAI::UpdatePath() {
+    const SceneObject* chased = target.Get();
+    if (!chased || !pathAgent) return;
+    Weak<EnemyAI> self(this);
+    pathAgent->RequestPath(Vector3{BodyPosition()}, chased->GetTransform().Position(),
+                           [self](const PathResult& p) {
+                               if (EnemyAI* follower = self.Get()) follower->OnPathComplete(p);
+                           });
+}
+
+void EnemyAI::OnPathComplete(const PathResult& p) {
+    if (p.error) return;  // keep steering along the previous path
+    path = p;
+    currentWaypoit = 0;
+}
+
+Routine EnemyAI::RefreshPath() {
+    for (;;) {
+        UpdatePath();
+        co_await Wait::Seconds(kRefreshInterval);
+    }
+}
+
+Vector2 EnemyAI::BodyPosition() const {
+    return rb ? rb->Position() : GetTransform().Position().XY();
+}
+
+}  // namespace sb

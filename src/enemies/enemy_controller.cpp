@@ -1,0 +1,235 @@
+#include "enemies/enemy_controller.h"
+
+#include <cmath>
+
+#include "enemies/enemy_ai.h"
+#include "enemies/slimeball.h"
+#include "level/level_controller.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody_2d.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/type_builder.h"
+#include "player/flamethrower_controller.h"
+#include "state/game_names.h"
+#include "state/global_controller.h"
+
+namespace sb {
+
+SB_REGISTER_COMPONENT(EnemyController) {
+    type.Field("multiplyOnDeath", &EnemyController::multiplyOnDeath)
+        .Field("enemyTemplate", &EnemyController::enemyTemplate)
+        .Field("multiplyAmount", &EnemyController::multiplyAmount)
+        .Field("isRanged", &EnemyController::isRanged)
+        .Field("bulletTemplate", &EnemyController::bulletTemplate)
+        .Field("rateOfFire", &EnemyController::rateOfFire)
+        .Field("gunShotSound", &EnemyController::gunShotSound)
+        .Field("burstShots", &EnemyController::burstShots)
+        .Field("bulletForce", &EnemyController::bulletForce)
+        .Field("range", &EnemyController::range)
+        .Field("health", &EnemyController::health)
+        .Field("damage", &EnemyController::damage)
+        .Field("meleDelay", &EnemyController::meleDelay)
+        .Field("attackSound", &EnemyController::attackSound)
+        .Field("locked", &EnemyController::locked)
+        .Field("enemyAI", &EnemyController::enemyAI)
+        .Field("drawGui", &EnemyController::drawGui)
+        .Operation("UnlockEnemy", &EnemyController::UnlockEnemy)
+        .Message(names::kTakeDamageMessage, &EnemyController::TakeDamage);
+}
+
+namespace {
+
+constexpr float kBurstInterval = 0.1f;
+constexpr float kSplitInterval = 0.1f;
+constexpr float kSplitOffset = 0.5f;
+/// Far above full red on purpose: the flash glows rather than tints.
+constexpr Color kFlashColor{255.0f, 0.0f, 0.0f, 0.82f};
+
+/// The difficulty's change to melee and projectile damage.
+float DamageChange(int difficulty) {
+    switch (difficulty) {
+        case 0:
+            return -5.0f;
+        case 1:
+            return -2.0f;
+        case 3:
+            return 1.0f;
+        default:
+            return 0.0f;
+    }
+}
+
+int SavedDifficulty() {
+    const GlobalController* global = GlobalController::instance;
+    return global ? global->playerSaveState.difficulty : PlayerSaveState{}.difficulty;
+}
+
+bool IsPartOfPlayer(const Collider2D& collider) {
+    const SceneObject* parent = collider.GetObject().Parent();
+    return parent && parent->CompareTag(names::kPlayerTag);
+}
+
+}  // namespace
+
+void EnemyController::Start() {
+    Engine& engine = GetEngine();
+    if (SceneObject* level = engine.FindWithTag(names::kLevelControllerTag))
+        levelController.Reset(level->GetComponent<LevelController>());
+
+    audioSource = GetComponent<AudioSource>();
+    spriteRenderer = GetComponent<SpriteRenderer>();
+    if (!spriteRenderer) spriteRenderer = GetObject().GetComponentInChildren<SpriteRenderer>();
+    if (spriteRenderer) originalColor = spriteRenderer->color;
+
+    enemyAI = GetComponent<EnemyAI>();
+    destSetter = enemyAI;
+
+    if (bulletTemplate) {
+        // Game-wide between the two layers: projectiles pass through every enemy on this one.
+        const int bulletLayer = bulletTemplate->RootLayer(engine.GetLayers());
+        engine.Service<PhysicsWorld>().IgnoreLayerCollision(GetObject().layer, bulletLayer);
+    }
+
+    damage += DamageChange(SavedDifficulty());
+}
+
+void EnemyController::Update() {
+    const bool levelRunning = levelController && levelController->levelStarted;
+    if (locked || !levelRunning) {
+        if (enemyAI) enemyAI->canMove = false;
+        return;
+    }
+    if (enemyAI) enemyAI->canMove = true;
+
+    const float dt = GetEngine().Time().deltaTime;
+    if (isRanged) {
+        if (shotTimer > 0.0f) shotTimer -= dt;
+        if (CheckIfTargetInRange()) {
+            // Stand still while the player can be shot at.
+            enemyAI->canMove = false;
+            if (shotTimer <= 0.0f) StartRoutine(Shoot());
+        } else if (enemyAI) {
+            enemyAI->canMove = true;
+        }
+        return;
+    }
+    if (meleTimer > 0.0f) {
+        meleTimer -= dt;
+    } else if (targetInRange) {
+        Attack(target.Get());
+    }
+}
+
+void EnemyController::OnTriggerEnter2D(Collider2D& other) {
+    if (!IsPartOfPlayer(other)) return;
+    targetInRange = true;
+    target.Reset(other.GetObject().Parent());
+}
+
+void EnemyController::OnTriggerExit2D(Collider2D& other) {
+    if (!IsPartOfPlayer(other)) return;
+    target.Reset();
+    targetInRange = false;
+}
+
+void EnemyController::OnParticleCollision(SceneObject& source) {
+    if (auto* flamethrower = source.GetComponentInParent<FlamethrowerController>())
+        TakeDamage(flamethrower->damage);
+}
+
+void EnemyController::TakeDamage(float damage) {
+    if (isDead) return;
+    health -= damage;
+    if (health <= 0.0f) Die();
+    FlashRed();
+}
+
+void EnemyController::UnlockEnemy() {
+    locked = false;
+}
+
+Routine EnemyController::Shoot() {
+    shotTimer = rateOfFire;
+    if (gunShotSound && audioSource) audioSource->PlayOneShot(gunShotSound);
+    if (burstShots < 2) {
+        InstantiateBullet();
+        co_return;
+    }
+    for (int i = 0; i < burstShots; ++i) {
+        InstantiateBullet();
+        co_await Wait::Seconds(kBurstInterval);
+    }
+}
+
+bool EnemyController::CheckIfTargetInRange() {
+    return enemyAI && enemyAI->Distance() <= static_cast<float>(range);
+}
+
+void EnemyController::Attack(SceneObject* target) {
+    if (meleTimer > 0.0f) return;
+    if (target) target->SendMessage(names::kTakeDamageMessage, damage);
+    if (attackSound && audioSource) audioSource->PlayOneShot(attackSound);
+    meleTimer = meleDelay;
+}
+
+void EnemyController::InstantiateBullet() {
+    SceneObject* aimedAt = destSetter ? destSetter->target.Get() : nullptr;
+    if (!bulletTemplate || !aimedAt) return;
+    const Vector3 from = GetTransform().Position();
+    const Vector3 d = aimedAt->GetTransform().Position() - from;
+    const float angle = std::atan2(d.y, d.x) * 57.29578f;
+
+    SceneObject* copy = GetEngine().Instantiate(*bulletTemplate, from, angle);
+    if (!copy) return;
+    if (auto* slimeball = copy->GetComponentInChildren<Slimeball>())
+        slimeball->damage = static_cast<int>(damage);
+    if (auto* body = copy->GetComponent<Rigidbody2D>())
+        body->AddImpulse(copy->GetTransform().Right() * static_cast<float>(bulletForce));
+}
+
+void EnemyController::FlashRed() {
+    if (!spriteRenderer) return;
+    spriteRenderer->SetColor(kFlashColor);
+    StartRoutine(ReturnColor(originalColor));
+}
+
+Routine EnemyController::ReturnColor(Color returnColor) {
+    co_await Wait::Seconds(flashTimer);
+    if (spriteRenderer) spriteRenderer->SetColor(returnColor);
+}
+
+void EnemyController::Die() {
+    if (isDead) return;
+    isDead = true;
+    if (multiplyOnDeath) {
+        // The enemy stays (moving, attacking, immune) until its copies are out.
+        StartRoutine(Multiply());
+        return;
+    }
+    if (levelController) levelController->EnemyKilled(GetObject());
+    GetEngine().Destroy(GetObject());
+}
+
+Routine EnemyController::Multiply() {
+    Engine& engine = GetEngine();
+    for (int i = 0; i < multiplyAmount; ++i) {
+        if (enemyTemplate) {
+            const float offset = kSplitOffset * static_cast<float>(i);
+            const Vector3 place = GetTransform().Position() + Vector3{offset, offset, 0.0f};
+            if (SceneObject* copy =
+                    engine.Instantiate(*enemyTemplate, place, GetTransform().Rotation())) {
+                if (levelController) levelController->AddEnemy(*copy);
+                auto* copyAI = copy->GetComponent<EnemyAI>();
+                if (copyAI && destSetter) copyAI->target = destSetter->target;
+            }
+        }
+        co_await Wait::Seconds(kSplitInterval);
+    }
+    if (levelController) levelController->EnemyKilled(GetObject());
+    engine.Destroy(GetObject());
+}
+
+}  // namespace sb

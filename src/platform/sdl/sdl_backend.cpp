@@ -56,7 +56,8 @@ bool SdlBackend::Open(const WindowSettings& settings, std::string* error, bool w
                           static_cast<float>(settings.logicalHeight)};
     sprites_ =
         std::make_unique<SpriteLibrary>(window_->Renderer(), engine.AssetsFolder() / "sprites");
-    text_ = std::make_unique<TextPainter>(window_->Renderer());
+    text_ = std::make_unique<TextPainter>(window_->Renderer(), std::nullopt,
+                                          engine.AssetsFolder() / "fonts");
     ui_ = std::make_unique<UiPainter>(window_->Renderer(), *sprites_, *text_, logical);
     world_ = std::make_unique<WorldPainter>(window_->Renderer(), *sprites_, logical);
     // The services drawn from are made now: none may be added while a frame walks them.

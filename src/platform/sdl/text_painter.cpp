@@ -21,8 +21,9 @@ Uint8 Channel(float value) {
 
 }  // namespace
 
-TextPainter::TextPainter(SDL_Renderer* renderer, std::optional<std::filesystem::path> font)
-    : renderer_(renderer) {
+TextPainter::TextPainter(SDL_Renderer* renderer, std::optional<std::filesystem::path> font,
+                         std::filesystem::path fontFolder)
+    : renderer_(renderer), fontFolder_(std::move(fontFolder)) {
     if (!font) font = FontLocator::Find();
     if (!font) {
         Log::Warning(
@@ -36,35 +37,48 @@ TextPainter::TextPainter(SDL_Renderer* renderer, std::optional<std::filesystem::
     }
     initialised_ = true;
     fontFile_ = *font;
-    if (!FontOfSize(TextStyle{}.size)) fontFile_.clear();
+    if (!FontOfSize(fontFile_, TextStyle{}.size)) fontFile_.clear();
 }
 
 TextPainter::~TextPainter() {
     ClearCache();
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [key, font] : fonts_) {
+        if (font) TTF_CloseFont(font);
+    }
     if (initialised_) TTF_Quit();
 }
 
-TTF_Font* TextPainter::FontOfSize(int size) {
+TTF_Font* TextPainter::FontOfSize(const std::filesystem::path& file, int size) {
     size = std::clamp(size, 4, 400);
-    if (auto it = fonts_.find(size); it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(fontFile_.string().c_str(), size);
-    if (!font) {
-        Log::Warning("cannot open the font " + fontFile_.string() + ": " + TTF_GetError());
-        return nullptr;
-    }
-    fonts_.emplace(size, font);
+    const auto key = std::make_pair(file, size);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(file.string().c_str(), size);
+    if (!font) Log::Warning("cannot open the font " + file.string() + ": " + TTF_GetError());
+    fonts_.emplace(key, font);  // a failure is remembered, so it is reported once
     return font;
+}
+
+const std::filesystem::path& TextPainter::FileOf(const std::string& name) {
+    if (name.empty()) return fontFile_;
+    if (auto it = named_.find(name); it != named_.end()) return it->second;
+    auto folders = FontLocator::SearchFolders();
+    if (!fontFolder_.empty()) folders.insert(folders.begin(), fontFolder_);
+    const bool plain =
+        name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+    const auto found = plain ? FontLocator::FindIn(folders, name + ".ttf") : std::nullopt;
+    if (!found) Log::Warning("no font '" + name + "' on this machine; the default font is used");
+    return named_[name] = found.value_or(fontFile_);
 }
 
 const TextPainter::Rendered* TextPainter::Render(const std::string& text, const TextStyle& style) {
     if (!HasFont() || text.empty()) return nullptr;
-    const Key key{style.size, style.wrapWidth, text};
+    const Key key{style.font, style.size, style.wrapWidth, text};
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.lastUse = ++uses_;
         return &it->second;
     }
-    TTF_Font* font = FontOfSize(style.size);
+    TTF_Font* font = FontOfSize(FileOf(style.font), style.size);
+    if (!font) font = FontOfSize(fontFile_, style.size);
     if (!font) return nullptr;
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surface =

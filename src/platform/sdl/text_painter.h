@@ -24,6 +24,9 @@ struct TextStyle {
     TextAlign align = TextAlign::Left;
     /// Lines wrap at this width when above 0.
     int wrapWidth = 0;
+    /// A font by file name without ".ttf" ("DejaVuSans-Bold"), looked up in the extra folder
+    /// and the machine's font folders; empty, or a name not found, is the default font.
+    std::string font;
 };
 
 /// Draws text through SDL_ttf with a font found on this machine at run time. Each distinct text
@@ -31,8 +34,10 @@ struct TextStyle {
 /// says so once.
 class TextPainter {
   public:
-    /// `font`: a font file, or nothing to look one up (FontLocator).
-    TextPainter(SDL_Renderer* renderer, std::optional<std::filesystem::path> font = std::nullopt);
+    /// `font`: the default font file, or nothing to look one up (FontLocator). `fontFolder` is
+    /// searched first for named fonts (the game's assets/fonts).
+    TextPainter(SDL_Renderer* renderer, std::optional<std::filesystem::path> font = std::nullopt,
+                std::filesystem::path fontFolder = {});
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;
     TextPainter& operator=(const TextPainter&) = delete;
@@ -54,15 +59,18 @@ class TextPainter {
         int height = 0;
         uint64_t lastUse = 0;
     };
-    using Key = std::tuple<int, int, std::string>;
-    TTF_Font* FontOfSize(int size);
+    using Key = std::tuple<std::string, int, int, std::string>;
+    TTF_Font* FontOfSize(const std::filesystem::path& file, int size);
+    const std::filesystem::path& FileOf(const std::string& name);
     const Rendered* Render(const std::string& text, const TextStyle& style);
     void EvictOld();
 
     SDL_Renderer* renderer_;
     std::filesystem::path fontFile_;
     bool initialised_ = false;
-    std::map<int, TTF_Font*> fonts_;
+    std::filesystem::path fontFolder_;
+    std::map<std::pair<std::filesystem::path, int>, TTF_Font*> fonts_;
+    std::map<std::string, std::filesystem::path> named_;
     std::map<Key, Rendered> cache_;
     uint64_t uses_ = 0;
 };

@@ -269,6 +269,7 @@ void UiPainter::DrawText(const Text& text, const PixelRect& area) {
     TextStyle style;
     style.size = std::max(4, static_cast<int>(std::lround(mapping_.Length(text.fontSize))));
     style.color = text.color;
+    style.font = text.font;
     style.wrapWidth = std::max(1, static_cast<int>(area.w));
     const int column = static_cast<int>(text.alignment) % 3;
     const int row = static_cast<int>(text.alignment) / 3;

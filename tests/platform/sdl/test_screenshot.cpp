@@ -113,6 +113,7 @@ TEST_F(ScreenshotTest, TheProgramDrawsTheSceneOffscreenAndWritesIt) {
 
 TEST_F(ScreenshotTest, APictureThatCannotBeWrittenIsAClearFailure) {
     EXPECT_EQ(Run("--scene Picture --frames 1 --screenshot /no/such/folder/x.png"), 1);
+    EXPECT_EQ(Run("--scene Picture --frames 1 --screenshot ''"), 2);
     EXPECT_EQ(Run("--scene NoSuchScene --frames 1 --screenshot '" +
                   (folder_.Path() / "x.png").string() + "'"),
               2);

@@ -18,6 +18,10 @@ class Bullet : public Component {
 
     void SetDamage(float newDamage);
     void OnCollisionEnter2D(const Collision2D& collision) override;
+
+  private:
+    /// Already struck something this step.
+    bool spent = false;
 };
 
 }  // namespace sb

@@ -52,6 +52,8 @@ class Firearm : public Component {
   private:
     void InstantiateBullet();
     AudioSource* SoundSource();
+    /// The fire point, or this object when the scene gives none.
+    Transform& Muzzle() const;
 
     AudioSource* audioSource = nullptr;
 };

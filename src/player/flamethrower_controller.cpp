@@ -1,10 +1,13 @@
 #include "player/flamethrower_controller.h"
 
-#include "platform/particles/particle_system.h"
-#include "platform/ui/image.h"
-#include "player/player_controller.h"
+#include <algorithm>
 
+#include "platform/core/engine.h"
+#include "platform/particles/particle_system.h"
 #include "platform/scene/type_builder.h"
+#include "platform/ui/image.h"
+#include "platform/ui/joystick.h"
+#include "player/player_controller.h"
 
 namespace sb {
 
@@ -17,10 +20,70 @@ SB_REGISTER_COMPONENT(FlamethrowerController) {
         .Field("overheatTimer", &FlamethrowerController::overheatTimer);
 }
 
-void FlamethrowerController::Awake() {}
-void FlamethrowerController::OnEnable() {}
-void FlamethrowerController::Update() {}
-void FlamethrowerController::LateUpdate() {}
-void FlamethrowerController::Shoot() {}
+namespace {
+
+constexpr float kFireDeflection = 0.2f;
+
+bool DeflectedForFiring(const Joystick* stick) {
+    if (!stick) return false;
+    const float h = stick->Horizontal();
+    const float v = stick->Vertical();
+    return h >= kFireDeflection || h <= -kFireDeflection || v >= kFireDeflection ||
+           v <= -kFireDeflection;
+}
+
+}  // namespace
+
+void FlamethrowerController::Awake() {
+    StopShooting();
+}
+
+void FlamethrowerController::OnEnable() {
+    StopShooting();
+}
+
+void FlamethrowerController::Update() {
+    CheckForOverHeating();
+}
+
+void FlamethrowerController::LateUpdate() {
+    CheckForIsShooting();
+}
+
+void FlamethrowerController::CheckForOverHeating() {
+    const float dt = GetEngine().Time().deltaTime;
+    if (isShooting) {
+        overheatTimer += dt;
+    } else if (overheatTimer > 0.0f) {
+        overheatTimer = std::clamp(overheatTimer - dt, 0.0f, overheatTime);
+    }
+    if (overheatTimer <= 0.0f) overheated = false;
+    if (overheatTimer >= overheatTime) overheated = true;
+    if (overheatFillImage) {
+        const float heat = overheatTime > 0.0f ? overheatTimer / overheatTime : 1.0f;
+        overheatFillImage->SetFillAmount(std::clamp(heat, 0.0f, 1.0f));
+    }
+}
+
+void FlamethrowerController::CheckForIsShooting() {
+    const Joystick* stick = playerController ? playerController->shootingJoystick : nullptr;
+    if (!DeflectedForFiring(stick) || overheated) {
+        StopShooting();
+        return;
+    }
+    if (isShooting) return;
+    Shoot();
+    if (overheated) StopShooting();
+}
+
+void FlamethrowerController::Shoot() {
+    isShooting = true;
+    if (flameParticles) flameParticles->Play();
+}
+
+void FlamethrowerController::StopShooting() {
+    isShooting = false;
+    if (flameParticles) flameParticles->Stop();
+}
 
 }  // namespace sb

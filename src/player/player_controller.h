@@ -71,6 +71,7 @@ class PlayerController : public Component {
     void Die();
     void CheckExitArrow();
     void FindExit();
+    void FindLevelController();
     bool LevelFromThirdOn() const;
 
     Vector2 movement;
@@ -81,6 +82,7 @@ class PlayerController : public Component {
     float flashTimer = 0.2f;
     PlayerGunController* playerGunController = nullptr;
     Vector3 exitPosition;
+    bool exitFound = false;
 };
 
 }  // namespace sb

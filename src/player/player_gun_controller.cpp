@@ -1,11 +1,24 @@
 #include "player/player_gun_controller.h"
 
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
-#include "player/player_controller.h"
+#include <algorithm>
+#include <string>
 
+#include "level/level_controller.h"
+#include "level/tutorial.h"
+#include "platform/animation/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/preference_store.h"
+#include "platform/core/scene_object.h"
 #include "platform/scene/type_builder.h"
+#include "platform/ui/image.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/text.h"
 #include "player/firearm.h"
+#include "player/player_controller.h"
+#include "state/game_names.h"
+#include "state/global_controller.h"
+#include "state/world_dictionary.h"
 
 namespace sb {
 
@@ -28,16 +41,373 @@ SB_REGISTER_COMPONENT(PlayerGunController) {
         .Operation("SaveAmmo", &PlayerGunController::SaveAmmo);
 }
 
-void PlayerGunController::Start() {}
-void PlayerGunController::Update() {}
-void PlayerGunController::LateUpdate() {}
-void PlayerGunController::OnDestroy() {}
-void PlayerGunController::CycleThroughWeaponsMobile() {}
-void PlayerGunController::CycleThroughWeaponsRecursive(int) {}
-void PlayerGunController::Reload() {}
-void PlayerGunController::FinishReload() {}
-void PlayerGunController::CollectAmmo(WeaponType, int) {}
-void PlayerGunController::UpdateAmmoText() {}
-void PlayerGunController::SaveAmmo() {}
+namespace {
+
+constexpr float kFireDeflection = 0.2f;
+constexpr float kLoadPollSeconds = 0.1f;
+constexpr int kRespawnPistolAmmo = 30;
+constexpr int kRespawnRifleAmmo = 30;
+constexpr int kRespawnShotgunAmmo = 15;
+constexpr const char* kShootTrigger = "shoot";
+constexpr const char* kReloadTrigger = "reload";
+
+bool DeflectedForFiring(const Joystick& stick) {
+    const float h = stick.Horizontal();
+    const float v = stick.Vertical();
+    return h >= kFireDeflection || h <= -kFireDeflection || v >= kFireDeflection ||
+           v <= -kFireDeflection;
+}
+
+/// The switch button's icon for a weapon: its index, and the shortest icon list that has it.
+/// The knife and the flamethrower stand in the other order there than in the weapon types.
+int IconIndexOf(WeaponType type) {
+    switch (type) {
+        case WeaponType::Pistol:
+            return 0;
+        case WeaponType::Shotgun:
+            return 1;
+        case WeaponType::Rifle:
+            return 2;
+        case WeaponType::Flamethrower:
+            return 3;
+        case WeaponType::Mele:
+            return 4;
+    }
+    return -1;
+}
+
+bool IsUnlocked(const PlayerSaveState& save, WeaponType type) {
+    switch (type) {
+        case WeaponType::Pistol:
+            return save.unlockedPistol;
+        case WeaponType::Shotgun:
+            return save.unlockedShotgun;
+        case WeaponType::Rifle:
+            return save.unlockedRIfle;
+        case WeaponType::Mele:
+            return true;
+        case WeaponType::Flamethrower:
+            return save.unlockedFlamethrower;
+    }
+    return false;
+}
+
+PlayerSaveState* SaveRecord() {
+    return GlobalController::instance ? &GlobalController::instance->playerSaveState : nullptr;
+}
+
+void SetTrigger(Animator* anim, const std::string& name) {
+    if (anim) anim->SetTrigger(name);
+}
+
+}  // namespace
+
+// --- restoring the loadout --------------------------------------------------------------
+
+void PlayerGunController::Start() {
+    ListenToUnlocks();
+    StartRoutine(LoadPlayerInfo());
+}
+
+void PlayerGunController::ListenToUnlocks() {
+    GlobalController* global = GlobalController::instance;
+    if (!global || listenedTo) return;
+    listenedTo = global;
+    Weak<PlayerGunController> self(this);
+    weaponUnlockedListener = global->WeaponUnlockedEvent.AddListener([self](WeaponType type) {
+        if (self) self->WeaponUnlocked(type);
+    });
+}
+
+void PlayerGunController::OnDestroy() {
+    // The global controller outlives the level scene.
+    if (GlobalController* global = listenedTo.Get())
+        global->WeaponUnlockedEvent.RemoveListener(weaponUnlockedListener);
+}
+
+Routine PlayerGunController::LoadPlayerInfo() {
+    while (!GlobalController::instance || !GlobalController::instance->isReady)
+        co_await Wait::Seconds(kLoadPollSeconds);
+    ListenToUnlocks();
+    LoadPlayer();
+}
+
+void PlayerGunController::LoadPlayer() {
+    PlayerSaveState& save = GlobalController::instance->playerSaveState;
+    totalRifleAmmo = save.totalRifleAmmo;
+    totalPistolAmmo = save.totalPistolAmmo;
+    totalShotgunAmmo = save.totalShotgunAmmo;
+    SetActiveFirearm(save.lastSelectedWeapon);
+    if (Firearm* pistol = FindFirearm(WeaponType::Pistol))
+        pistol->currentAmmo = save.loadedPistolAmmo;
+    if (Firearm* rifle = FindFirearm(WeaponType::Rifle)) rifle->currentAmmo = save.loadedRifleAmmo;
+    if (Firearm* shotgun = FindFirearm(WeaponType::Shotgun))
+        shotgun->currentAmmo = save.loadedShotgunAmmo;
+    totalPistolAmmo = std::max(totalPistolAmmo, 0);
+    totalRifleAmmo = std::max(totalRifleAmmo, 0);
+    totalShotgunAmmo = std::max(totalShotgunAmmo, 0);
+    if (save.isRespawn) {
+        // A respawn tops the pools up here only; the save record follows as they change.
+        if (save.unlockedPistol && totalPistolAmmo <= kRespawnPistolAmmo)
+            totalPistolAmmo = kRespawnPistolAmmo;
+        if (save.unlockedRIfle && totalRifleAmmo <= kRespawnRifleAmmo)
+            totalRifleAmmo = kRespawnRifleAmmo;
+        if (save.unlockedShotgun && totalShotgunAmmo <= kRespawnShotgunAmmo)
+            totalShotgunAmmo = kRespawnShotgunAmmo;
+    }
+    FinishReload();
+    loaded = true;
+    if (playerController) playerController->PlayerFinishedLoading();
+}
+
+// --- selecting --------------------------------------------------------------------------
+
+Firearm* PlayerGunController::FindFirearm(WeaponType type) const {
+    for (Firearm* firearm : allFirearms) {
+        if (firearm && firearm->weaponType == type) return firearm;
+    }
+    return nullptr;
+}
+
+bool PlayerGunController::SetActiveFirearm(WeaponType weaponType) {
+    PlayerSaveState* save = SaveRecord();
+    if (!save || !IsUnlocked(*save, weaponType)) return false;
+    Firearm* chosen = FindFirearm(weaponType);
+    if (!chosen) {
+        Log::Warning("PlayerGunController: no firearm of type " + WeaponTypeName(weaponType) +
+                     " in allFirearms");
+        return false;
+    }
+    const int icon = IconIndexOf(weaponType);
+    if (switchWeaponSprite && icon >= 0 &&
+        alternateSwitchWeaponSprites.size() > static_cast<size_t>(icon))
+        switchWeaponSprite->SetSprite(alternateSwitchWeaponSprites[icon].name);
+    if (isReloading) ignoreReload = true;
+    isReloading = false;
+    activeFirearm = chosen;
+    activeFirearm->GetObject().SetActive(true);
+    SetTrigger(Anim(), activeFirearm->animName);
+    DeactivateOtherFirearms();
+    SetActiveFireArmStats();
+    UpdateAmmoText();
+    save->lastSelectedWeapon = weaponType;
+    GlobalController::instance->SavePlayerData();
+    return true;
+}
+
+void PlayerGunController::DeactivateOtherFirearms() {
+    for (Firearm* firearm : allFirearms) {
+        if (firearm && firearm != activeFirearm) firearm->GetObject().SetActive(false);
+    }
+}
+
+void PlayerGunController::SetActiveFireArmStats() {
+    PlayerSaveState* save = SaveRecord();
+    if (!save || !activeFirearm) return;
+    const std::optional<WeaponStats>* stats = nullptr;
+    switch (activeFirearm->weaponType) {
+        case WeaponType::Pistol:
+            stats = &save->pistol;
+            break;
+        case WeaponType::Shotgun:
+            stats = &save->shotgun;
+            break;
+        case WeaponType::Rifle:
+            stats = &save->rifle;
+            break;
+        default:
+            return;  // the knife and the flamethrower keep their scene values
+    }
+    if (!stats->has_value()) return;
+    activeFirearm->damage = (*stats)->damage;
+    activeFirearm->rateOfFire = (*stats)->rateOfFire;
+    activeFirearm->magazineCapacity = (*stats)->magazineSize;
+}
+
+void PlayerGunController::CycleThroughWeaponsMobile() {
+    const int current = activeFirearm ? static_cast<int>(activeFirearm->weaponType) : -1;
+    CycleThroughWeaponsRecursive(current + 1);
+}
+
+void PlayerGunController::CycleThroughWeaponsRecursive(int currentWeapon) {
+    const int length = static_cast<int>(allFirearms.size());
+    // The knife is never refused, so one round always finds a weapon; the bound only guards
+    // a loadout that lacks one.
+    for (int tries = 0; tries <= length && !PlayerIsLocked(); ++tries) {
+        if (currentWeapon >= length) {
+            if (SetActiveFirearm(static_cast<WeaponType>(0))) return;
+            currentWeapon = 1;
+        } else {
+            if (SetActiveFirearm(static_cast<WeaponType>(currentWeapon))) return;
+            ++currentWeapon;
+        }
+    }
+}
+
+void PlayerGunController::WeaponUnlocked(WeaponType newWeapon) {
+    SetActiveFirearm(newWeapon);
+    if (Firearm* unlocked = FindFirearm(newWeapon))
+        unlocked->currentAmmo = unlocked->magazineCapacity;
+    UpdateAmmoText();
+    if (TutorialHintsWanted()) {
+        if (Tutorial* tutorial = playerController->levelController->GetTutorial())
+            tutorial->HighlightSwitchButton();
+    }
+}
+
+// --- firing -----------------------------------------------------------------------------
+
+bool PlayerGunController::PlayerIsLocked() const {
+    return playerController && playerController->playerLocked;
+}
+
+Animator* PlayerGunController::Anim() const {
+    return playerController ? playerController->anim : nullptr;
+}
+
+void PlayerGunController::Update() {
+    if (PlayerIsLocked()) return;
+    if (shotTimer > 0.0f) shotTimer -= GetEngine().Time().deltaTime;
+}
+
+void PlayerGunController::LateUpdate() {
+    if (shotTimer > 0.0f || !playerController || !playerController->shootingJoystick) return;
+    if (DeflectedForFiring(*playerController->shootingJoystick)) Shoot();
+}
+
+void PlayerGunController::Shoot() {
+    if (!activeFirearm || isReloading || PlayerIsLocked()) return;
+    const bool knife = activeFirearm->weaponType == WeaponType::Mele;
+    if (activeFirearm->currentAmmo <= 0 && !knife) return;
+    shotTimer = activeFirearm->rateOfFire;
+    SetTrigger(Anim(), kShootTrigger);
+    if (knife) {
+        activeFirearm->Mele();
+        return;
+    }
+    activeFirearm->Shoot();
+    UpdateAmmoText();
+    if (activeFirearm->currentAmmo == 0) Reload();
+}
+
+// --- reloading --------------------------------------------------------------------------
+
+int* PlayerGunController::PoolOf(WeaponType type) {
+    switch (type) {
+        case WeaponType::Pistol:
+            return &totalPistolAmmo;
+        case WeaponType::Shotgun:
+            return &totalShotgunAmmo;
+        case WeaponType::Rifle:
+            return &totalRifleAmmo;
+        default:
+            return nullptr;
+    }
+}
+
+void PlayerGunController::Reload() {
+    if (PlayerIsLocked() || !activeFirearm) return;
+    const WeaponType type = activeFirearm->weaponType;
+    if (type == WeaponType::Mele) return;
+    if (const int* pool = PoolOf(type); pool && *pool <= 0) {
+        Publish("No " + WeaponTypeName(type) + " Ammo Left");
+        return;
+    }
+    isReloading = true;
+    SetTrigger(Anim(), kReloadTrigger);
+}
+
+void PlayerGunController::FinishReload() {
+    if (ignoreReload) {
+        ignoreReload = false;
+        return;
+    }
+    isReloading = false;
+    if (!activeFirearm) return;
+    const WeaponType type = activeFirearm->weaponType;
+    int* pool = PoolOf(type);
+    if (!pool) return;  // the knife and the flamethrower hold no rounds
+    const int capacity = activeFirearm->magazineCapacity;
+    const int magazine = activeFirearm->currentAmmo;
+    PlayerSaveState* save = SaveRecord();
+    if (type == WeaponType::Shotgun) {
+        // One shell per animation; the next one starts its own.
+        if (magazine < capacity && *pool >= 1) {
+            activeFirearm->currentAmmo = magazine + 1;
+            --*pool;
+            if (magazine + 1 < capacity && *pool >= 1) Reload();
+        }
+        if (save) save->totalShotgunAmmo = *pool;
+    } else {
+        const int missing = capacity - magazine;
+        if (*pool >= missing) {
+            activeFirearm->currentAmmo = capacity;
+            *pool -= missing;
+        } else {
+            activeFirearm->currentAmmo = magazine + *pool;
+            *pool = 0;
+        }
+        if (save)
+            (type == WeaponType::Pistol ? save->totalPistolAmmo : save->totalRifleAmmo) = *pool;
+    }
+    UpdateAmmoText();
+}
+
+// --- ammunition -------------------------------------------------------------------------
+
+void PlayerGunController::UpdateAmmoText() {
+    if (!ammoText) return;
+    const int* pool = activeFirearm ? PoolOf(activeFirearm->weaponType) : nullptr;
+    ammoText->text =
+        pool ? std::to_string(activeFirearm->currentAmmo) + "/" + std::to_string(*pool) : "";
+}
+
+void PlayerGunController::CollectAmmo(WeaponType type, int amount) {
+    PlayerSaveState* save = SaveRecord();
+    switch (type) {
+        case WeaponType::Rifle:
+            totalRifleAmmo += amount;
+            if (save) save->totalRifleAmmo += amount;
+            break;
+        case WeaponType::Shotgun:
+            totalShotgunAmmo += amount;
+            if (save) save->totalShotgunAmmo += amount;
+            break;
+        case WeaponType::Pistol:
+            totalPistolAmmo += amount;
+            if (save) save->totalPistolAmmo += amount;
+            break;
+        default:
+            break;
+    }
+    UpdateAmmoText();
+    if (TutorialHintsWanted()) {
+        if (Tutorial* tutorial = playerController->levelController->GetTutorial())
+            tutorial->HighlightReloadButton();
+    }
+}
+
+void PlayerGunController::SaveAmmo() {
+    if (!GlobalController::instance) return;
+    GlobalController::instance->UpdateAmmo({{WeaponType::Pistol, totalPistolAmmo},
+                                            {WeaponType::Shotgun, totalShotgunAmmo},
+                                            {WeaponType::Rifle, totalRifleAmmo}});
+}
+
+// --- the level --------------------------------------------------------------------------
+
+LevelController* PlayerGunController::Level() const {
+    return playerController ? playerController->levelController : nullptr;
+}
+
+void PlayerGunController::Publish(const std::string& message) {
+    if (LevelController* level = Level()) level->PublishMessage(message);
+}
+
+bool PlayerGunController::TutorialHintsWanted() const {
+    const LevelController* level = Level();
+    return level && level->world == WorldDictionary::FirstWorldName() && level->lvl == 1 &&
+           GetEngine().Prefs().GetInt(std::string(names::kShowTutorial), 0) == 1;
+}
 
 }  // namespace sb

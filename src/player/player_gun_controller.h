@@ -1,17 +1,22 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/routine.h"
+#include "platform/core/weak.h"
 #include "platform/render/sprite.h"
 #include "state/weapon_type.h"
 
 namespace sb {
 
+class Animator;
 class Firearm;
+class GlobalController;
 class Image;
+class LevelController;
 class PlayerController;
 class Text;
 
@@ -69,6 +74,10 @@ class PlayerGunController : public Component {
     Firearm* FindFirearm(WeaponType type) const;
     int* PoolOf(WeaponType type);
     bool PlayerIsLocked() const;
+    Animator* Anim() const;
+    sb::LevelController* Level() const;
+    void Publish(const std::string& message);
+    void ListenToUnlocks();
 
     /// Seconds until the next shot may be fired.
     float shotTimer = 0.0f;
@@ -77,6 +86,8 @@ class PlayerGunController : public Component {
     /// A switch cut a reload short: its pending animation end is swallowed.
     bool ignoreReload = false;
     bool loaded = false;
+    /// The controller whose weapon-unlocked event this listens to; it outlives the scene.
+    Weak<GlobalController> listenedTo;
     ListenerId weaponUnlockedListener;
 };
 

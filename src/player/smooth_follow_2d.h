@@ -27,10 +27,15 @@ class SmoothFollow2D : public Component {
     void ShakeCamera();
 
   private:
+    /// Critically damped step from `current` toward `goal` over `dt` seconds.
+    Vector3 SmoothDamp(Vector3 current, Vector3 goal, float dt);
+
     /// The smoothing's velocity, carried from step to step.
     Vector3 velocity;
     /// The camera's depth, kept for the scene's life.
     float cameraZ = 0.0f;
+    /// Only a target found by tag is looked for again; one set in the scene and gone stays gone.
+    bool searchedTarget = false;
 };
 
 }  // namespace sb

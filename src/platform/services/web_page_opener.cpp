@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/core/log.h"
 
@@ -65,8 +66,7 @@ bool Spawn(const std::string& program, const std::string& url) {
 
 }  // namespace
 
-WebPageOpener::WebPageOpener(Engine& engine)
-    : EngineService(engine), launcher_(ProgramLauncher("xdg-open")) {}
+WebPageOpener::WebPageOpener(Engine& engine) : EngineService(engine), launcher_(SystemLauncher()) {}
 
 bool WebPageOpener::IsWebAddress(std::string_view url) {
     std::string_view rest;
@@ -94,6 +94,20 @@ bool WebPageOpener::OpenURL(std::string_view url) {
         return false;
     }
     return true;
+}
+
+WebPageOpener::Launcher WebPageOpener::SystemLauncher() {
+    return [open = ProgramLauncher("xdg-open")](const std::string& url) {
+        const auto isSet = [](const char* name) {
+            const char* value = std::getenv(name);
+            return value && *value;
+        };
+        if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+            Log::Warning("No display to show a web browser on");
+            return false;
+        }
+        return open(url);
+    };
 }
 
 WebPageOpener::Launcher WebPageOpener::ProgramLauncher(std::string program) {

@@ -30,6 +30,9 @@ class WebPageOpener : public EngineService {
     /// The launcher that runs `program` with the address as its argument (found on PATH when
     /// it has no slash), detached so that no child is left to reap.
     static Launcher ProgramLauncher(std::string program);
+    /// The default: xdg-open, but only with a display to show a browser on (DISPLAY or
+    /// WAYLAND_DISPLAY set), so that headless runs and CI never start a browser.
+    static Launcher SystemLauncher();
 
   private:
     Launcher launcher_;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -107,6 +108,20 @@ TEST_F(ServicesTest, AnOpenerThatCannotStartIsAWarningNotACrash) {
     LogCapture log;
     EXPECT_FALSE(opener.OpenURL("https://example.com"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "https://example.com"));
+}
+
+TEST_F(ServicesTest, WithoutADisplayTheSystemOpenerStartsNothing) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    const std::string savedWayland = wayland ? wayland : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    LogCapture log;
+    EXPECT_FALSE(GetEngine().Service<WebPageOpener>().OpenURL("https://example.com"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No display"));
+    if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
+    if (wayland) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
 }
 
 }  // namespace

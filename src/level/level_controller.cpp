@@ -10,6 +10,7 @@
 #include "platform/scene/type_builder.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "player/player_controller.h"
 #include "state/game_names.h"
 #include "state/global_controller.h"
 #include "state/world_dictionary.h"
@@ -95,9 +96,8 @@ void LevelController::Start() {
 }
 
 void LevelController::FindPlayer() {
-    if (SceneObject* player = GetEngine().FindWithTag(names::kPlayerTag)) {
-        (void)player;  // the player controller is kept here once it exists
-    }
+    SceneObject* player = GetEngine().FindWithTag(names::kPlayerTag);
+    playerController = player ? player->GetComponent<PlayerController>() : nullptr;
 }
 
 void LevelController::PublishMessage(std::string message) {
@@ -273,7 +273,7 @@ void LevelController::ShowOtherUI() {
 }
 
 void LevelController::SetPlayerLocked(bool locked) {
-    (void)locked;  // the player's lock flag is set here once the player controller exists
+    if (playerController) playerController->playerLocked = locked;
 }
 
 }  // namespace sb

@@ -4,6 +4,10 @@
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
 #include "platform/scene/type_builder.h"
+#include "platform/ui/slider.h"
+#include "player/firearm.h"
+#include "player/player_controller.h"
+#include "player/player_gun_controller.h"
 #include "state/game_names.h"
 #include "state/global_controller.h"
 
@@ -12,6 +16,7 @@ namespace sb {
 SB_REGISTER_COMPONENT(LevelLoader) {
     type.Field("transition", &LevelLoader::transition)
         .Field("levelController", &LevelLoader::levelController)
+        .Field("gunController", &LevelLoader::gunController)
         .Field("transitionTime", &LevelLoader::transitionTime)
         .Operation("LoadLastCheckpointButtonClicked", &LevelLoader::LoadLastCheckpointButtonClicked)
         .Operation("LoadLevelFromButton", &LevelLoader::LoadLevelFromButton);
@@ -31,8 +36,29 @@ Routine LevelLoader::LoadLevel(std::string level) {
     if (!GetEngine().LoadScene(level)) GetEngine().LoadScene(names::kLevelLoaderFallbackScene);
 }
 
+namespace {
+
+/// The magazine of the loadout's first firearm of `type`; `kept` when it has none.
+int LoadedAmmo(const PlayerGunController& loadout, WeaponType type, int kept) {
+    for (const Firearm* firearm : loadout.allFirearms) {
+        if (firearm && firearm->weaponType == type) return firearm->currentAmmo;
+    }
+    return kept;
+}
+
+}  // namespace
+
 void LevelLoader::StorePlayer(PlayerSaveState& record) const {
-    (void)record;  // magazines and health are stored here once the loadout exists
+    // Without a loadout neither the magazines nor the player's health bar are known; the
+    // record keeps what it has.
+    if (!gunController) return;
+    record.loadedPistolAmmo =
+        LoadedAmmo(*gunController, WeaponType::Pistol, record.loadedPistolAmmo);
+    record.loadedRifleAmmo = LoadedAmmo(*gunController, WeaponType::Rifle, record.loadedRifleAmmo);
+    record.loadedShotgunAmmo =
+        LoadedAmmo(*gunController, WeaponType::Shotgun, record.loadedShotgunAmmo);
+    const PlayerController* player = gunController->playerController;
+    if (player && player->Healthbar) record.health = player->Healthbar->value;
 }
 
 void LevelLoader::LoadLastCheckpointButtonClicked() {

@@ -31,13 +31,29 @@ std::string LevelTest::LevelSceneJson(const LevelSpec& spec) {
     if (!loose.empty()) loose = ", " + loose;
     std::string extra;
     for (const std::string& object : spec.extraObjects) extra += ", " + object;
+    std::string loadout;
+    std::string firearms;
+    if (spec.withLoadout) {
+        loadout = R"(, {"type": "PlayerGunController", "playerController": "Player",
+            "allFirearms": ["Player/Pistol", "Player/Rifle", "Player/Shotgun"]})";
+        for (const char* weapon : {"Pistol", "Rifle", "Shotgun"}) {
+            firearms += R"(, {"name": ")" + std::string(weapon) +
+                        R"(", "components": [{"type": "Firearm", "weaponType": ")" + weapon +
+                        R"("}]})";
+        }
+    }
 
     return R"({
   "templates": {
     "Message": {"name": "Message", "components": [{"type": "Text"}]}
   },
   "objects": [
-    {"name": "Player", "tag": "Player"},
+    {"name": "Player", "tag": "Player", "position": [0, -6], "components": [
+      {"type": "Rigidbody2D", "fixedRotation": true},
+      {"type": "PlayerController", "rb": "Player", "Healthbar": "HUD/Health"})" +
+           loadout + R"(],
+     "children": [{"name": "Body", "components": [{"type": "BoxCollider2D", "size": [0.8, 0.8]}]})" +
+           firearms + R"(]},
     {"name": "LevelController", "tag": "LevelController", "components": [
       {"type": "Animator"},
       {"type": "LevelController",
@@ -53,6 +69,7 @@ std::string LevelTest::LevelSceneJson(const LevelSpec& spec) {
            R"(,
     {"name": "HUD", "children": [
       {"name": "Count", "components": [{"type": "Text"}]},
+      {"name": "Health", "components": [{"type": "Slider", "maxValue": 100, "value": 100}]},
       {"name": "Messages"},
       {"name": "Reminder"},
       {"name": "Alert", "active": false, "children": [
@@ -66,11 +83,37 @@ std::string LevelTest::LevelSceneJson(const LevelSpec& spec) {
     {"name": "Loader", "components": [
       {"type": "Animator"},
       {"type": "LevelLoader", "transition": "Loader", "levelController": "LevelController",
+       "gunController": )" +
+           std::string(spec.withLoadout ? R"("Player")" : "null") + R"(,
        "transitionTime": 1.0}]}
     )" + extra +
            R"(
   ]
 })";
+}
+
+std::string LevelTest::DoorwayJson(const std::string& name, const std::string& progression,
+                                   float x) {
+    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 0],
+      "components": [{"type": "Doorway", "doorwayClosed": [")" +
+           name + R"(/Closed", null], "doorwayOpened": [")" + name +
+           R"(/Opened"], "upgradeAlertMessage": "HUD/Reminder", "progression": ")" + progression +
+           R"("}],
+      "children": [{"name": "Closed"}, {"name": "Opened", "components": [
+        {"type": "BoxCollider2D", "isTrigger": true, "size": [1, 1]},
+        {"type": "Door", "doorway": ")" +
+           name + R"("}]}]})";
+}
+
+std::string LevelTest::BenchJson() {
+    return R"({"name": "Bench", "tag": "UpgradeBench", "position": [0, 6],
+      "components": [{"type": "UpgradeBench"}]})";
+}
+
+std::string LevelTest::CrateJson() {
+    return R"({"name": "Crate", "position": [0, -9], "components": [
+      {"type": "Rigidbody2D", "fixedRotation": true},
+      {"type": "BoxCollider2D", "size": [0.8, 0.8]}]})";
 }
 
 }  // namespace sb::testing

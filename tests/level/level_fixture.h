@@ -25,6 +25,9 @@ struct LevelSpec {
     /// Enemies placed outside the groups.
     int looseEnemies = 0;
     bool alwaysSpawn = false;
+    /// The player carries a weapon loadout with a pistol, a rifle and a shotgun, which the
+    /// level loader reads.
+    bool withLoadout = false;
     /// Further objects, as JSON object texts, after the standard ones.
     std::vector<std::string> extraObjects;
 };
@@ -105,6 +108,19 @@ class LevelTest : public EngineTest {
     std::string CountText() { return Object("HUD/Count").GetComponent<Text>()->text; }
 
     static std::string LevelSceneJson(const LevelSpec& spec);
+    /// A doorway at (x, 0) with a one-unit opened leaf; `progression` is "Forward" or "Backward".
+    static std::string DoorwayJson(const std::string& name, const std::string& progression,
+                                   float x);
+    /// An upgrade bench tagged for the doorways to find.
+    static std::string BenchJson();
+    /// A loose body that is not the player, at (0, -9).
+    static std::string CrateJson();
+
+    /// Puts an object (and its body) at (x, y) and runs a few physics steps.
+    void Place(const std::string& name, float x, float y) {
+        Object(name).GetTransform().SetPosition({x, y, 0});
+        Step(3);
+    }
 
     LogCapture log_;
 };

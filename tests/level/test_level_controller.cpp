@@ -5,6 +5,7 @@
 #include "platform/animation/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "player/player_controller.h"
 
 namespace sb::testing {
 namespace {
@@ -188,6 +189,7 @@ TEST_F(LevelControllerTest, LoseShowsTheFailedScreenAndStopsTheFight) {
     Enter("World1_3");
     Level().PlayerReady();
     Level().Lose();
+    EXPECT_TRUE(Object("Player").GetComponent<PlayerController>()->playerLocked);
     EXPECT_FALSE(Object("Complete").ActiveSelf());
     EXPECT_FALSE(Object("HUD").ActiveSelf());
     EXPECT_TRUE(Object("Failed").ActiveSelf());
@@ -272,6 +274,7 @@ TEST_F(LevelControllerTest, TheTutorialQuestionIsAskedOnlyInTheFirstLevel) {
         Prefs().SetInt("ShowTutorial", 1 - stored);
         Level().AskAboutTutorial();
         ASSERT_TRUE(Object("HUD/Alert").ActiveSelf());
+        EXPECT_TRUE(Object("Player").GetComponent<PlayerController>()->playerLocked);
         EXPECT_EQ(Object("HUD/Alert/Message").GetComponent<Text>()->text,
                   "Would you like to see the tutorial prompts?");
         EXPECT_EQ(Object("HUD/Alert/Continue/Label").GetComponent<Text>()->text, "Show Tutorial");
@@ -279,6 +282,7 @@ TEST_F(LevelControllerTest, TheTutorialQuestionIsAskedOnlyInTheFirstLevel) {
         Object(std::string("HUD/Alert/") + answer).GetComponent<Button>()->Press();
         EXPECT_FALSE(Object("HUD/Alert").ActiveSelf());
         EXPECT_EQ(Prefs().GetInt("ShowTutorial"), stored);
+        EXPECT_FALSE(Object("Player").GetComponent<PlayerController>()->playerLocked);
     }
 }
 

@@ -33,6 +33,11 @@ void WriteTextFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+MonoPeer::~MonoPeer() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
 bool MonoPeer::MonoInstalled() {
     return OnPath("mono") && OnPath("mcs");
 }
@@ -60,7 +65,7 @@ const MonoPeer* MonoPeer::Get(std::string& whyNot) {
             if (std::system(build.c_str()) != 0) {
                 failure = "compiling the peer failed: " + ReadTextFile(folder / "mcs.log");
             } else {
-                peer = MonoPeer(folder);
+                peer.emplace(folder);
             }
         }
     }

@@ -20,9 +20,13 @@ class MonoPeer {
 
     const std::filesystem::path& Folder() const { return folder_; }
 
-  private:
     explicit MonoPeer(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    MonoPeer(const MonoPeer&) = delete;
+    MonoPeer& operator=(const MonoPeer&) = delete;
+    /// The compiled peer and its files go with the test process.
+    ~MonoPeer();
 
+  private:
     std::filesystem::path folder_;
 };
 

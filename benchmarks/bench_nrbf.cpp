@@ -78,24 +78,29 @@ double NanosPerCall(F&& f, int calls = 200000) {
     return took.count() / calls;
 }
 
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
 
 /// Runs the peer's timing loop; fills the two figures or says why not.
 bool RunMonoBench(const fs::path& folder, double& serializeNs, double& deserializeNs,
                   std::string& whyNot) {
     const fs::path peer = fs::path(STRAINBREAKER_SOURCE_DIR) / "tests/interop/peer";
-    const std::string build = "mcs -nologo -target:library -out:" + Quote(folder / "Assembly-CSharp.dll") +
-                              " " + Quote(peer / "GameTypes.cs") + " && mcs -nologo -r:" +
-                              Quote(folder / "Assembly-CSharp.dll") + " -out:" +
-                              Quote(folder / "SavePeer.exe") + " " + Quote(peer / "SavePeer.cs");
+    const std::string build =
+        "mcs -nologo -target:library -out:" + Quote(folder / "Assembly-CSharp.dll") + " " +
+        Quote(peer / "GameTypes.cs") +
+        " && mcs -nologo -r:" + Quote(folder / "Assembly-CSharp.dll") +
+        " -out:" + Quote(folder / "SavePeer.exe") + " " + Quote(peer / "SavePeer.cs");
     if (std::system((build + " >/dev/null 2>&1").c_str()) != 0) {
         whyNot = "mono or mcs missing, or the peer does not compile";
         return false;
     }
     const auto bytes = PlayerSaveStateCodec::Encode(MidStory());
     std::ofstream(folder / "record.data", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    const std::string run = "cd " + Quote(folder) + " && mono SavePeer.exe bench 100000 record.data > " +
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    const std::string run = "cd " + Quote(folder) +
+                            " && mono SavePeer.exe bench 100000 record.data > " +
                             Quote(folder / "bench.txt");
     if (std::system(run.c_str()) != 0) {
         whyNot = "the peer's timing loop failed";
@@ -111,7 +116,8 @@ bool RunMonoBench(const fs::path& folder, double& serializeNs, double& deseriali
 
 /// One pass: mono's per-operation times next to ours on the same record, and the speed-ups.
 void BM_ReferenceSerializerThroughMono(benchmark::State& state) {
-    const fs::path folder = fs::temp_directory_path() / ("bench_nrbf_" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("bench_nrbf_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     double monoSerialize = 0, monoDeserialize = 0;
     std::string whyNot;
@@ -141,10 +147,11 @@ void BM_ReferenceSerializerThroughMono(benchmark::State& state) {
     state.counters["ours_decode_ns"] = decodeNs;
     state.counters["encode_speedup"] = monoSerialize / encodeNs;
     state.counters["decode_speedup"] = monoDeserialize / decodeNs;
-    std::printf("mono BinaryFormatter: serialize %.0f ns, deserialize %.0f ns; ours: encode %.0f ns, "
-                "decode %.0f ns; speed-up %.0fx / %.0fx\n",
-                monoSerialize, monoDeserialize, encodeNs, decodeNs, monoSerialize / encodeNs,
-                monoDeserialize / decodeNs);
+    std::printf(
+        "mono BinaryFormatter: serialize %.0f ns, deserialize %.0f ns; ours: encode %.0f ns, "
+        "decode %.0f ns; speed-up %.0fx / %.0fx\n",
+        monoSerialize, monoDeserialize, encodeNs, decodeNs, monoSerialize / encodeNs,
+        monoDeserialize / decodeNs);
 }
 BENCHMARK(BM_ReferenceSerializerThroughMono)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/render/camera_shake.h"
 #include "platform/sdl/sprite_library.h"
 #include "platform/sdl/world_painter.h"
 #include "platform/services/quality_settings.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
 #include "sdl_test_support.h"
 
 namespace sb {
@@ -179,6 +181,86 @@ TEST_F(DropdownPictureTest, AnOpenListShowsEveryOptionBelowWithTheChosenOneMarke
     Step();
     ASSERT_TRUE(backend.SaveScreenshot(file));
     EXPECT_TRUE(Near(rowColour(2), {14, 16, 24}, 3)) << "closed: the background shows there";
+}
+
+// Three plain white gauges 200 x 200 units on a black view, filled by code.
+constexpr const char* kGauges = R"({"objects": [
+  {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}]},
+  {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Across", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+      "pivot": [0, 0], "anchoredPosition": [100, 100], "sizeDelta": [200, 200]}, {"type": "Image"}]},
+    {"name": "Up", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+      "pivot": [0, 0], "anchoredPosition": [500, 100], "sizeDelta": [200, 200]}, {"type": "Image"}]},
+    {"name": "Round", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+      "pivot": [0, 0], "anchoredPosition": [900, 100], "sizeDelta": [200, 200]}, {"type": "Image"}]}]}]})";
+
+class FillPictureTest : public testing::SdlBackendTest {};
+
+TEST_F(FillPictureTest, FilledImagesShowTheirShareFromTheirOrigin) {
+    WriteAsset("scenes/Gauges.json", kGauges);
+    SdlBackend& backend = OpenBackend();
+    StartScene("Gauges");
+    auto fill = [&](const char* name, FillMethod method, int origin, float amount) {
+        Image* image = GetEngine().Find(std::string("HUD/") + name)->GetComponent<Image>();
+        image->type = ImageType::Filled;
+        image->fillMethod = method;
+        image->fillOrigin = origin;
+        image->SetFillAmount(amount);
+    };
+    fill("Across", FillMethod::Horizontal, 0, 0.5f);
+    fill("Up", FillMethod::Vertical, 0, 0.25f);
+    fill("Round", FillMethod::Radial360, 2, 0.25f);  // from the top, clockwise: a quarter
+    Step();
+    const auto file = folder_.Path() / "gauges.png";
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+    const Picture picture(file);
+    // Canvas y runs up; the picture's rows run down: the gauges span rows 420 to 620.
+    struct Probe {
+        int x, y;
+        bool lit;
+        const char* where;
+    };
+    const Probe probes[] = {
+        {150, 520, true, "left half of the horizontal gauge"},
+        {250, 520, false, "its right half"},
+        {600, 600, true, "bottom quarter of the vertical gauge"},
+        {600, 540, false, "above that quarter"},
+        {1050, 470, true, "upper right quarter of the round gauge"},
+        {950, 470, false, "its upper left"},
+        {1050, 570, false, "its lower right"},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(picture.At(p.x, p.y), p.lit ? Rgb{255, 255, 255} : Rgb{0, 0, 0}))
+            << p.where;
+}
+
+TEST_F(FillPictureTest, TheViewFollowsTheCameraAndItsShake) {
+    WriteAsset("scenes/View.json", R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "position": [1, 0, -10],
+       "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}, {"type": "CameraShake"}]},
+      {"name": "Dot", "scale": 2, "components": [{"type": "SpriteRenderer", "sprite": "white"}]}]})");
+    std::filesystem::create_directories(Assets());
+    std::filesystem::create_directory_symlink(kSource / "assets/sprites", Assets() / "sprites");
+    SdlBackend& backend = OpenBackend();
+    StartScene("View");
+    const auto file = folder_.Path() / "view.png";
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+    // One unit left of the view's centre is 72 pixels; the dot is 18 pixels wide.
+    EXPECT_TRUE(Near(Picture(file).At(640 - 72, 360), {255, 255, 255}));
+    EXPECT_TRUE(Near(Picture(file).At(640, 360), {0, 0, 0}));
+
+    CameraShake* shake = GetEngine().Find("Camera")->GetComponent<CameraShake>();
+    shake->positionInfluence = {1, 1};
+    shake->ShakeOnce(3, 4, 0.0f, 5.0f);
+    Step(10);
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+    const Vector2 offset = shake->PositionOffset() * 72.0f;
+    ASSERT_GT(offset.Magnitude(), 20.0f) << "the shake should move the view well past the dot";
+    EXPECT_TRUE(Near(Picture(file).At(640 - 72, 360), {0, 0, 0})) << "the dot moved away";
+    EXPECT_TRUE(Near(
+        Picture(file).At(static_cast<int>(640 - 72 - offset.x), static_cast<int>(360 + offset.y)),
+        {255, 255, 255}))
+        << "the dot is where the shaken view puts it";
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ void Animator::Enter(int state) {
     time_ = 0.0f;
     ended_ = false;
     frame_ = -1;
+    alpha_ = -1.0f;
     ShowFrame();
 }
 
@@ -154,6 +155,7 @@ void Animator::Call(const AnimationEndCall& call, const AnimationState& state) {
 
 void Animator::ShowFrame() {
     const AnimationState& state = controller->States()[state_];
+    if (state.fades) ShowAlpha(state);
     if (state.frames.empty()) return;
     const auto count = static_cast<int>(state.frames.size());
     const int frame =
@@ -163,11 +165,22 @@ void Animator::ShowFrame() {
             : count - 1;
     if (frame == frame_) return;
     frame_ = frame;
-    const Value sprite{state.frames[frame]};
+    HandToComponents("SetSprite", Value{state.frames[frame]});
+}
+
+void Animator::ShowAlpha(const AnimationState& state) {
+    const float t = state.length > 0.0f ? std::clamp(time_ / state.length, 0.0f, 1.0f) : 1.0f;
+    const float alpha = state.alphaFrom + (state.alphaTo - state.alphaFrom) * t;
+    if (alpha == alpha_) return;
+    alpha_ = alpha;
+    HandToComponents("SetAlpha", Value{alpha});
+}
+
+void Animator::HandToComponents(const char* operation, const Value& value) {
     for (const auto& c : GetObject().Components()) {
         if (c.get() == this) continue;
-        if (const OperationInfo* op = c->Type().FindOperation("SetSprite"); op && op->takesArgument)
-            op->call(*c, sprite);
+        if (const OperationInfo* op = c->Type().FindOperation(operation); op && op->takesArgument)
+            op->call(*c, value);
     }
 }
 

@@ -14,7 +14,8 @@ namespace sb {
 /// from any state) takes it. When a state reaches its end, its end calls run on this object's
 /// components by operation name, so an animation's length is the time before, for example, a
 /// reload finishes. The current frame is handed to the object's components that offer
-/// "SetSprite" (a SpriteRenderer, an image).
+/// "SetSprite" (a SpriteRenderer, an image), and a fading state's alpha to those that offer
+/// "SetAlpha".
 ///
 /// Becoming live again starts over in the default state with no trigger set.
 class Animator : public Component {
@@ -48,12 +49,15 @@ class Animator : public Component {
     void TakeTriggeredTransition();
     void ReachEnd(const AnimationState& state);
     void ShowFrame();
+    void ShowAlpha(const AnimationState& state);
+    void HandToComponents(const char* operation, const Value& value);
     void Call(const AnimationEndCall& call, const AnimationState& state);
 
     int state_ = -1;
     float time_ = 0.0f;
     bool ended_ = false;
     int frame_ = -1;
+    float alpha_ = -1.0f;
     std::set<std::string, std::less<>> triggers_;
     std::set<std::string> warned_;
 };

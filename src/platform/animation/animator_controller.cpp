@@ -86,6 +86,15 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string 
                 state.frames.push_back(Text(frame, where + " frames"));
             for (const json& call : s.value("onEnd", json::array()))
                 state.onEnd.push_back(ParseEndCall(call, where + " onEnd"));
+            if (s.contains("alpha")) {
+                const json& alpha = s.at("alpha");
+                if (!alpha.is_array() || alpha.size() != 2 || !alpha[0].is_number() ||
+                    !alpha[1].is_number())
+                    throw FormatError(where + ": \"alpha\" must be [from, to]");
+                state.fades = true;
+                state.alphaFrom = alpha[0].get<float>();
+                state.alphaTo = alpha[1].get<float>();
+            }
             nextNames.push_back(s.contains("next") ? Text(s.at("next"), where) : "");
             controller->states_.push_back(std::move(state));
         }

@@ -28,6 +28,11 @@ struct AnimationState {
     std::vector<AnimationEndCall> onEnd;
     /// Index of the state a non-looping state moves to when it ends; -1 stays on its last frame.
     int next = -1;
+    /// When set, the object's alpha runs from `alphaFrom` to `alphaTo` over the state (a fade),
+    /// handed to its components that offer "SetAlpha".
+    bool fades = false;
+    float alphaFrom = 1.0f;
+    float alphaTo = 1.0f;
 };
 
 /// Moves to state `to` when `trigger` is set while in state `from` (-1: from any state).

@@ -11,7 +11,8 @@ SB_REGISTER_COMPONENT(SpriteRenderer) {
         .Field("flipY", &SpriteRenderer::flipY)
         .Field("sortingLayer", &SpriteRenderer::sortingLayer)
         .Field("sortingOrder", &SpriteRenderer::sortingOrder)
-        .Operation("SetSprite", &SpriteRenderer::SetSprite);
+        .Operation("SetSprite", &SpriteRenderer::SetSprite)
+        .Operation("SetAlpha", &SpriteRenderer::SetAlpha);
 }
 
 }  // namespace sb

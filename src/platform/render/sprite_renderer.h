@@ -23,6 +23,7 @@ class SpriteRenderer : public Component {
 
     void SetSprite(std::string name) { sprite.name = std::move(name); }
     void SetColor(Color value) { color = value; }
+    void SetAlpha(float alpha) { color.a = alpha; }
 };
 
 }  // namespace sb

@@ -154,6 +154,27 @@ TEST_F(AnimatorTest, AnEndCallNobodyOffersIsWarnedAboutOnce) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "'Count'"));
 }
 
+TEST_F(AnimatorTest, AFadingStateHandsItsAlphaToTheObjectsGraphics) {
+    std::string error;
+    const auto overlay = AnimatorController::Parse("Overlay", R"({"states": [
+        {"name": "Clear", "length": 0, "alpha": [0, 0]},
+        {"name": "FadeIn", "length": 1.0, "alpha": [0, 1]}],
+        "transitions": [{"trigger": "start", "to": "FadeIn"}]})",
+                                                   error);
+    ASSERT_TRUE(overlay) << error;
+    SceneObject& object = GetEngine().CreateObject("Transition");
+    SpriteRenderer& cover = object.AddComponent<SpriteRenderer>();
+    Animator& fade = object.AddComponent<Animator>();
+    fade.SetController(overlay);
+    EXPECT_EQ(cover.color.a, 0.0f);
+    fade.SetTrigger("start");
+    Run(0.5f);
+    EXPECT_NEAR(cover.color.a, 0.5f, 1e-3);
+    EXPECT_EQ(cover.color.r, 1.0f);  // only the alpha is animated
+    Run(1.0f);
+    EXPECT_EQ(cover.color.a, 1.0f);
+}
+
 TEST(AnimatorControllerTest, FormatMistakesNameTheControllerAndWhatIsWrong) {
     const std::pair<const char*, const char*> cases[] = {
         {"{", "Broken"},
@@ -167,6 +188,7 @@ TEST(AnimatorControllerTest, FormatMistakesNameTheControllerAndWhatIsWrong) {
          "'Nowhere'"},
         {R"({"states": [{"name": "A", "length": 1}], "defaultState": "Z"})", "'Z'"},
         {R"({"states": [{"name": "A", "length": 1, "onEnd": [{"argument": 1}]}]})", "operation"},
+        {R"({"states": [{"name": "A", "length": 1, "alpha": [1]}]})", "alpha"},
     };
     for (const auto& [text, mentions] : cases) {
         std::string error;

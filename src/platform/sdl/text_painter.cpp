@@ -94,6 +94,8 @@ const TextPainter::Rendered* TextPainter::Render(const std::string& text, const 
     SDL_FreeSurface(surface);
     if (!rendered.texture) return nullptr;
     SDL_SetTextureBlendMode(rendered.texture, SDL_BLENDMODE_BLEND);
+    // Smooth when the window scales the picture, so that letters keep their shape.
+    SDL_SetTextureScaleMode(rendered.texture, SDL_ScaleModeLinear);
     EvictOld();
     return &cache_.emplace(key, rendered).first->second;
 }

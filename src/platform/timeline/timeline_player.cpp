@@ -121,7 +121,7 @@ void TimelinePlayer::RunAction(size_t index) {
             target->SetActive(false);
             break;
         case TimelineActionKind::Move:
-            glides_.push_back({index, target->GetTransform().Position()});
+            glides_.push_back({index, target, target->GetTransform().Position()});
             break;
         case TimelineActionKind::SetText:
             if (!CallOperation(*target, "SetText", Value{action.text}))
@@ -139,7 +139,7 @@ void TimelinePlayer::MoveGlides(bool finish) {
     const auto& actions = playing_->Actions();
     std::erase_if(glides_, [&](const Glide& glide) {
         const TimelineAction& action = actions[glide.action];
-        SceneObject* target = FindTarget(action.target);
+        SceneObject* target = glide.target.Get();
         if (!target) return true;
         const double elapsed = time_ - action.time;
         const float t = finish || action.duration <= 0.0f

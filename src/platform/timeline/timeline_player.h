@@ -7,6 +7,8 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/math.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/weak.h"
 #include "platform/timeline/timeline_asset.h"
 
 namespace sb {
@@ -47,6 +49,7 @@ class TimelinePlayer : public Component {
   private:
     struct Glide {
         size_t action;
+        Weak<SceneObject> target;
         Vector3 from;
     };
     void Advance(double to);

@@ -53,7 +53,7 @@ std::string PlayerJson() {
            ",\n" +
            WeaponJson("Flamethrower", "FlamethrowerController",
                       R"("weaponType": "Flamethrower", "damage": 2, "rateOfFire": 0.1,
-                         "currentAmmo": 1, "flameParticles": "./Muzzle",
+                         "flameParticles": "./Muzzle",
                          "overheatFillImage": "HUD/Heat", "playerController": "Player"
                         )",
                       R"({"type": "ParticleSystem", "playOnAwake": false})") +

@@ -253,7 +253,7 @@ TEST(PathfindingSnapping, PathsStartAndEndAtTheSnappedCells) {
 }
 
 TEST(PathfindingSnapping, GridWithoutWalkableCellsGivesAnError) {
-    for (GridMap map : {GridMap(), GridMap(3, 3)}) {
+    for (GridMap map : {GridMap(), GridMap(3, 3), GridMap(20000, 20000), GridMap(-1, 5)}) {
         GridPathfinder pathfinder(map);
         EXPECT_FALSE(pathfinder.NearestWalkable({1, 1}).has_value());
         EXPECT_TRUE(pathfinder.FindPath({1.5f, 1.5f}, {0.5f, 0.5f}).error);

@@ -69,6 +69,7 @@ TEST(PathfindingMovingAi, DamagedFilesAreRejectedWithAMessage) {
         "type octile\nheight 1\nwidth 2\nmap\n.x\n",       // unknown cell
         "type octile\nheight -1\nwidth 2\nmap\n",          // bad size
         "type octile\nheight 1\nwidth 2\nmap\n..\n..\n",   // extra row
+        "type octile\nheight 30000\nwidth 30000\nmap\n",   // too many cells
     };
     for (const char* text : maps) {
         std::istringstream in(text);

@@ -5,9 +5,18 @@
 
 namespace sb {
 
+namespace {
+
+bool Fits(int width, int height) {
+    return width >= 0 && height >= 0 && width <= GridMap::kMaxSide && height <= GridMap::kMaxSide &&
+           static_cast<long long>(width) * height <= GridMap::kMaxCells;
+}
+
+}  // namespace
+
 GridMap::GridMap(int width, int height, float cellSize, Vector2 origin)
-    : width_(std::clamp(width, 0, kMaxSide)),
-      height_(std::clamp(height, 0, kMaxSide)),
+    : width_(Fits(width, height) ? width : 0),
+      height_(Fits(width, height) ? height : 0),
       cellSize_(cellSize > 0.0f && std::isfinite(cellSize) ? cellSize : 1.0f),
       origin_(origin),
       walkable_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {}

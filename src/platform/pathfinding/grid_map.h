@@ -21,9 +21,12 @@ class GridMap {
   public:
     /// Largest width or height accepted; jump tables store distances in 16 bits.
     static constexpr int kMaxSide = 32000;
+    /// Largest cell count accepted (4096 x 4096); search data takes about 20 bytes a cell.
+    static constexpr long long kMaxCells = 1LL << 24;
 
     GridMap() = default;
-    /// All cells start blocked. Sides are clamped to 0..kMaxSide; cellSize <= 0 becomes 1.
+    /// All cells start blocked. cellSize <= 0 becomes 1. A side outside 0..kMaxSide, or more
+    /// than kMaxCells cells, gives an empty grid: callers check sizes they read from files.
     GridMap(int width, int height, float cellSize = 1.0f, Vector2 origin = {});
 
     int Width() const { return width_; }

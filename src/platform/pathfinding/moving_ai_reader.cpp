@@ -82,6 +82,11 @@ bool MovingAiReader::ReadMap(std::istream& in, GridMap& map, std::string& error)
     if (!sawType || width < 0 || height < 0) {
         return Fail(error, "map: header needs type, height and width");
     }
+    if (static_cast<long long>(width) * height > GridMap::kMaxCells) {
+        return Fail(error, "map: " + std::to_string(width) + " x " + std::to_string(height) +
+                               " is more cells than the " + std::to_string(GridMap::kMaxCells) +
+                               " supported");
+    }
     GridMap result(width, height);
     for (int y = 0; y < height; ++y) {
         if (!NextLine(in, line, number)) {

@@ -135,6 +135,16 @@ TEST_F(FirearmTest, BulletsPassBulletsAndStopAtWallsAndEnemies) {
     EXPECT_EQ(Count("Spark") + Count("Splat"), 0u) << "effects last one second";
 }
 
+TEST_F(FirearmTest, ABulletThatStrikesThePlayerHurtsIt) {
+    StartGame();
+    EnterLevel();
+    // The player's collider is on a child; the damage goes to the body's object.
+    SceneObject& bullet = FireBullet(-3.0f, 0.0f, 10.0f, 15.0f);
+    StepSeconds(0.5f);
+    EXPECT_FALSE(bullet.IsAlive());
+    EXPECT_FLOAT_EQ(Player().Health(), 85.0f);
+}
+
 class FlamethrowerTest : public FirearmTest {
   protected:
     void SetUp() override {

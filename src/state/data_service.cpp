@@ -111,6 +111,8 @@ void DataService::SaveData(const fs::path& dataFolder, const PlayerSaveState& da
         WriteReplacing(path, PlayerSaveStateCodec::Encode(data));
     } catch (const std::exception& e) {
         Log::Error("Saving " + std::string(name) + " failed: " + e.what());
+    } catch (...) {
+        Log::Error("Saving " + std::string(name) + " failed");
     }
 }
 
@@ -126,8 +128,10 @@ std::optional<PlayerSaveState> DataService::LoadData(const fs::path& dataFolder,
         return PlayerSaveStateCodec::Decode(ReadAll(path));
     } catch (const std::exception& e) {
         Log::Error("Loading " + std::string(name) + " failed: " + e.what());
-        return PlayerSaveState{};
+    } catch (...) {
+        Log::Error("Loading " + std::string(name) + " failed");
     }
+    return PlayerSaveState{};
 }
 
 void DataService::SaveToPreferenceStore(PreferenceStore& prefs, const std::string& key,

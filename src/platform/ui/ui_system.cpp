@@ -58,9 +58,10 @@ void Deliver(SceneObject* target, const char* what, F call) {
     for (const auto& c : target->Components()) {
         if (auto* h = dynamic_cast<PointerHandler*>(c.get())) handlers.emplace_back(c.get(), h);
     }
-    for (auto& [component, handler] : handlers) {
-        const Component* c = component.Get();
+    for (auto& entry : handlers) {
+        const Component* c = entry.first.Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
+        PointerHandler* handler = entry.second;
         GuardCallback(what, [&] { call(*handler); });
     }
 }

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include "platform/pathfinding/grid_pathfinder.h"
 #include "platform/pathfinding/moving_ai_reader.h"
+#include "support/test_engine.h"
 
 namespace sb {
 namespace {
@@ -104,6 +111,65 @@ TEST(PathfindingMovingAi, DamagedFilesAreRejectedWithAMessage) {
     EXPECT_EQ(scenario.problems[0].start, (GridCell{0, 2}));
     EXPECT_EQ(scenario.problems[0].goal, (GridCell{3, 1}));
     EXPECT_DOUBLE_EQ(scenario.problems[0].optimalLength, 3.41421);
+}
+
+struct ProgramRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+ProgramRun RunPathbench(const std::string& args, const std::filesystem::path& folder) {
+    const std::filesystem::path out = folder / "out.txt";
+    const std::filesystem::path err = folder / "err.txt";
+    const std::string command = std::string(STRAINBREAKER_BINARY_DIR) + "/pathbench " + args +
+                                " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+}
+
+TEST(PathfindingMovingAi, PathbenchSummarisesGoodFilesAndRefusesBadOnes) {
+    if (!std::filesystem::exists(std::string(STRAINBREAKER_BINARY_DIR) + "/pathbench")) {
+        GTEST_SKIP() << "pathbench is not built";
+    }
+    testing::TempFolder folder;
+    const std::string map =
+        folder.Write("m.map", "type octile\nheight 2\nwidth 3\nmap\n...\n.@.\n").string();
+    const std::string scen = folder
+                                 .Write("m.map.scen",
+                                        "version 1\n0\tm.map\t3\t2\t0\t1\t2\t1\t4\n"
+                                        "0\tm.map\t3\t2\t0\t0\t2\t0\t2\n\n")
+                                 .string();
+    const std::string damaged =
+        folder.Write("bad.map", "type octile\nheight 2\nwidth 3\nmap\n...\n").string();
+    const std::string otherSize =
+        folder.Write("big.map.scen", "version 1\n0\tm.map\t4\t2\t0\t0\t1\t0\t1\n").string();
+
+    for (const char* mode : {"", "--baseline "}) {
+        const ProgramRun good = RunPathbench(mode + map + " " + scen, folder.Path());
+        EXPECT_EQ(good.exitCode, 0) << good.err;
+        EXPECT_TRUE(std::regex_match(
+            good.out, std::regex("queries=2 mean_us=[0-9.]+ median_us=[0-9.]+ max_error=0\n")))
+            << good.out;
+    }
+    const std::string badRuns[] = {
+        "",
+        map,
+        "--fast " + map + " " + scen,
+        map + " " + (folder.Path() / "missing.scen").string(),
+        damaged + " " + scen,
+        map + " " + otherSize,
+    };
+    for (const std::string& args : badRuns) {
+        const ProgramRun bad = RunPathbench(args, folder.Path());
+        EXPECT_EQ(bad.exitCode, 1) << args;
+        EXPECT_TRUE(bad.out.empty()) << args;
+        EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << args << ": " << bad.err;
+    }
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ class PathfindingService : public EngineService {
 
     /// Queues a search from one world position to another; see the class comment for when the
     /// callback runs. Start and goal snap to walkable cells as GridPathfinder describes.
-    /// Returns the request's number, counting from 1.
+    /// A callback that captures an object must check that the object still lives when it runs
+    /// (PathRequestAgent does). Returns the request's number, counting from 1.
     std::uint64_t Request(Vector2 from, Vector2 to, Callback callback);
     /// Requests whose callbacks have not run yet.
     std::size_t PendingCount() const { return queued_.size() + batch_.size(); }

@@ -20,12 +20,12 @@ class FirearmTest : public PlayerTest {
         return *Object(name).GetComponent<DamageRecorder>();
     }
     /// A bullet from the template at (x, y), flying at `speed` along x.
-    SceneObject& FireBullet(float x, float y, float speed, float damage = 25.0f) {
+    Weak<SceneObject> FireBullet(float x, float y, float speed, float damage = 25.0f) {
         SceneObject* bullet =
             GetEngine().Instantiate(*GetEngine().FindTemplate("Bullet"), {x, y, 0.0f});
         bullet->GetComponent<Bullet>()->SetDamage(damage);
         bullet->GetComponent<Rigidbody2D>()->SetVelocity({speed, 0.0f});
-        return *bullet;
+        return bullet;
     }
     size_t Count(const std::string& name) {
         size_t n = 0;
@@ -114,16 +114,16 @@ TEST_F(FirearmTest, BulletsPassBulletsAndStopAtWallsAndEnemies) {
     StartGame();
     EnterLevel("World1_3",
                {BoxJson("Wall", 10.0f, 10.0f), BoxJson("Enemy", 10.0f, 14.0f, 1.0f, "Enemy")});
-    SceneObject& left = FireBullet(5.0f, 20.0f, 8.0f);
-    SceneObject& right = FireBullet(6.0f, 20.0f, -8.0f);
-    SceneObject& toWall = FireBullet(7.0f, 10.0f, 8.0f, 12.0f);
-    SceneObject& toEnemy = FireBullet(7.0f, 14.0f, 8.0f, 30.0f);
+    const Weak<SceneObject> left = FireBullet(5.0f, 20.0f, 8.0f);
+    const Weak<SceneObject> right = FireBullet(6.0f, 20.0f, -8.0f);
+    const Weak<SceneObject> toWall = FireBullet(7.0f, 10.0f, 8.0f, 12.0f);
+    const Weak<SceneObject> toEnemy = FireBullet(7.0f, 14.0f, 8.0f, 30.0f);
     StepSeconds(0.5f);
 
-    EXPECT_TRUE(left.IsAlive());
-    EXPECT_TRUE(right.IsAlive());
-    EXPECT_FALSE(toWall.IsAlive());
-    EXPECT_FALSE(toEnemy.IsAlive());
+    EXPECT_TRUE(left);
+    EXPECT_TRUE(right);
+    EXPECT_FALSE(toWall);
+    EXPECT_FALSE(toEnemy);
     EXPECT_EQ(Recorder("Wall").hits, 1);
     EXPECT_FLOAT_EQ(Recorder("Wall").total, 12.0f);
     EXPECT_EQ(Recorder("Enemy").hits, 1);
@@ -139,9 +139,9 @@ TEST_F(FirearmTest, ABulletThatStrikesThePlayerHurtsIt) {
     StartGame();
     EnterLevel();
     // The player's collider is on a child; the damage goes to the body's object.
-    SceneObject& bullet = FireBullet(-3.0f, 0.0f, 10.0f, 15.0f);
+    const Weak<SceneObject> bullet = FireBullet(-3.0f, 0.0f, 10.0f, 15.0f);
     StepSeconds(0.5f);
-    EXPECT_FALSE(bullet.IsAlive());
+    EXPECT_FALSE(bullet);
     EXPECT_FLOAT_EQ(Player().Health(), 85.0f);
 }
 

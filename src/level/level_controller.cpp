@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "enemies/enemy_ai.h"
 #include "level/level_loader.h"
 #include "level/tutorial.h"
 #include "platform/animation/animator.h"
@@ -165,6 +166,7 @@ void LevelController::UpdateEnemyCount() {
         // The last few chase from any distance, so that none is left waiting out of range.
         for (const Weak<SceneObject>& enemy : *totalEnemies) {
             if (!enemy) continue;
+            if (auto* follower = enemy->GetComponent<EnemyAI>()) follower->dontRequireRange = true;
         }
     }
     if (count == 0) Win();

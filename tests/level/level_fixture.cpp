@@ -7,11 +7,12 @@ namespace {
 
 constexpr const char* kGroupNames[] = {"Easy", "Medium", "Hard", "Veryhard"};
 
-std::string Enemies(const std::string& prefix, int count) {
+std::string Enemies(const std::string& prefix, int count, const std::string& components) {
     std::string out;
     for (int i = 0; i < count; ++i) {
         if (!out.empty()) out += ",";
-        out += R"({"name": ")" + prefix + std::to_string(i) + R"(", "tag": "Enemy"})";
+        out += R"({"name": ")" + prefix + std::to_string(i) +
+               R"(", "tag": "Enemy", "components": )" + components + "}";
     }
     return out;
 }
@@ -25,9 +26,9 @@ std::string LevelTest::LevelSceneJson(const LevelSpec& spec) {
     std::string groups;
     for (int g = 0; g < 4; ++g) {
         groups += R"(, {"name": ")" + std::string(kGroupNames[g]) + R"(", "children": [)" +
-                  Enemies(kGroupNames[g], spec.groupSizes[g]) + "]}";
+                  Enemies(kGroupNames[g], spec.groupSizes[g], spec.enemyComponents) + "]}";
     }
-    std::string loose = Enemies("Loose", spec.looseEnemies);
+    std::string loose = Enemies("Loose", spec.looseEnemies, spec.enemyComponents);
     if (!loose.empty()) loose = ", " + loose;
     std::string extra;
     for (const std::string& object : spec.extraObjects) extra += ", " + object;

@@ -24,6 +24,8 @@ struct LevelSpec {
     std::array<int, 4> groupSizes{1, 2, 3, 4};
     /// Enemies placed outside the groups.
     int looseEnemies = 0;
+    /// The components of every enemy, as a JSON list text.
+    std::string enemyComponents = "[]";
     bool alwaysSpawn = false;
     /// The player carries a weapon loadout with a pistol, a rifle and a shotgun, which the
     /// level loader reads.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "enemies/enemy_ai.h"
 #include "level/level_controller.h"
 #include "level_fixture.h"
 #include "platform/animation/animator.h"
@@ -181,6 +182,34 @@ TEST_F(LevelControllerTest, CountUpdatesBeforeAndAfterTheStart) {
     EXPECT_EQ(CountText(), "0");
     EXPECT_EQ(tally.completed, 2);
     EXPECT_EQ(tally.over, 2);
+}
+
+TEST_F(LevelControllerTest, TheLastFiveEnemiesChaseFromAnyDistance) {
+    LevelSpec spec;
+    spec.groupSizes = {6, 0, 0, 0};
+    spec.enemyComponents = R"([{"type": "EnemyAI", "locked": true}])";
+    WriteLevel("World1_3", spec);
+    StartGame(0);
+    Enter("World1_3");
+    auto chasing = [&] {
+        int n = 0;
+        for (SceneObject* enemy : ActiveEnemies())
+            n += enemy->GetComponent<EnemyAI>()->dontRequireRange;
+        return n;
+    };
+    Level().PlayerReady();
+    EXPECT_EQ(CountText(), "6");
+    EXPECT_EQ(chasing(), 0);
+
+    SceneObject* first = ActiveEnemies().front();
+    Level().EnemyKilled(*first);
+    GetEngine().Destroy(*first);
+    Step();
+    EXPECT_EQ(CountText(), "5");
+    EXPECT_EQ(chasing(), 5);
+    // A counted object without a path follower is passed over.
+    Level().AddEnemy(GetEngine().CreateObject("Spawned"));
+    EXPECT_EQ(CountText(), "6");
 }
 
 TEST_F(LevelControllerTest, LoseShowsTheFailedScreenAndStopsTheFight) {

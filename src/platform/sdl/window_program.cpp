@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -62,6 +63,9 @@ int64_t WindowProgram::RunPaced(Engine& engine, const RunLimits& limits) {
         ++frames;
         pacer.WaitForNextFrame();
     }
+    // Frames that took longer than their 1/60 s: the machine could not keep up.
+    Log::Info("window: " + std::to_string(frames) + " frames, " +
+              std::to_string(pacer.LateFrames()) + " late");
     return frames;
 }
 

@@ -104,6 +104,11 @@ void WorldPainter::DrawSprite(const SpriteRenderer& renderer, const View& view,
     const float ppu = view.pixelsPerUnit / SpriteLibrary::kPixelsPerUnit;
     const float w = sprite->width * std::abs(scale.x) * ppu;
     const float h = sprite->height * std::abs(scale.y) * ppu;
+    // Whatever turn it has, the picture stays within this distance of its centre.
+    const float reach = 0.71f * std::max(w, h) + 8.0f;  // glow included
+    if (center.x + reach < 0 || center.y + reach < 0 || center.x - reach > logicalSize_.x ||
+        center.y - reach > logicalSize_.y)
+        return;
     // Edges on whole pixels, so that tiles laid side by side meet without hairline gaps.
     const float left = std::round(center.x - w / 2), top = std::round(center.y - h / 2);
     const SDL_FRect target{left, top, std::round(center.x + w / 2) - left,

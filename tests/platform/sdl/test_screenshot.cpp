@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/log.h"
 #include "platform/render/camera_shake.h"
 #include "platform/sdl/sprite_library.h"
 #include "platform/sdl/world_painter.h"
@@ -261,6 +262,24 @@ TEST_F(FillPictureTest, TheViewFollowsTheCameraAndItsShake) {
         Picture(file).At(static_cast<int>(640 - 72 - offset.x), static_cast<int>(360 + offset.y)),
         {255, 255, 255}))
         << "the dot is where the shaken view puts it";
+}
+
+TEST_F(FillPictureTest, ADamagedPictureIsReportedOnceAndLeftOut) {
+    WriteAsset("sprites/broken.png", "not a picture at all");
+    WriteAsset("scenes/Broken.json", R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}]},
+      {"name": "Thing", "scale": 40, "components": [{"type": "SpriteRenderer", "sprite": "broken"}]}]})");
+    SdlBackend& backend = OpenBackend();
+    LogCapture log;
+    StartScene("Broken");
+    Step(5);
+    int reports = 0;
+    for (const LogLine& line : log.Lines())
+        reports += line.text.find("'broken'") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    const auto file = folder_.Path() / "broken.png";
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+    EXPECT_TRUE(Near(Picture(file).At(640, 360), {0, 0, 0})) << "nothing drawn in its place";
 }
 
 }  // namespace

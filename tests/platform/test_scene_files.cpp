@@ -40,6 +40,14 @@ SB_REGISTER_COMPONENT(Receiver) {
         .Operation("SetLabel", &Receiver::SetLabel);
 }
 
+/// Looks for the player while it is being created.
+class PlayerFinder : public Component {
+  public:
+    SceneObject* found = nullptr;
+    void Awake() override { found = GetEngine().FindWithTag("Player"); }
+};
+SB_REGISTER_COMPONENT(PlayerFinder) {}
+
 class Everything : public Component {
   public:
     bool flag = false;
@@ -172,6 +180,19 @@ TEST_F(SceneFileTest, ObjectsAreCreatedInFileOrderDepthFirst) {
     EXPECT_TRUE(awakeOrder.empty()) << "nothing runs before the switch";
     Step();
     EXPECT_EQ(awakeOrder, (std::vector<std::string>{"Hero", "Gun", "Target"}));
+}
+
+TEST_F(SceneFileTest, CreationFindsObjectsLaterInTheFileButNotInactiveOnes) {
+    WriteAsset("scenes/Order.json", R"({"objects": [
+        {"name": "Early", "components": [{"type": "PlayerFinder"}]},
+        {"name": "Hidden", "tag": "Player", "active": false},
+        {"name": "Late", "tag": "Player"}]})");
+    MakeEngine();
+    ASSERT_TRUE(GetEngine().LoadScene("Order"));
+    Step();
+    auto* finder = GetEngine().Find("Early")->GetComponent<PlayerFinder>();
+    ASSERT_NE(finder->found, nullptr);
+    EXPECT_EQ(finder->found->name, "Late");
 }
 
 TEST_F(SceneFileTest, UnknownScenesFailAtOnceAndNamesNeverBecomePaths) {

@@ -176,13 +176,30 @@ SceneObject* Engine::Spawn(const ObjectTemplate& source,
 }
 
 void Engine::AdoptStaged(StagedObjects& staged) {
-    for (auto& owned : staged.objects) Register(*owned.release());
-    for (SceneObject* root : staged.roots) {
-        const Transform* parent = root->GetTransform().Parent();
-        RefreshActivation(*root, !parent || parent->GetObject().ActiveInHierarchy());
+    // Every object of the file is active (and so findable) before the first Awake runs, so that
+    // a component can find one that comes later in the file.
+    std::vector<Weak<SceneObject>> order;
+    order.reserve(staged.objects.size());
+    for (auto& owned : staged.objects) {
+        SceneObject* object = owned.release();
+        Register(*object);
+        const SceneObject* parent = object->Parent();
+        object->activeInHierarchy_ =
+            object->activeSelf_ && (!parent || parent->ActiveInHierarchy());
+        order.emplace_back(object);
     }
     staged.objects.clear();
     staged.roots.clear();
+    // Parents come before their children (file order), as the callbacks expect.
+    for (const Weak<SceneObject>& weak : order) {
+        SceneObject* object = weak.Get();
+        if (!object) continue;
+        for (size_t i = 0; i < object->components_.size() && weak; ++i) {
+            if (!object->activeInHierarchy_) break;  // a callback deactivated it meanwhile
+            Component& c = *object->components_[i];
+            if (!c.destroyRequested_) ActivateComponent(c);
+        }
+    }
 }
 
 void Engine::Register(SceneObject& object) {

@@ -34,6 +34,22 @@ TEST_F(EnemyTest, AFollowerWaitsForItsTargetInRangeOrForTheWordToChaseFromAnywhe
     EXPECT_FLOAT_EQ(Find("Locked")->GetTransform().Position().y, -8.0f);
 }
 
+TEST_F(EnemyTest, TheLastFiveChaseFromAnyDistanceOnceTheLevelSaysSo) {
+    std::vector<std::string> objects{Grid({-20, -40}, {80, 40})};
+    for (int i = 0; i < 6; ++i)
+        objects.push_back(Enemy("E" + std::to_string(i), {60, 6.0f * static_cast<float>(i)}));
+    Load(objects);
+    Run(1.0f);
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(AI("E" + std::to_string(i)).IsTracking()) << i;
+
+    Find("E0")->SendMessage("TakeDamage", 1000.0f);
+    Frames(2);
+    for (int i = 1; i < 6; ++i) {
+        EXPECT_TRUE(AI("E" + std::to_string(i)).dontRequireRange) << i;
+        EXPECT_TRUE(AI("E" + std::to_string(i)).IsTracking()) << i;
+    }
+}
+
 TEST_F(EnemyTest, ATrackingFollowerAsksForAFreshPathEveryHalfSecondWhereverTheTargetGoes) {
     Load({Grid({-20, -40}, {20, 40}), Enemy("E", {-10, 0}, "", R"("trackingRange": 25)")}, 2,
          {10, 0});

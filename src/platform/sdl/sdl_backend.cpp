@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -67,7 +68,17 @@ bool SdlBackend::Open(const WindowSettings& settings, std::string* error, bool w
     translator_ = std::make_unique<SdlInputTranslator>(engine.Service<InputSystem>(), logical);
     translator_->OpenPresentControllers();
     if (withSound) audio_ = std::make_unique<SdlAudioOutput>();
+    SetWindowIcon();
     return true;
+}
+
+void SdlBackend::SetWindowIcon() {
+    if (!window_->Window()) return;
+    const auto file = GetEngine().AssetsFolder() / "sprites" / "player_rifle.png";
+    if (SDL_Surface* icon = IMG_Load(file.string().c_str())) {
+        SDL_SetWindowIcon(window_->Window(), icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 void SdlBackend::ReadInput() {

@@ -59,6 +59,7 @@ class SdlBackend : public EngineService {
     void HandleWindowKeys(const SDL_Event& event);
     void UpdatePointerMapping();
     void UpdateCameraAspect();
+    void SetWindowIcon();
     int CurrentQualityLevel() const;
 
     std::unique_ptr<SdlWindow> window_;

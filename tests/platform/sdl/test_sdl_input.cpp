@@ -39,7 +39,7 @@ constexpr const char* kControls =
       {"type": "Image"}, {"type": "Button", "shortcutKeys": ["F", "GamepadA"]}]},
     {"name": "Pause", "components": [
       {"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-64, -64], "sizeDelta": [80, 80]},
-      {"type": "Image"}, {"type": "Button", "shortcutKeys": ["Escape", "GamepadStart"]}]}
+      {"type": "Image"}, {"type": "Button", "shortcutKeys": ["Escape", "GamepadB", "GamepadStart"]}]}
   ]}]})";
 
 constexpr float kWidth = 1280, kHeight = 720;
@@ -221,17 +221,18 @@ TEST_F(SdlInputTest, APluggedInGamepadSteersAimsAndPressesUntilUnplugged) {
     EXPECT_NEAR(Stick("Shoot").Vertical(), 1.0f, 0.01f);
 
     const std::pair<SDL_GameControllerButton, const char*> presses[] = {
-        {SDL_CONTROLLER_BUTTON_X, "Reload"},
-        {SDL_CONTROLLER_BUTTON_Y, "Switch"},
-        {SDL_CONTROLLER_BUTTON_A, "Interact"},
+        {SDL_CONTROLLER_BUTTON_X, "Reload"},    {SDL_CONTROLLER_BUTTON_Y, "Switch"},
+        {SDL_CONTROLLER_BUTTON_A, "Interact"},  {SDL_CONTROLLER_BUTTON_B, "Pause"},
         {SDL_CONTROLLER_BUTTON_START, "Pause"},
     };
+    std::map<std::string, int> expected;
     for (const auto& [button, name] : presses) {
         SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED);
         Step();
         SDL_JoystickSetVirtualButton(joystick, button, SDL_RELEASED);
         Step();
-        EXPECT_EQ(clicks_[name], 1) << name;
+        ++expected[name];
+        EXPECT_EQ(clicks_, expected) << name;
     }
 
     // Unplugged with the sticks still pushed: the joysticks go back to rest.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -156,10 +157,17 @@ class GraphBuilder {
     size_t valueCount_ = 0;
 };
 
-/// Member names are short: an inline loop beats a call to memcmp.
+/// Member names are short: eight bytes at a time, inline, beats a call to memcmp.
 inline bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < a.size(); ++i) {
         if (a[i] != b[i]) return false;
     }
     return true;

@@ -29,6 +29,15 @@ std::string RecordLabel(uint8_t type) {
     return "record kind " + std::to_string(type);
 }
 
+constexpr int kHeaderRecord = 0;
+constexpr int kNoRecordYet = -1;
+
+/// "record" before its kind byte is read, and for kinds outside the format.
+std::string RecordLabelOf(int type) {
+    if (type < 0 || !IsKnownRecord(static_cast<uint8_t>(type))) return "record";
+    return std::string(RecordTypeName(static_cast<RecordType>(type)));
+}
+
 /// Bytes of one UTF-8 encoded character, from its lead byte.
 size_t Utf8Length(uint8_t lead) {
     if (lead < 0x80) return 1;
@@ -129,6 +138,7 @@ class Parser {
     int32_t ReadInt32();
     uint64_t ReadFixed(size_t size);
     std::string_view ReadString();
+    void ReadLongLength(uint32_t& length);
     size_t ReadCount(size_t minimumBytesEach);
     void Need(size_t count);
     [[noreturn, gnu::cold, gnu::noinline]] void Fail(std::string_view problem) const;
@@ -139,7 +149,8 @@ class Parser {
     std::span<const uint8_t> bytes_;
     size_t pos_ = 0;
     size_t recordOffset_ = 0;
-    std::string_view recordName_ = "SerializedStreamHeader";
+    /// The record being read, for messages; named only when one is needed.
+    int recordType_ = kHeaderRecord;
     Graph graph_;
     size_t nullsPending_ = 0;
     bool mayHaveCycles_ = false;
@@ -168,7 +179,7 @@ Graph Parser::ReadGraph() {
 
 int32_t Parser::ReadHeader() {
     recordOffset_ = pos_;
-    recordName_ = "SerializedStreamHeader";
+    recordType_ = kHeaderRecord;
     if (ReadByte() != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) {
         Fail("not a serialization header (wrong first byte)");
     }
@@ -184,9 +195,9 @@ int32_t Parser::ReadHeader() {
 
 bool Parser::ReadTopLevelRecord() {
     recordOffset_ = pos_;
-    recordName_ = "record";
+    recordType_ = kNoRecordYet;
     const uint8_t type = ReadByte();
-    recordName_ = IsKnownRecord(type) ? RecordTypeName(static_cast<RecordType>(type)) : "record";
+    recordType_ = type;
     if (IsClassRecord(type)) {
         ReadClassRecord(static_cast<RecordType>(type), 0);
         return false;
@@ -265,8 +276,10 @@ uint32_t Parser::ReadClassInfo(RecordType type, int32_t& objectId) {
     objectId = ReadInt32();
     info.name = ReadString();
     const size_t count = ReadCount(1);
-    info.members.resize(count);
-    for (MemberInfo& member : info.members) member.name = ReadString();
+    info.members.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        info.members.push_back(
+            MemberInfo{ReadString(), BinaryType::Object, PrimitiveType::None, {}, {}});
     const bool hasTypes = type == RecordType::SystemClassWithMembersAndTypes ||
                           type == RecordType::ClassWithMembersAndTypes;
     if (hasTypes) ReadMemberTypes(info);
@@ -350,13 +363,13 @@ void Parser::ReadMemberValue(const MemberInfo& member, uint32_t valueIndex, size
 
 void Parser::ReadRecordValue(uint32_t valueIndex, size_t membersLeft, int depth) {
     const size_t outerOffset = recordOffset_;
-    const std::string_view outerName = recordName_;
+    const int outerType = recordType_;
     uint8_t type = 0;
     while (true) {
         recordOffset_ = pos_;
-        recordName_ = "record";
+        recordType_ = kNoRecordYet;
         type = ReadByte();
-        if (IsKnownRecord(type)) recordName_ = RecordTypeName(static_cast<RecordType>(type));
+        recordType_ = type;
         if (type != static_cast<uint8_t>(RecordType::BinaryLibrary)) break;
         ReadLibrary();  // announced just before the first class record that needs it
     }
@@ -404,7 +417,7 @@ void Parser::ReadRecordValue(uint32_t valueIndex, size_t membersLeft, int depth)
         }
     }
     recordOffset_ = outerOffset;
-    recordName_ = outerName;
+    recordType_ = outerType;
 }
 
 void Parser::ReadPrimitive(PrimitiveType type, Value& value) {
@@ -558,8 +571,20 @@ uint64_t Parser::ReadFixed(size_t size) {
 }
 
 std::string_view Parser::ReadString() {
-    // Length: 7 bits a byte, low bits first, at most 5 bytes, below 2^31.
+    // Length: 7 bits a byte, low bits first, at most 5 bytes, below 2^31. Most are one byte.
     uint32_t length = 0;
+    if (pos_ < bytes_.size() && bytes_[pos_] < 0x80) {
+        length = bytes_[pos_++];
+    } else {
+        ReadLongLength(length);
+    }
+    Need(length);
+    const std::string_view text(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+    pos_ += length;
+    return text;
+}
+
+void Parser::ReadLongLength(uint32_t& length) {
     for (int shift = 0;; shift += 7) {
         if (shift > 28) Fail("string length prefix longer than 5 bytes");
         const uint8_t byte = ReadByte();
@@ -567,10 +592,6 @@ std::string_view Parser::ReadString() {
         length |= static_cast<uint32_t>(byte & 0x7F) << shift;
         if ((byte & 0x80) == 0) break;
     }
-    Need(length);
-    const std::string_view text(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
-    pos_ += length;
-    return text;
 }
 
 size_t Parser::ReadCount(size_t minimumBytesEach) {
@@ -589,7 +610,7 @@ void Parser::Need(size_t count) {
 
 void Parser::Fail(std::string_view problem) const {
     throw NrbfError(pos_ < bytes_.size() ? pos_ : bytes_.size(),
-                    std::string(recordName_) + " at byte " + std::to_string(recordOffset_),
+                    RecordLabelOf(recordType_) + " at byte " + std::to_string(recordOffset_),
                     problem);
 }
 

@@ -13,6 +13,7 @@ mkdir -p "$assets/templates" "$assets/resources"
 ln -s "$PWD/docs/showcase/scenes" "$assets/scenes"
 ln -s "$PWD/assets/sprites" "$assets/sprites"
 ln -s "$PWD/assets/audio" "$assets/audio"
+ln -s "$PWD/docs/showcase/animations" "$assets/animations"
 shoot() {
   STRAINBREAKER_ASSETS="$assets" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     "$build/strainbreaker" --scene "$1" --frames 40 --seed 1 --data-dir "$data" --screenshot "$2"

@@ -31,6 +31,8 @@ std::string UsageText() {
            "  --screenshot FILE   draw offscreen (no display needed) and write the last\n"
            "                      frame as a PNG picture\n"
            "  --debug-build       behave as a debug build (test buttons, god mode)\n"
+           "  --autoplay          the bot plays from the lobby (or --scene) through the levels;\n"
+           "                      one line per level won\n"
            "  --help              print this text\n";
 }
 
@@ -99,6 +101,8 @@ std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::
             options.headless = true;
         } else if (name == "--debug-build") {
             options.debugBuild = true;
+        } else if (name == "--autoplay") {
+            options.autoplay = true;
         } else if (name == "--help" || name == "-h") {
             options.help = true;
         } else {

@@ -14,6 +14,8 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool debugBuild = false;
+    /// The autoplay bot plays (and the run starts in the lobby unless a scene is named).
+    bool autoplay = false;
     std::optional<std::string> scene;
     std::optional<uint64_t> seed;
     std::optional<std::filesystem::path> dataFolder;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/autoplay_bot.h"
 #include "platform/core/assets_folder.h"
 #include "platform/core/data_folder.h"
 #include "platform/core/engine.h"
@@ -20,6 +21,9 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr double kDefaultHeadlessSeconds = 10.0;
 constexpr int64_t kDefaultScreenshotFrames = 30;
 constexpr const char* kDefaultScene = "Demo";
+constexpr const char* kAutoplayScene = "StoryLobby";
+// A bot that has not got through the levels by then is stuck; the run ends anyway.
+constexpr double kAutoplaySeconds = 3600.0;
 
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -52,9 +56,11 @@ Choice ChoosePresentation(const Options& options, Engine& engine) {
 #endif
 }
 
-int64_t RunFixed(Engine& engine, std::optional<int64_t> frameLimit, std::optional<double> seconds) {
+int64_t RunFixed(Engine& engine, std::optional<int64_t> frameLimit, std::optional<double> seconds,
+                 const AutoplayBot* bot) {
     int64_t frames = 0;
     while (true) {
+        if (bot && bot->Finished()) break;
         if (frameLimit && frames >= *frameLimit) break;
         if (seconds && engine.Time().time >= *seconds) break;
         engine.Frame(kFrameTime);
@@ -83,12 +89,19 @@ int RunGame(const Options& options) {
         return 1;
     }
 
-    const std::string scene = options.scene.value_or(kDefaultScene);
+    // Without a display and with nothing else asked for, the bot plays, so that a plain run
+    // on a headless machine shows the game being played.
+    const bool windowWanted = !options.headless && !options.screenshot;
+    const bool autoplay =
+        options.autoplay || (windowWanted && choice.presentation == Presentation::Headless &&
+                             !options.scene && !options.frames && !options.seconds);
+    const std::string scene = options.scene.value_or(autoplay ? kAutoplayScene : kDefaultScene);
     if (!engine.LoadScene(scene)) {
         std::fprintf(stderr, "strainbreaker: cannot start scene '%s'\n", scene.c_str());
         return 2;
     }
 
+    AutoplayBot* bot = autoplay ? &engine.Service<AutoplayBot>() : nullptr;
     std::optional<int64_t> frameLimit = options.frames;
     std::optional<double> seconds = options.seconds;
     std::string shownAs = "headless" + choice.note;
@@ -96,7 +109,7 @@ int RunGame(const Options& options) {
     if (choice.presentation != Presentation::Headless) shownAs = WindowProgram::Describe(engine);
 #endif
     if (choice.presentation == Presentation::Headless && !frameLimit && !seconds)
-        seconds = kDefaultHeadlessSeconds;
+        seconds = autoplay ? kAutoplaySeconds : kDefaultHeadlessSeconds;
     if (choice.presentation == Presentation::Offscreen && !frameLimit && !seconds)
         frameLimit = kDefaultScreenshotFrames;
     std::printf("strainbreaker: %s, scene %s, seed %llu\n", shownAs.c_str(), scene.c_str(),
@@ -108,7 +121,7 @@ int RunGame(const Options& options) {
     if (choice.presentation == Presentation::Window) {
         frames = WindowProgram::RunPaced(engine, {frameLimit, seconds});
     } else {
-        frames = RunFixed(engine, frameLimit, seconds);
+        frames = RunFixed(engine, frameLimit, seconds, bot);
     }
     if (choice.presentation == Presentation::Offscreen) {
         if (!WindowProgram::SaveScreenshot(engine, *options.screenshot)) {
@@ -118,12 +131,16 @@ int RunGame(const Options& options) {
         }
     }
 #else
-    frames = RunFixed(engine, frameLimit, seconds);
+    frames = RunFixed(engine, frameLimit, seconds, bot);
 #endif
     std::printf("strainbreaker: stopped after %lld frames, %.2f s of game time, scene %s%s\n",
                 static_cast<long long>(frames), engine.Time().time,
                 engine.ActiveSceneName().c_str(),
                 options.screenshot ? (", picture " + options.screenshot->string()).c_str() : "");
+    if (bot && !bot->Finished()) {
+        std::printf("autoplay: did not get through the levels (%zu won)\n", bot->Reports().size());
+        return 1;
+    }
     return 0;
 }
 

@@ -11,6 +11,8 @@ SB_REGISTER_COMPONENT(Image) {
     type.Base<Graphic>()
         .Field("sprite", &Image::sprite)
         .Field("type", &Image::type)
+        // "type" is also the component key of a scene file, so files set it under this name.
+        .Field("imageType", &Image::type)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillAmount", &Image::fillAmount)

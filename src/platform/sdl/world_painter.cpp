@@ -38,19 +38,6 @@ Vector2 WorldScale(const Transform& transform) {
 
 }  // namespace
 
-DrawQuality DrawQuality::ForLevel(int level) {
-    switch (std::clamp(level, 0, 3)) {
-        case 0:
-            return {false, 4, false};
-        case 1:
-            return {false, 2, true};
-        case 2:
-            return {true, 1, true};
-        default:
-            return {true, 1, true};
-    }
-}
-
 WorldPainter::WorldPainter(SDL_Renderer* renderer, SpriteLibrary& sprites, Vector2 logicalSize)
     : renderer_(renderer), sprites_(sprites), logicalSize_(logicalSize) {}
 
@@ -162,6 +149,9 @@ void WorldPainter::DrawParticles(const ParticleSystem& system, const View& view,
     const int stride = std::max(1, quality.particleStride);
     // Fewer particles, each a little larger, so that a cheaper picture looks about as full.
     const float grow = std::sqrt(static_cast<float>(stride));
+    if (dot)
+        SDL_SetTextureBlendMode(dot->texture,
+                                quality.glowingParticles ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     const auto x = particles.X(), y = particles.Y(), ages = particles.Ages(),
                lifetimes = particles.Lifetimes();
     for (size_t i = 0; i < particles.Size(); i += stride) {
@@ -183,6 +173,7 @@ void WorldPainter::DrawParticles(const ParticleSystem& system, const View& view,
         }
         ++drawnParticles_;
     }
+    if (dot) SDL_SetTextureBlendMode(dot->texture, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace sb

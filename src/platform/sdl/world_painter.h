@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/math.h"
+#include "platform/sdl/draw_quality.h"
 
 struct SDL_Renderer;
 
@@ -11,19 +12,6 @@ class Engine;
 class ParticleSystem;
 class SpriteLibrary;
 class SpriteRenderer;
-
-/// How much drawing work the quality level buys.
-struct DrawQuality {
-    /// Linear texture filtering (else nearest: blocky when scaled).
-    bool smooth = true;
-    /// Draw every n-th particle (1: all of them), each drawn larger to keep the look.
-    int particleStride = 1;
-    /// Bright tints (channels above 1) get an extra additive pass.
-    bool overbright = true;
-
-    /// The settings for quality level 0 (lowest) to 3 (highest).
-    static DrawQuality ForLevel(int level);
-};
 
 /// The view of the world through the main camera (the object tagged "MainCamera", else a view
 /// of 10 units' height at the origin), shake included: sprites in the render service's order

@@ -1,0 +1,120 @@
+// The autoplay bot plays the story's first three levels in turn, headless, and the save file it
+// leaves behind is read back with savetool.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/autoplay_bot.h"
+#include "platform/core/engine.h"
+#include "platform/core/preference_store.h"
+#include "platform/ui/slider.h"
+#include "player/firearm.h"
+#include "player/player_controller.h"
+#include "player/player_gun_controller.h"
+#include "state/global_controller.h"
+#include "support/test_engine.h"
+
+namespace sb {
+namespace {
+
+using json = nlohmann::json;
+
+/// What the player carried when it left a level: the magazines by weapon and the health bar.
+struct Carried {
+    std::map<WeaponType, int> magazines;
+    float health = 0.0f;
+};
+
+class StoryPlaythrough : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EngineConfig config;
+        config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
+        config.dataFolder = folder_.Path();
+        config.seed = 20261223;
+        engine_ = std::make_unique<Engine>(config);
+        ASSERT_TRUE(engine_->LoadScene("StoryLobby"));
+        bot_ = &engine_->Service<AutoplayBot>();
+        bot_->printReports = false;
+    }
+
+    /// Runs until the bot is through, remembering what the player held in each level's last
+    /// frame before the scene changed.
+    void Play(double maxSeconds) {
+        std::string scene = engine_->ActiveSceneName();
+        Carried now;
+        while (!bot_->Finished() && engine_->Time().time < maxSeconds) {
+            engine_->Frame(1.0f / 60.0f);
+            if (engine_->ActiveSceneName() != scene) {
+                if (!now.magazines.empty()) carried_[scene] = now;
+                scene = engine_->ActiveSceneName();
+                now = {};
+            }
+            if (auto* guns = engine_->FindObjectOfType<PlayerGunController>()) {
+                for (const Firearm* f : guns->allFirearms)
+                    now.magazines[f->weaponType] = f->currentAmmo;
+                now.health = guns->playerController->Healthbar->value;
+            }
+        }
+    }
+
+    json DumpSave() {
+        const auto file = folder_.Path() / GlobalController::kSaveFileName;
+        const auto out = folder_.Path() / "dump.json";
+        const std::string command = std::string(STRAINBREAKER_BINARY_DIR) + "/savetool dump '" +
+                                    file.string() + "' > '" + out.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(out);
+        return json::parse(in, nullptr, false);
+    }
+
+    int WorldProgress() { return engine_->Prefs().GetInt("World1", -1); }
+
+    testing::TempFolder folder_;
+    std::unique_ptr<Engine> engine_;
+    AutoplayBot* bot_ = nullptr;
+    std::map<std::string, Carried> carried_;
+};
+
+TEST_F(StoryPlaythrough, BotWinsTheFirstThreeLevelsAndTheSaveCarriesThePlayer) {
+    Play(900.0);
+    ASSERT_TRUE(bot_->Finished());
+    const auto& reports = bot_->Reports();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].scene, "World1_1");
+    EXPECT_EQ(reports[1].scene, "World1_2");
+    EXPECT_EQ(reports[2].scene, "World1_3");
+    for (const LevelReport& r : reports) {
+        EXPECT_GT(r.enemiesKilled, 0) << r.scene;
+        EXPECT_GT(r.healthLeft, 0.0f) << r.scene;
+    }
+
+    // The last save was World1_3's start: it names the level and holds what the player
+    // carried out of World1_2. Leaving World1_3 stored its own values in the record, which
+    // reach the file with the next save.
+    const json save = DumpSave();
+    ASSERT_TRUE(save.is_object());
+    EXPECT_EQ(save["currentLevel"], "World1_3");
+    EXPECT_EQ(save["previousLevel"], "World1_2");
+    ASSERT_TRUE(carried_.count("World1_2"));
+    const Carried& out = carried_["World1_2"];
+    EXPECT_FLOAT_EQ(save["health"].get<float>(), out.health);
+    EXPECT_EQ(save["loadedPistolAmmo"], out.magazines.at(WeaponType::Pistol));
+    EXPECT_EQ(save["loadedRifleAmmo"], out.magazines.at(WeaponType::Rifle));
+    EXPECT_EQ(save["loadedShotgunAmmo"], out.magazines.at(WeaponType::Shotgun));
+    EXPECT_EQ(WorldProgress(), 3);
+
+    const PlayerSaveState& record = GlobalController::instance->playerSaveState;
+    ASSERT_TRUE(carried_.count("World1_3"));
+    EXPECT_FLOAT_EQ(record.health, carried_["World1_3"].health);
+    EXPECT_FLOAT_EQ(record.health, reports[2].healthLeft);
+    EXPECT_EQ(record.previousLevel, "World1_3");
+}
+
+}  // namespace
+}  // namespace sb

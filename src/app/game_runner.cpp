@@ -119,7 +119,8 @@ int RunGame(const Options& options) {
     int64_t frames = 0;
 #ifdef STRAINBREAKER_HAS_SDL
     if (choice.presentation == Presentation::Window) {
-        frames = WindowProgram::RunPaced(engine, {frameLimit, seconds});
+        frames = WindowProgram::RunPaced(
+            engine, {frameLimit, seconds, [bot] { return bot && bot->Finished(); }});
     } else {
         frames = RunFixed(engine, frameLimit, seconds, bot);
     }

@@ -290,7 +290,36 @@ void UiPainter::DrawText(const Text& text, const PixelRect& area) {
     }
 }
 
+void UiPainter::DrawGauge(const Slider& slider, const PixelRect& area) {
+    DrawSprite("healthbar_back", area, Color::White());
+    const float t = slider.NormalizedValue();
+    if (t <= 0.0f) return;
+    PixelRect filled = area;
+    switch (slider.direction) {
+        case SliderDirection::LeftToRight:
+            filled.w = area.w * t;
+            break;
+        case SliderDirection::RightToLeft:
+            filled.w = area.w * t;
+            filled.x = area.x + area.w - filled.w;
+            break;
+        case SliderDirection::BottomToTop:
+            filled.h = area.h * t;
+            filled.y = area.y + area.h - filled.h;
+            break;
+        case SliderDirection::TopToBottom:
+            filled.h = area.h * t;
+            break;
+    }
+    DrawSprite("healthbar_fill", filled, Color::White());
+}
+
 void UiPainter::DrawSlider(const Slider& slider, const PixelRect& area) {
+    // A slider no one can move is a gauge (a health bar): drawn full strength, with no knob.
+    if (!slider.interactable) {
+        DrawGauge(slider, area);
+        return;
+    }
     const Color tint = StateTint(slider.State());
     const float t = slider.NormalizedValue();
     const bool vertical = slider.direction == SliderDirection::BottomToTop ||

@@ -32,7 +32,8 @@ struct PixelRect {
 /// Draws the live canvases over the game's view: each canvas's widget tree in hierarchy order
 /// (children over their parent), canvases by sorting order. Controls that bring no picture of
 /// their own (a slider, a toggle, a joystick without an image) get the starter art's, and a
-/// control that is not interactable is drawn greyed out.
+/// control that is not interactable is drawn greyed out, except a slider, which then is a
+/// gauge such as a health bar.
 class UiPainter {
   public:
     UiPainter(SDL_Renderer* renderer, SpriteLibrary& sprites, TextPainter& text,
@@ -50,6 +51,7 @@ class UiPainter {
     void DrawRawImage(const RawImage& raw, const PixelRect& area);
     void DrawText(const Text& text, const PixelRect& area);
     void DrawSlider(const Slider& slider, const PixelRect& area);
+    void DrawGauge(const Slider& slider, const PixelRect& area);
     void DrawToggle(const Toggle& toggle, const PixelRect& area);
     void DrawJoystick(const Joystick& joystick, const PixelRect& area, bool hasImage);
     void DrawDropdownList(const Dropdown& dropdown);

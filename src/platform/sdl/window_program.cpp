@@ -59,6 +59,7 @@ int64_t WindowProgram::RunPaced(Engine& engine, const RunLimits& limits) {
     while (backend && !backend->QuitRequested()) {
         if (limits.frames && frames >= *limits.frames) break;
         if (limits.seconds && engine.Time().time >= *limits.seconds) break;
+        if (limits.finished && limits.finished()) break;
         engine.Frame(pacer.FrameTime());
         ++frames;
         pacer.WaitForNextFrame();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,8 @@ class Engine;
 struct RunLimits {
     std::optional<int64_t> frames;
     std::optional<double> seconds;
+    /// Asked before each frame; true stops the run (the autoplay bot is done).
+    std::function<bool()> finished;
 };
 
 /// The program's way into the window back end, free of SDL types so that the program's own

@@ -193,12 +193,17 @@ constexpr const char* kGauges = R"({"objects": [
     {"name": "Up", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
       "pivot": [0, 0], "anchoredPosition": [500, 100], "sizeDelta": [200, 200]}, {"type": "Image"}]},
     {"name": "Round", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
-      "pivot": [0, 0], "anchoredPosition": [900, 100], "sizeDelta": [200, 200]}, {"type": "Image"}]}]}]})";
+      "pivot": [0, 0], "anchoredPosition": [900, 100], "sizeDelta": [200, 200]}, {"type": "Image"}]},
+    {"name": "Health", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+      "pivot": [0, 0], "anchoredPosition": [100, 500], "sizeDelta": [400, 40]},
+      {"type": "Slider", "interactable": false, "maxValue": 100, "value": 50}]}]}]})";
 
 class FillPictureTest : public testing::SdlBackendTest {};
 
 TEST_F(FillPictureTest, FilledImagesShowTheirShareFromTheirOrigin) {
     WriteAsset("scenes/Gauges.json", kGauges);
+    std::filesystem::create_directories(Assets());
+    std::filesystem::create_directory_symlink(kSource / "assets/sprites", Assets() / "sprites");
     SdlBackend& backend = OpenBackend();
     StartScene("Gauges");
     auto fill = [&](const char* name, FillMethod method, int origin, float amount) {
@@ -233,6 +238,12 @@ TEST_F(FillPictureTest, FilledImagesShowTheirShareFromTheirOrigin) {
     for (const Probe& p : probes)
         EXPECT_TRUE(Near(picture.At(p.x, p.y), p.lit ? Rgb{255, 255, 255} : Rgb{0, 0, 0}))
             << p.where;
+
+    // A slider no one can move is a gauge: half of the health bar (rows 180 to 220) is red.
+    const Rgb full = picture.At(200, 200), empty = picture.At(400, 200);
+    EXPECT_GT(full.r, 150);
+    EXPECT_LT(full.g, 110);
+    EXPECT_LT(empty.r, 60) << "the empty half shows the dark back";
 }
 
 TEST_F(FillPictureTest, TheViewFollowsTheCameraAndItsShake) {

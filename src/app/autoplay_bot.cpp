@@ -248,15 +248,17 @@ void AutoplayBot::ManageWeapons(Level& level) {
 }
 
 void AutoplayBot::Fight(Level& level, Vector2 me) {
+    // Threats are the enemies in sight: one behind a wall has to walk round it first.
     std::vector<Vector2> threats;
     SceneObject* nearest = nullptr;
     float nearestDistance = 1e9f;
     for (SceneObject* enemy : GetEngine().FindObjectsWithTag(names::kEnemyTag)) {
         const Vector2 at = enemy->GetTransform().Position().XY();
-        threats.push_back(at);
+        const bool seen = InSight(me, at);
+        if (seen) threats.push_back(at);
         // Enemies in sight count as nearer, so that the bot does not stare at a wall.
         float d = Vector2::Distance(me, at);
-        if (!ClearLine(me, at)) d += 6.0f;
+        if (!seen) d += 6.0f;
         if (d < nearestDistance) {
             nearestDistance = d;
             nearest = enemy;
@@ -269,7 +271,9 @@ void AutoplayBot::Fight(Level& level, Vector2 me) {
     }
     const Vector2 target = nearest->GetTransform().Position().XY();
     const float distance = Vector2::Distance(me, target);
-    const bool inSight = ClearLine(me, target);
+    const bool inSight = InSight(me, target);
+    const auto* enemy = nearest->GetComponent<EnemyController>();
+    const bool ranged = enemy && enemy->isRanged;
 
     const Firearm* active = level.guns ? level.guns->activeFirearm : nullptr;
     const auto* flamer = dynamic_cast<const FlamethrowerController*>(active);
@@ -277,7 +281,7 @@ void AutoplayBot::Fight(Level& level, Vector2 me) {
     float keepAway = 0.0f;
     if (flamer) {
         reach = kFlameReach;
-        keepAway = 2.0f;
+        keepAway = 2.3f;
         if (flamer->overheatTimer >= kHeatLetGo || flamer->IsOverheated()) level.cooling = true;
         if (level.cooling && flamer->overheatTimer <= kHeatResume && !flamer->IsOverheated())
             level.cooling = false;
@@ -297,12 +301,13 @@ void AutoplayBot::Fight(Level& level, Vector2 me) {
         for (Vector2 t : threats)
             if (Vector2::Distance(me, t) < 7.0f) near.push_back(t);
         if (!near.empty()) move = Retreat(me, near);
-    } else if (closest < keepAway) {
+    } else if (closest < keepAway && !(ranged && closest == distance)) {
         std::vector<Vector2> near;
         for (Vector2 t : threats)
             if (Vector2::Distance(me, t) < keepAway + 1.0f) near.push_back(t);
         move = Retreat(me, near) * 0.8f;
-    } else if (!inSight || distance > reach - 0.4f) {
+    } else if (!inSight || distance > reach - 0.4f || (ranged && distance > 1.6f)) {
+        // Spitters stand and shoot: close in on them rather than trade volleys.
         move = Steer(level, me, target);
     }
     Move(level, Unstick(level, me, move));
@@ -376,6 +381,20 @@ Vector2 AutoplayBot::Retreat(Vector2 me, const std::vector<Vector2>& threats) co
     return best;
 }
 
+bool AutoplayBot::InSight(Vector2 from, Vector2 to) const {
+    const Vector2 d = to - from;
+    const float length = d.Magnitude();
+    if (length < 1e-4f) return true;
+    return !GetEngine().Service<PhysicsWorld>().Raycast(from, d / length, length, WallMask());
+}
+
+LayerMask AutoplayBot::WallMask() const {
+    LayerMask mask = LayerMask::None();
+    for (const char* name : {"Walls", "Doors"})
+        if (auto layer = GetEngine().GetLayers().Find(name)) mask = mask.With(*layer);
+    return mask;
+}
+
 bool AutoplayBot::ClearLine(Vector2 from, Vector2 to) const {
     const Vector2 d = to - from;
     const float length = d.Magnitude();
@@ -384,10 +403,7 @@ bool AutoplayBot::ClearLine(Vector2 from, Vector2 to) const {
 }
 
 bool AutoplayBot::ClearAhead(Vector2 from, Vector2 direction, float distance) const {
-    Layers& layers = GetEngine().GetLayers();
-    LayerMask mask = LayerMask::None();
-    for (const char* name : {"Walls", "Doors"})
-        if (auto layer = layers.Find(name)) mask = mask.With(*layer);
+    const LayerMask mask = WallMask();
     const auto& physics = GetEngine().Service<PhysicsWorld>();
     // Three rays, the body's width apart, so that a line past a corner counts as blocked.
     const Vector2 side = Vector2{-direction.y, direction.x} * 0.3f;

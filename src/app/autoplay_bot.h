@@ -9,6 +9,7 @@
 #include "platform/core/engine_service.h"
 #include "platform/core/math.h"
 #include "platform/core/weak.h"
+#include "platform/physics/layer_mask.h"
 
 namespace sb {
 
@@ -65,7 +66,11 @@ class AutoplayBot : public EngineService {
     Vector2 Steer(Level& level, Vector2 me, Vector2 goal);
     /// Best direction away from the threats, clear of walls.
     Vector2 Retreat(Vector2 me, const std::vector<Vector2>& threats) const;
+    /// Nothing solid on the straight line between the two points.
+    bool InSight(Vector2 from, Vector2 to) const;
+    /// The same for a body as wide as the player's.
     bool ClearLine(Vector2 from, Vector2 to) const;
+    LayerMask WallMask() const;
     bool ClearAhead(Vector2 from, Vector2 direction, float distance) const;
     Vector2 Unstick(Level& level, Vector2 me, Vector2 wanted);
     void Move(Level& level, Vector2 direction);

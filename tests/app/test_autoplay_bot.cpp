@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/autoplay_bot.h"
+#include "platform/core/engine.h"
+#include "state/global_controller.h"
+#include "support/test_engine.h"
+
+namespace sb {
+namespace {
+
+struct Outcome {
+    bool finished = false;
+    std::vector<LevelReport> reports;
+};
+
+/// A fresh story at `difficulty`, played by the bot from the lobby with the real levels.
+Outcome PlayStory(uint64_t seed, int difficulty, double maxSeconds = 1200.0) {
+    testing::TempFolder folder;
+    EngineConfig config;
+    config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
+    config.dataFolder = folder.Path();
+    config.seed = seed;
+    Engine engine(config);
+    EXPECT_TRUE(engine.LoadScene("StoryLobby"));
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_NE(GlobalController::instance, nullptr);
+    if (!GlobalController::instance) return {};
+    GlobalController::instance->SetDifficulty(difficulty);
+    auto& bot = engine.Service<AutoplayBot>();
+    bot.printReports = false;
+    while (!bot.Finished() && engine.Time().time < maxSeconds) engine.Frame(1.0f / 60.0f);
+    return {bot.Finished(), bot.Reports()};
+}
+
+// The bot has to get through on whatever the seed and the difficulty draw: a few seeds on
+// each difficulty, including the one that fields the most enemies.
+TEST(AutoplayBotTest, WinsEveryLevelOnEveryDifficulty) {
+    for (int difficulty = 0; difficulty <= 3; ++difficulty) {
+        for (uint64_t seed : {3u, 1234u, 987654u}) {
+            const Outcome outcome = PlayStory(seed, difficulty);
+            EXPECT_TRUE(outcome.finished) << "difficulty " << difficulty << " seed " << seed;
+            ASSERT_EQ(outcome.reports.size(), 3u)
+                << "difficulty " << difficulty << " seed " << seed;
+            for (int level = 0; level < 3; ++level) {
+                const LevelReport& r = outcome.reports[level];
+                EXPECT_EQ(r.scene, "World1_" + std::to_string(level + 1));
+                EXPECT_GT(r.healthLeft, 0.0f);
+                RecordProperty(
+                    "d" + std::to_string(difficulty) + "_s" + std::to_string(seed) + "_" + r.scene,
+                    std::to_string(r.healthLeft) + " hp, " + std::to_string(r.restarts) +
+                        " restarts");
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sb

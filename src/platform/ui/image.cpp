@@ -10,8 +10,7 @@ namespace sb {
 SB_REGISTER_COMPONENT(Image) {
     type.Base<Graphic>()
         .Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
-        // "type" is also the component key of a scene file, so files set it under this name.
+        // "type" is the component key of a scene file, so the image type goes by another name.
         .Field("imageType", &Image::type)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)

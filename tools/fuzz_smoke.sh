@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Short bounded fuzz pass: builds every fuzz/*.cpp target with clang (libFuzzer, ASan, UBSan)
-# in build/fuzz and runs each on a copy of its seed corpus fuzz/corpus/<name without fuzz_>/,
-# about 30 seconds in all. Exits non-zero when a target crashes or fails to build.
-#   tools/fuzz_smoke.sh [TOTAL_SECONDS]
+# in build/fuzz and runs each on a copy of its seed corpus fuzz/corpus/<name without fuzz_>/
+# for a fixed time, about 60 seconds in all. Exits non-zero when a target crashes, hangs, leaks
+# or fails to build.
+#   tools/fuzz_smoke.sh [SECONDS_PER_TARGET]   (default 6)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-total_seconds=${1:-30}
+per_target=${1:-6}
 build=build/fuzz
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DSTRAINBREAKER_FUZZ=ON -DSTRAINBREAKER_TESTS=OFF >/dev/null
@@ -22,8 +23,6 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
-per_target=$(( total_seconds / ${#targets[@]} ))
-[ "$per_target" -lt 5 ] && per_target=5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -33,7 +32,8 @@ for target in "${targets[@]}"; do
   # A copy: new inputs found during the pass must not land in the repository.
   [ -d "$corpus" ] && cp -r "$corpus/." "$work/$target/"
   echo "fuzz smoke: $target for ${per_target}s"
-  if ! "$build/$target" -max_total_time="$per_target" -max_len=8192 -print_final_stats=1 \
+  if ! "$build/$target" -max_total_time="$per_target" -max_len=8192 -timeout=10 \
+      -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$work/$target-" "$work/$target" >"$work/$target.log" 2>&1; then
     echo "fuzz smoke: $target FAILED; its log ends:" >&2
     tail -n 40 "$work/$target.log" >&2

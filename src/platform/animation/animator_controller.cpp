@@ -1,12 +1,12 @@
 #include "platform/animation/animator_controller.h"
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "platform/animation/animation_system.h"
 #include "platform/core/engine.h"
 #include "platform/scene/field_reader.h"
 #include "platform/services/asset_files.h"
+#include "platform/services/asset_json.h"
 
 namespace sb {
 
@@ -14,34 +14,11 @@ namespace {
 
 using nlohmann::json;
 
-/// A format mistake, caught at the top of Parse and reported with the controller's name.
-struct FormatError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-const json& Member(const json& object, const char* key, const std::string& where) {
-    if (!object.contains(key)) throw FormatError(where + ": missing \"" + key + "\"");
-    return object.at(key);
-}
-
-std::string Text(const json& value, const std::string& where) {
-    if (!value.is_string()) throw FormatError(where + ": expected a text");
-    return value.get<std::string>();
-}
-
-Value PlainValue(const json& value, const std::string& where) {
-    if (value.is_boolean()) return value.get<bool>();
-    if (value.is_number_integer()) return value.get<int>();
-    if (value.is_number()) return value.get<float>();
-    if (value.is_string()) return value.get<std::string>();
-    throw FormatError(where + ": an argument is true/false, a number or a text");
-}
-
 AnimationEndCall ParseEndCall(const json& call, const std::string& where) {
     if (call.is_string()) return {call.get<std::string>(), {}};
-    if (!call.is_object()) throw FormatError(where + ": expected an operation name or object");
-    AnimationEndCall parsed{Text(Member(call, "operation", where), where), {}};
-    if (call.contains("argument")) parsed.argument = PlainValue(call.at("argument"), where);
+    if (!call.is_object()) throw AssetFormatError(where + ": expected an operation name or object");
+    AnimationEndCall parsed{JsonText(JsonMember(call, "operation", where), where), {}};
+    if (call.contains("argument")) parsed.argument = JsonPlainValue(call.at("argument"), where);
     return parsed;
 }
 
@@ -61,78 +38,75 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string 
     controller->name_ = std::move(name);
     try {
         const json doc = json::parse(text, nullptr, true, true);
-        if (!doc.is_object()) throw FormatError("expected an object");
-        const json& states = Member(doc, "states", "controller");
+        if (!doc.is_object()) throw AssetFormatError("expected an object");
+        const json& states = JsonMember(doc, "states", "controller");
         if (!states.is_array() || states.empty())
-            throw FormatError("\"states\" must be a non-empty list");
+            throw AssetFormatError("\"states\" must be a non-empty list");
         std::vector<std::string> nextNames;
         for (const json& s : states) {
-            if (!s.is_object()) throw FormatError("a state must be an object");
+            if (!s.is_object()) throw AssetFormatError("a state must be an object");
             AnimationState state;
-            state.name = Text(Member(s, "name", "state"), "state");
+            state.name = JsonText(JsonMember(s, "name", "state"), "state");
             const std::string where = "state '" + state.name + "'";
             if (controller->FindState(state.name) >= 0)
-                throw FormatError(where + " is declared twice");
-            const json& length = Member(s, "length", where);
-            if (!length.is_number() || length.get<float>() < 0.0f)
-                throw FormatError(where + ": \"length\" must be a number of seconds, 0 or more");
-            state.length = length.get<float>();
+                throw AssetFormatError(where + " is declared twice");
+            state.length = JsonSeconds(JsonMember(s, "length", where), where, "length");
             if (s.contains("loop")) {
                 if (!s.at("loop").is_boolean())
-                    throw FormatError(where + ": \"loop\" is true/false");
+                    throw AssetFormatError(where + ": \"loop\" is true/false");
                 state.loop = s.at("loop").get<bool>();
             }
             for (const json& frame : s.value("frames", json::array()))
-                state.frames.push_back(Text(frame, where + " frames"));
+                state.frames.push_back(JsonText(frame, where + " frames"));
             for (const json& call : s.value("onEnd", json::array()))
                 state.onEnd.push_back(ParseEndCall(call, where + " onEnd"));
             if (s.contains("alpha")) {
                 const json& alpha = s.at("alpha");
                 if (!alpha.is_array() || alpha.size() != 2 || !alpha[0].is_number() ||
                     !alpha[1].is_number())
-                    throw FormatError(where + ": \"alpha\" must be [from, to]");
+                    throw AssetFormatError(where + ": \"alpha\" must be [from, to]");
                 state.fades = true;
                 state.alphaFrom = alpha[0].get<float>();
                 state.alphaTo = alpha[1].get<float>();
             }
-            nextNames.push_back(s.contains("next") ? Text(s.at("next"), where) : "");
+            nextNames.push_back(s.contains("next") ? JsonText(s.at("next"), where) : "");
             controller->states_.push_back(std::move(state));
         }
         for (size_t i = 0; i < nextNames.size(); ++i) {
             if (nextNames[i].empty()) continue;
             const int next = controller->FindState(nextNames[i]);
             if (next < 0)
-                throw FormatError("state '" + controller->states_[i].name +
-                                  "': unknown next state '" + nextNames[i] + "'");
+                throw AssetFormatError("state '" + controller->states_[i].name +
+                                       "': unknown next state '" + nextNames[i] + "'");
             controller->states_[i].next = next;
         }
         for (const json& t : doc.value("transitions", json::array())) {
             const std::string where = "transition";
-            if (!t.is_object()) throw FormatError("a transition must be an object");
+            if (!t.is_object()) throw AssetFormatError("a transition must be an object");
             AnimationTransition transition;
-            const std::string from = t.contains("from") ? Text(t.at("from"), where) : "Any";
-            const std::string to = Text(Member(t, "to", where), where);
-            transition.trigger = Text(Member(t, "trigger", where), where);
+            const std::string from = t.contains("from") ? JsonText(t.at("from"), where) : "Any";
+            const std::string to = JsonText(JsonMember(t, "to", where), where);
+            transition.trigger = JsonText(JsonMember(t, "trigger", where), where);
             transition.from = from == "Any" ? -1 : controller->FindState(from);
             transition.to = controller->FindState(to);
             if (from != "Any" && transition.from < 0)
-                throw FormatError("transition on '" + transition.trigger + "': unknown state '" +
-                                  from + "'");
+                throw AssetFormatError("transition on '" + transition.trigger +
+                                       "': unknown state '" + from + "'");
             if (transition.to < 0)
-                throw FormatError("transition on '" + transition.trigger + "': unknown state '" +
-                                  to + "'");
+                throw AssetFormatError("transition on '" + transition.trigger +
+                                       "': unknown state '" + to + "'");
             controller->transitions_.push_back(std::move(transition));
         }
         if (doc.contains("defaultState")) {
-            const std::string first = Text(doc.at("defaultState"), "defaultState");
+            const std::string first = JsonText(doc.at("defaultState"), "defaultState");
             controller->defaultState_ = controller->FindState(first);
             if (controller->defaultState_ < 0)
-                throw FormatError("unknown default state '" + first + "'");
+                throw AssetFormatError("unknown default state '" + first + "'");
         }
     } catch (const json::exception& e) {
         error = "animation controller '" + controller->name_ + "': " + e.what();
         return nullptr;
-    } catch (const FormatError& e) {
+    } catch (const AssetFormatError& e) {
         error = "animation controller '" + controller->name_ + "': " + e.what();
         return nullptr;
     }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/pathfinding/grid_pathfinder.h"
 #include "platform/pathfinding/jump_table.h"
@@ -40,19 +41,24 @@ Benchmark& Load(const std::string& name) {
     return b;
 }
 
-void RunQueries(benchmark::State& state, const std::string& name, sb::PathAlgorithm algorithm) {
+// The map's benchmark data, or nothing (with the benchmark skipped) when it cannot be read.
+Benchmark* LoadOrSkip(benchmark::State& state, const std::string& name) {
     Benchmark& b = Load(name);
-    if (!b.loaded || b.scenario.problems.empty()) {
-        state.SkipWithError(("cannot read " + name).c_str());
-        return;
-    }
-    const sb::GridMap& grid = b.pathfinder.Grid();
+    if (b.loaded && !b.scenario.problems.empty()) return &b;
+    state.SkipWithError(("cannot read " + name).c_str());
+    return nullptr;
+}
+
+void RunQueries(benchmark::State& state, const std::string& name, sb::PathAlgorithm algorithm) {
+    Benchmark* b = LoadOrSkip(state, name);
+    if (!b) return;
+    const sb::GridMap& grid = b->pathfinder.Grid();
     std::size_t i = 0;
     for (auto _ : state) {
-        const sb::MovingAiProblem& p = b.scenario.problems[i];
-        i = (i + 1) % b.scenario.problems.size();
+        const sb::MovingAiProblem& p = b->scenario.problems[i];
+        i = (i + 1) % b->scenario.problems.size();
         sb::PathResult r =
-            b.pathfinder.FindPath(grid.CellCentre(p.start), grid.CellCentre(p.goal), algorithm);
+            b->pathfinder.FindPath(grid.CellCentre(p.start), grid.CellCentre(p.goal), algorithm);
         benchmark::DoNotOptimize(r);
     }
     state.SetLabel("per query, cycling through the scenario");
@@ -69,40 +75,54 @@ void BM_JumpPointRandom512(benchmark::State& state) {
 }
 
 void BM_JumpTableBuild512(benchmark::State& state) {
-    Benchmark& b = Load("random512-10-0");
-    if (!b.loaded) {
-        state.SkipWithError("cannot read random512-10-0");
-        return;
-    }
+    Benchmark* b = LoadOrSkip(state, "random512-10-0");
+    if (!b) return;
     sb::JumpTable table;
     for (auto _ : state) {
-        table.Build(b.pathfinder.Grid());
+        table.Build(b->pathfinder.Grid());
         benchmark::ClobberMemory();
     }
 }
 
-// One frame's requests: `batch` queries from the end of den520d's scenario (the long ones),
-// searched by the calling thread plus state.range(0) workers.
-void BM_FrameBatchDen520d(benchmark::State& state) {
-    Benchmark& b = Load("den520d");
-    if (!b.loaded) {
-        state.SkipWithError("cannot read den520d");
-        return;
+// One frame's requests: the last kSize queries of a scenario (the long ones), searched by the
+// calling thread plus `workers` others.
+class FrameBatch {
+  public:
+    static constexpr std::size_t kSize = 32;
+
+    FrameBatch(Benchmark& b, int workers) : b_(b), pool_(workers), results_(kSize) {
+        b_.pathfinder.Prepare();
     }
-    constexpr std::size_t kBatch = 32;
-    const auto& problems = b.scenario.problems;
-    const sb::GridMap& grid = b.pathfinder.Grid();
-    b.pathfinder.Prepare();
-    sb::PathWorkerPool pool(static_cast<int>(state.range(0)));
-    std::vector<sb::PathResult> results(kBatch);
-    for (auto _ : state) {
-        pool.Start(kBatch, [&](std::size_t i, sb::SearchScratch& scratch) {
+
+    void Start() {
+        pool_.Start(kSize, [this](std::size_t i, sb::SearchScratch& scratch) {
+            const auto& problems = b_.scenario.problems;
             const sb::MovingAiProblem& p = problems[problems.size() - 1 - i];
-            results[i] = b.pathfinder.FindPathWith(scratch, grid.CellCentre(p.start),
-                                                   grid.CellCentre(p.goal));
+            const sb::GridMap& grid = b_.pathfinder.Grid();
+            results_[i] = b_.pathfinder.FindPathWith(scratch, grid.CellCentre(p.start),
+                                                     grid.CellCentre(p.goal));
         });
-        pool.Wait();
-        benchmark::DoNotOptimize(results.data());
+    }
+
+    void Wait() {
+        pool_.Wait();
+        benchmark::DoNotOptimize(results_.data());
+    }
+
+  private:
+    Benchmark& b_;
+    sb::PathWorkerPool pool_;
+    std::vector<sb::PathResult> results_;
+};
+
+// A whole batch of den520d's long queries, on state.range(0) workers besides the caller.
+void BM_FrameBatchDen520d(benchmark::State& state) {
+    Benchmark* b = LoadOrSkip(state, "den520d");
+    if (!b) return;
+    FrameBatch batch(*b, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        batch.Start();
+        batch.Wait();
     }
     state.SetLabel("32 long queries per batch");
 }
@@ -110,31 +130,18 @@ void BM_FrameBatchDen520d(benchmark::State& state) {
 // What the main thread waits for when a frame's batch is due: the batch starts, about a
 // frame's worth of other work passes (2 ms, not counted), then only the wait is timed.
 void BM_MainThreadWaitDen520d(benchmark::State& state) {
-    Benchmark& b = Load("den520d");
-    if (!b.loaded) {
-        state.SkipWithError("cannot read den520d");
-        return;
-    }
-    constexpr std::size_t kBatch = 32;
-    const auto& problems = b.scenario.problems;
-    const sb::GridMap& grid = b.pathfinder.Grid();
-    b.pathfinder.Prepare();
-    sb::PathWorkerPool pool(static_cast<int>(state.range(0)));
-    std::vector<sb::PathResult> results(kBatch);
+    Benchmark* b = LoadOrSkip(state, "den520d");
+    if (!b) return;
+    FrameBatch batch(*b, static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        pool.Start(kBatch, [&](std::size_t i, sb::SearchScratch& scratch) {
-            const sb::MovingAiProblem& p = problems[problems.size() - 1 - i];
-            results[i] = b.pathfinder.FindPathWith(scratch, grid.CellCentre(p.start),
-                                                   grid.CellCentre(p.goal));
-        });
+        batch.Start();
         const auto frameEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
         while (std::chrono::steady_clock::now() < frameEnd) {
         }
         const auto begin = std::chrono::steady_clock::now();
-        pool.Wait();
+        batch.Wait();
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
-        benchmark::DoNotOptimize(results.data());
     }
     state.SetLabel("32 long queries per batch");
 }

@@ -24,8 +24,9 @@ void JumpTable::Build(const GridMap& map) {
             forced_[y * width_ + x] = static_cast<std::uint8_t>(bits);
         }
     }
-    for (int d = 0; d < 8; d += 2) BuildStraight(d);
-    for (int d = 1; d < 8; d += 2) BuildDiagonal(d);
+    // Diagonal runs stop where a straight run from their cells is, so straight ones come first.
+    for (int d = 0; d < 8; d += 2) BuildDirection(d);
+    for (int d = 1; d < 8; d += 2) BuildDirection(d);
 }
 
 unsigned JumpTable::ForcedSides(int x, int y, int direction) const {
@@ -78,30 +79,17 @@ int JumpTable::DiagonalRun(int x, int y, int direction) const {
 }
 
 // Cells are visited so that the next cell along the direction is always done first.
-void JumpTable::BuildStraight(int direction) {
+void JumpTable::BuildDirection(int direction) {
     const int dx = D::kDx[direction];
     const int dy = D::kDy[direction];
+    const bool diagonal = D::IsDiagonal(direction);
     for (int i = 0; i < height_; ++i) {
         const int y = dy > 0 ? height_ - 1 - i : i;
         for (int j = 0; j < width_; ++j) {
             const int x = dx > 0 ? width_ - 1 - j : j;
             if (!Free(x, y)) continue;
-            distance_[(y * width_ + x) * 8 + direction] =
-                static_cast<std::int16_t>(StraightRun(x, y, direction));
-        }
-    }
-}
-
-void JumpTable::BuildDiagonal(int direction) {
-    const int dx = D::kDx[direction];
-    const int dy = D::kDy[direction];
-    for (int i = 0; i < height_; ++i) {
-        const int y = dy > 0 ? height_ - 1 - i : i;
-        for (int j = 0; j < width_; ++j) {
-            const int x = dx > 0 ? width_ - 1 - j : j;
-            if (!Free(x, y)) continue;
-            distance_[(y * width_ + x) * 8 + direction] =
-                static_cast<std::int16_t>(DiagonalRun(x, y, direction));
+            const int run = diagonal ? DiagonalRun(x, y, direction) : StraightRun(x, y, direction);
+            distance_[(y * width_ + x) * 8 + direction] = static_cast<std::int16_t>(run);
         }
     }
 }

@@ -46,8 +46,7 @@ class JumpTable {
     unsigned ForcedSides(int x, int y, int direction) const;
     int StraightRun(int x, int y, int direction) const;
     int DiagonalRun(int x, int y, int direction) const;
-    void BuildStraight(int direction);
-    void BuildDiagonal(int direction);
+    void BuildDirection(int direction);
 
     int width_ = 0;
     int height_ = 0;

@@ -28,6 +28,9 @@ namespace sb {
 namespace {
 
 constexpr double kPathRefreshSeconds = 0.2;
+// The bot looks and answers every few frames, about as often as a quick person reacts; the
+// joysticks hold their values in between.
+constexpr uint64_t kThinkEveryFrames = 3;
 constexpr double kPressCooldownSeconds = 0.35;
 constexpr double kFailedScreenPause = 0.6;
 // The flame stream reaches about speed x lifetime; fire a little inside that.
@@ -89,7 +92,7 @@ AutoplayBot::AutoplayBot(Engine& engine) : EngineService(engine) {}
 AutoplayBot::~AutoplayBot() = default;
 
 void AutoplayBot::EndOfFrame() {
-    if (finished_) return;
+    if (finished_ || ++frames_ % kThinkEveryFrames != 0) return;
     if (GetEngine().ActiveSceneName() != scene_) EnterScene(GetEngine().ActiveSceneName());
     if (IsLevelScene(scene_)) {
         PlayLevel();
@@ -164,10 +167,10 @@ void AutoplayBot::PlayLevel() {
         level.started = true;
         level.startTime = now;
     }
+    enemies_ = GetEngine().FindObjectsWithTag(names::kEnemyTag);
     CountKills(level);
     const Vector2 me = player->GetTransform().Position().XY();
-    if (!level.won && !controller->levelStarted &&
-        GetEngine().FindObjectsWithTag(names::kEnemyTag).empty()) {
+    if (!level.won && !controller->levelStarted && enemies_.empty()) {
         level.won = true;
         RecordWin(level);
     }
@@ -191,7 +194,7 @@ void AutoplayBot::CountKills(Level& level) {
         return true;
     });
     if (level.won) return;
-    for (SceneObject* enemy : GetEngine().FindObjectsWithTag(names::kEnemyTag)) {
+    for (SceneObject* enemy : enemies_) {
         const bool known = std::any_of(level.enemiesSeen.begin(), level.enemiesSeen.end(),
                                        [&](const Weak<SceneObject>& w) { return w == enemy; });
         if (!known) level.enemiesSeen.emplace_back(enemy);
@@ -252,7 +255,7 @@ void AutoplayBot::Fight(Level& level, Vector2 me) {
     std::vector<Vector2> threats;
     SceneObject* nearest = nullptr;
     float nearestDistance = 1e9f;
-    for (SceneObject* enemy : GetEngine().FindObjectsWithTag(names::kEnemyTag)) {
+    for (SceneObject* enemy : enemies_) {
         const Vector2 at = enemy->GetTransform().Position().XY();
         const bool seen = InSight(me, at);
         if (seen) threats.push_back(at);

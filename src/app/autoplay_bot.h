@@ -84,6 +84,9 @@ class AutoplayBot : public EngineService {
     bool startPressed_ = false;
     bool finished_ = false;
     double pressCooldown_ = 0.0;
+    uint64_t frames_ = 0;
+    /// The live enemies, looked up once each time the bot thinks.
+    std::vector<SceneObject*> enemies_;
 };
 
 }  // namespace sb

@@ -59,11 +59,33 @@ std::pair<int, int> PlayerStart(const LevelMap& map) {
     throw std::runtime_error(map.name + ": the map has no player start 'P'");
 }
 
+bool IsGround(char c) {
+    return IsFloor(c) || IsDoor(c);
+}
+
+/// Floor sprites: one large picture for each 4 x 4 block of floor, single tiles elsewhere, so
+/// that a level has few floor objects.
 json Floor(const LevelMap& map, const Frame& frame) {
     json tiles = json::array();
+    std::vector<std::vector<bool>> covered(map.Height(), std::vector<bool>(map.Width(), false));
+    constexpr int kBlock = 4;
+    for (int y = 0; y + kBlock <= map.Height(); y += kBlock) {
+        for (int x = 0; x + kBlock <= map.Width(); x += kBlock) {
+            bool whole = true;
+            for (int dy = 0; dy < kBlock && whole; ++dy)
+                for (int dx = 0; dx < kBlock && whole; ++dx)
+                    whole = IsGround(map.At(x + dx, y + dy));
+            if (!whole) continue;
+            for (int dy = 0; dy < kBlock; ++dy)
+                for (int dx = 0; dx < kBlock; ++dx) covered[y + dy][x + dx] = true;
+            tiles.push_back({{"name", "Block"},
+                             {"position", frame.AtCentre(x + 1.5, y + 1.5)},
+                             {"components", json::array({Sprite("floor_large", 0)})}});
+        }
+    }
     for (int y = 0; y < map.Height(); ++y)
         for (int x = 0; x < map.Width(); ++x)
-            if (IsFloor(map.At(x, y)) || IsDoor(map.At(x, y)))
+            if (IsGround(map.At(x, y)) && !covered[y][x])
                 tiles.push_back({{"name", "Tile"},
                                  {"position", frame.At(x, y)},
                                  {"components", json::array({Sprite("floor", 0)})}});

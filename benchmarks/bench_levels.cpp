@@ -1,0 +1,204 @@
+// Levels: a stress scene of 300 enemies chasing the player through a walled 128 x 128 map with
+// 200 bullets in flight, one frame at a time on one core; and the autoplay bot playing World1_2
+// headless, as a multiple of real time.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/autoplay_bot.h"
+#include "enemies/enemy_ai.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/pathfinding/pathfinding_service.h"
+#include "platform/physics/rigidbody_2d.h"
+#include "player/bullet.h"
+#include "state/global_controller.h"
+
+namespace sb {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kMapSide = 128;
+constexpr int kEnemies = 300;
+constexpr int kBullets = 200;
+
+fs::path GameAssets() {
+    return fs::path(STRAINBREAKER_SOURCE_DIR) / "assets";
+}
+
+/// An assets folder that lends the game's own data and adds the stress scene.
+fs::path StressAssets() {
+    const fs::path root = fs::temp_directory_path() / "strainbreaker_bench_levels";
+    const fs::path assets = root / "assets";
+    fs::create_directories(assets / "scenes");
+    for (const char* entry : {"templates", "animations", "resources", "audio", "sprites",
+                              "layers.json", "physics.json"}) {
+        std::error_code ignored;
+        fs::remove(assets / entry, ignored);
+        fs::create_symlink(GameAssets() / entry, assets / entry);
+    }
+    return assets;
+}
+
+/// Walls: a border and a lattice of 6-cell bars, one collider per bar; 300 crawlers that track
+/// the player from anywhere, spread over the open cells.
+std::string StressScene() {
+    json objects = json::array();
+    objects.push_back({{"template", "GlobalObject"}});
+    objects.push_back(
+        {{"template", "Player"},
+         {"position", json::array({64.5, 64.5})},
+         {"components", json::array({{{"type", "PlayerController"},
+                                      {"finishedLoadingEvent",
+                                       json::array({{{"target", "LevelController"},
+                                                     {"component", "LevelController"},
+                                                     {"operation", "PlayerReady"}}})}}})}});
+    objects.push_back({{"template", "LevelController"}});
+    objects.push_back(
+        {{"name", "Path Grid"},
+         {"components",
+          json::array({{{"type", "ObstacleGridBuilder"},
+                        {"obstacleLayers", json::array({"Walls"})},
+                        {"cellSize", 1.0},
+                        {"boundsMin", json::array({-0.5, -0.5})},
+                        {"boundsMax", json::array({kMapSide - 0.5, kMapSide - 0.5})}}})}});
+    auto wall = [&](double x, double y, double w, double h) {
+        objects.push_back({{"name", "Wall"},
+                           {"layer", "Walls"},
+                           {"position", json::array({x, y})},
+                           {"components", json::array({{{"type", "BoxCollider2D"},
+                                                        {"size", json::array({w, h})}}})}});
+    };
+    const double last = kMapSide - 1;
+    wall(last / 2, 0, kMapSide, 1);
+    wall(last / 2, last, kMapSide, 1);
+    wall(0, last / 2, 1, kMapSide);
+    wall(last, last / 2, 1, kMapSide);
+    for (int y = 8; y < kMapSide - 8; y += 12)
+        for (int x = 8; x < kMapSide - 8; x += 12) {
+            if ((x / 12 + y / 12) % 2 == 0) {
+                wall(x + 2.5, y, 6, 1);
+            } else {
+                wall(x, y + 2.5, 1, 6);
+            }
+        }
+    json enemies = json::array();
+    for (int i = 0; i < kEnemies; ++i) {
+        const int x = 4 + (i * 37) % (kMapSide - 8);
+        const int y = 4 + (i * 53 / 7) % (kMapSide - 8);
+        enemies.push_back({{"template", "Crawler"},
+                           {"name", "Crawler " + std::to_string(i)},
+                           {"position", json::array({x + 0.5, y + 0.5})},
+                           {"components", json::array({{{"type", "EnemyAI"},
+                                                        {"trackingRange", 1000},
+                                                        {"dontRequireRange", true}}})}});
+    }
+    objects.push_back({{"name", "Enemies"}, {"children", enemies}});
+    return json{{"objects", objects}}.dump() + "\n";
+}
+
+/// Keeps `kBullets` player bullets flying from around the player in every direction.
+void TopUpBullets(Engine& engine, const ObjectTemplate& bullet, Vector2 around) {
+    int flying = static_cast<int>(engine.FindObjectsWithTag("Bullet").size());
+    Random& random = engine.GetRandom();
+    for (; flying < kBullets; ++flying) {
+        const float angle = random.Range(0.0f, 360.0f);
+        const Vector2 at =
+            around + Vector2{random.Range(-20.0f, 20.0f), random.Range(-20.0f, 20.0f)};
+        SceneObject* copy = engine.Instantiate(bullet, at, angle, nullptr);
+        if (!copy) continue;
+        // Harmless shots: the enemies are to stay for the whole run.
+        if (auto* shot = copy->GetComponent<Bullet>()) shot->SetDamage(0.0f);
+        if (auto* body = copy->GetComponent<Rigidbody2D>())
+            body->AddImpulse(copy->GetTransform().Right() * 12.0f);
+    }
+}
+
+void BM_StressFrame300Enemies200Bullets(benchmark::State& state) {
+    Log::SetEcho(false);
+    const fs::path assets = StressAssets();
+    std::ofstream(assets / "scenes" / "Stress_1.json") << StressScene();
+    EngineConfig config;
+    config.assetsFolder = assets;
+    config.dataFolder = assets.parent_path() / "data";
+    fs::remove_all(config.dataFolder);
+    config.seed = 42;
+    Engine engine(config);
+    // One core: the path searches run on the main thread, inside the frame.
+    engine.Service<PathfindingService>().SetWorkerCount(0);
+    if (!engine.LoadScene("Stress_1")) {
+        state.SkipWithError("the stress scene did not load");
+        return;
+    }
+    engine.Frame(kFrame);
+    GlobalController::instance->SetGodMode();
+    const auto bullet = engine.FindTemplate("Bullet");
+    SceneObject* player = engine.FindWithTag("Player");
+    // Two seconds for the level to start and every enemy to get its first path.
+    for (int i = 0; i < 120; ++i) {
+        TopUpBullets(engine, *bullet, player->GetTransform().Position().XY());
+        engine.Frame(kFrame);
+    }
+    for (auto _ : state) {
+        TopUpBullets(engine, *bullet, player->GetTransform().Position().XY());
+        engine.Frame(kFrame);
+    }
+    state.counters["enemies"] = static_cast<double>(engine.FindObjectsWithTag("Enemy").size());
+    state.counters["bullets"] = static_cast<double>(engine.FindObjectsWithTag("Bullet").size());
+    state.counters["tracking"] = 0;
+    for (EnemyAI* ai : engine.FindObjectsOfType<EnemyAI>())
+        if (ai->IsTracking()) state.counters["tracking"] += 1;
+}
+BENCHMARK(BM_StressFrame300Enemies200Bullets)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_BotPlaysWorld1_2(benchmark::State& state) {
+    Log::SetEcho(false);
+    double gameSeconds = 0.0;
+    double playSeconds = 0.0;
+    double loadSeconds = 0.0;
+    for (auto _ : state) {
+        const fs::path data = fs::temp_directory_path() / "strainbreaker_bench_bot";
+        fs::remove_all(data);
+        EngineConfig config;
+        config.assetsFolder = GameAssets();
+        config.dataFolder = data;
+        config.seed = 7;
+        const auto start = std::chrono::steady_clock::now();
+        Engine engine(config);
+        if (!engine.LoadScene("World1_2")) {
+            state.SkipWithError("World1_2 did not load");
+            return;
+        }
+        auto& bot = engine.Service<AutoplayBot>();
+        bot.printReports = false;
+        const auto loaded = std::chrono::steady_clock::now();
+        while (bot.Reports().empty() && engine.Time().time < 600.0) engine.Frame(kFrame);
+        const auto won = std::chrono::steady_clock::now();
+        loadSeconds += std::chrono::duration<double>(loaded - start).count();
+        playSeconds += std::chrono::duration<double>(won - loaded).count();
+        gameSeconds += engine.Time().time;
+        if (bot.Reports().empty()) state.SkipWithError("the bot did not win World1_2");
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["game_s"] = gameSeconds / runs;
+    state.counters["load_ms"] = 1000.0 * loadSeconds / runs;
+    // Game time over the wall time of the frames that played it (the scene's own loading,
+    // which the engine does once before the first frame, counted apart).
+    state.counters["x_realtime"] = playSeconds > 0 ? gameSeconds / playSeconds : 0.0;
+    state.counters["x_realtime_with_load"] =
+        gameSeconds / std::max(1e-9, playSeconds + loadSeconds);
+}
+BENCHMARK(BM_BotPlaysWorld1_2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sb

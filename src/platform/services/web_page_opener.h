@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/engine_service.h"
 
@@ -36,18 +35,6 @@ class WebPageOpener : public EngineService {
 
   private:
     Launcher launcher_;
-};
-
-/// Records the addresses it is asked to open instead of opening them.
-class RecordingLauncher {
-  public:
-    WebPageOpener::Launcher Launcher() {
-        return [this](const std::string& url) {
-            opened.push_back(url);
-            return true;
-        };
-    }
-    std::vector<std::string> opened;
 };
 
 }  // namespace sb

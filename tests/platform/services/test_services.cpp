@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -18,6 +19,18 @@
 
 namespace sb {
 namespace {
+
+// Records the addresses it is asked to open instead of opening them.
+class RecordingLauncher {
+  public:
+    WebPageOpener::Launcher Launcher() {
+        return [this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        };
+    }
+    std::vector<std::string> opened;
+};
 
 class ServicesTest : public testing::EngineTest {
   protected:

@@ -96,6 +96,20 @@ PlayerSaveState* SaveRecord() {
     return GlobalController::instance ? &GlobalController::instance->playerSaveState : nullptr;
 }
 
+/// The save record's spare rounds of a firearm; nothing for the knife and the flamethrower.
+int* SavedPoolOf(PlayerSaveState& save, WeaponType type) {
+    switch (type) {
+        case WeaponType::Pistol:
+            return &save.totalPistolAmmo;
+        case WeaponType::Shotgun:
+            return &save.totalShotgunAmmo;
+        case WeaponType::Rifle:
+            return &save.totalRifleAmmo;
+        default:
+            return nullptr;
+    }
+}
+
 void SetTrigger(Animator* anim, const std::string& name) {
     if (anim) anim->SetTrigger(name);
 }
@@ -337,7 +351,6 @@ void PlayerGunController::FinishReload() {
             --*pool;
             if (magazine + 1 < capacity && *pool >= 1) Reload();
         }
-        if (save) save->totalShotgunAmmo = *pool;
     } else {
         const int missing = capacity - magazine;
         if (*pool >= missing) {
@@ -347,9 +360,8 @@ void PlayerGunController::FinishReload() {
             activeFirearm->currentAmmo = magazine + *pool;
             *pool = 0;
         }
-        if (save)
-            (type == WeaponType::Pistol ? save->totalPistolAmmo : save->totalRifleAmmo) = *pool;
     }
+    if (save) *SavedPoolOf(*save, type) = *pool;
     UpdateAmmoText();
 }
 
@@ -363,22 +375,9 @@ void PlayerGunController::UpdateAmmoText() {
 }
 
 void PlayerGunController::CollectAmmo(WeaponType type, int amount) {
-    PlayerSaveState* save = SaveRecord();
-    switch (type) {
-        case WeaponType::Rifle:
-            totalRifleAmmo += amount;
-            if (save) save->totalRifleAmmo += amount;
-            break;
-        case WeaponType::Shotgun:
-            totalShotgunAmmo += amount;
-            if (save) save->totalShotgunAmmo += amount;
-            break;
-        case WeaponType::Pistol:
-            totalPistolAmmo += amount;
-            if (save) save->totalPistolAmmo += amount;
-            break;
-        default:
-            break;
+    if (int* pool = PoolOf(type)) {
+        *pool += amount;
+        if (PlayerSaveState* save = SaveRecord()) *SavedPoolOf(*save, type) += amount;
     }
     UpdateAmmoText();
     if (TutorialHintsWanted()) {

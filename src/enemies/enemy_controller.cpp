@@ -42,6 +42,8 @@ SB_REGISTER_COMPONENT(EnemyController) {
 
 namespace {
 
+/// 180/pi rounded to seven digits, a hair above kRadiansToDegrees, as the player's aim uses.
+constexpr float kAtanToDegrees = 57.29578f;
 constexpr float kBurstInterval = 0.1f;
 constexpr float kSplitInterval = 0.1f;
 constexpr float kSplitOffset = 0.5f;
@@ -180,7 +182,7 @@ void EnemyController::InstantiateBullet() {
     if (!bulletTemplate || !aimedAt) return;
     const Vector3 from = GetTransform().Position();
     const Vector3 d = aimedAt->GetTransform().Position() - from;
-    const float angle = std::atan2(d.y, d.x) * 57.29578f;
+    const float angle = std::atan2(d.y, d.x) * kAtanToDegrees;
 
     SceneObject* copy = GetEngine().Instantiate(*bulletTemplate, from, angle);
     if (!copy) return;

@@ -23,7 +23,8 @@ std::optional<T> ParseNumber(const std::string& text) {
 std::string UsageText() {
     return "usage: strainbreaker [options]\n"
            "  --headless          run without a window (always so when no display is found)\n"
-           "  --scene NAME        start in the scene NAME (default: the demo scene)\n"
+           "  --scene NAME        start in the scene NAME (default: the lobby in a window or\n"
+           "                      with --autoplay, else the demo scene)\n"
            "  --frames N          stop after N frames (N >= 1)\n"
            "  --seconds S         stop after S seconds of game time (S > 0)\n"
            "  --seed N            seed of the random source (a whole number >= 0)\n"

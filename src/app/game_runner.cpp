@@ -20,8 +20,9 @@ namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr double kDefaultHeadlessSeconds = 10.0;
 constexpr int64_t kDefaultScreenshotFrames = 30;
-constexpr const char* kDefaultScene = "Demo";
-constexpr const char* kAutoplayScene = "StoryLobby";
+// A window opens on the game; a bounded headless run shows the engine's demo scene.
+constexpr const char* kDemoScene = "Demo";
+constexpr const char* kGameScene = "StoryLobby";
 // A bot that has not got through the levels by then is stuck; the run ends anyway.
 constexpr double kAutoplaySeconds = 3600.0;
 
@@ -95,7 +96,8 @@ int RunGame(const Options& options) {
     const bool autoplay =
         options.autoplay || (windowWanted && choice.presentation == Presentation::Headless &&
                              !options.scene && !options.frames && !options.seconds);
-    const std::string scene = options.scene.value_or(autoplay ? kAutoplayScene : kDefaultScene);
+    const bool showsGame = autoplay || choice.presentation == Presentation::Window;
+    const std::string scene = options.scene.value_or(showsGame ? kGameScene : kDemoScene);
     if (!engine.LoadScene(scene)) {
         std::fprintf(stderr, "strainbreaker: cannot start scene '%s'\n", scene.c_str());
         return 2;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -161,11 +162,18 @@ void BM_StressFrame300Enemies200Bullets(benchmark::State& state) {
 }
 BENCHMARK(BM_StressFrame300Enemies200Bullets)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void BM_BotPlaysWorld1_2(benchmark::State& state) {
     Log::SetEcho(false);
     double gameSeconds = 0.0;
     double playSeconds = 0.0;
     double loadSeconds = 0.0;
+    double playCpuSeconds = 0.0;
     for (auto _ : state) {
         const fs::path data = fs::temp_directory_path() / "strainbreaker_bench_bot";
         fs::remove_all(data);
@@ -182,8 +190,10 @@ void BM_BotPlaysWorld1_2(benchmark::State& state) {
         auto& bot = engine.Service<AutoplayBot>();
         bot.printReports = false;
         const auto loaded = std::chrono::steady_clock::now();
+        const double cpuAtLoad = ProcessCpuSeconds();
         while (bot.Reports().empty() && engine.Time().time < 600.0) engine.Frame(kFrame);
         const auto won = std::chrono::steady_clock::now();
+        playCpuSeconds += ProcessCpuSeconds() - cpuAtLoad;
         loadSeconds += std::chrono::duration<double>(loaded - start).count();
         playSeconds += std::chrono::duration<double>(won - loaded).count();
         gameSeconds += engine.Time().time;
@@ -195,6 +205,9 @@ void BM_BotPlaysWorld1_2(benchmark::State& state) {
     // Game time over the wall time of the frames that played it (the scene's own loading,
     // which the engine does once before the first frame, counted apart).
     state.counters["x_realtime"] = playSeconds > 0 ? gameSeconds / playSeconds : 0.0;
+    // The same over the processor time of every thread of the process (the path-finding
+    // workers too): what an idle machine gives, where nothing waits for a core.
+    state.counters["x_realtime_cpu"] = playCpuSeconds > 0 ? gameSeconds / playCpuSeconds : 0.0;
     state.counters["x_realtime_with_load"] =
         gameSeconds / std::max(1e-9, playSeconds + loadSeconds);
 }

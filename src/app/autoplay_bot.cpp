@@ -367,15 +367,16 @@ Vector2 AutoplayBot::Steer(Level& level, Vector2 me, Vector2 goal) {
 Vector2 AutoplayBot::Retreat(Vector2 me, const std::vector<Vector2>& threats) const {
     Vector2 best;
     float bestScore = -1e9f;
-    for (int i = 0; i < 16; ++i) {
-        const float angle = static_cast<float>(i) * 3.14159265f / 8.0f;
+    constexpr int kDirections = 12;
+    for (int i = 0; i < kDirections; ++i) {
+        const float angle = static_cast<float>(i) * 2.0f * 3.14159265f / kDirections;
         const Vector2 direction{std::cos(angle), std::sin(angle)};
         if (!ClearAhead(me, direction, 1.6f)) continue;
         const Vector2 next = me + direction * 1.5f;
         float score = 1e9f;
         for (Vector2 t : threats) score = std::min(score, Vector2::Distance(next, t));
         // Open space ahead is worth a little: a corner is a trap.
-        if (ClearAhead(me, direction, 3.5f)) score += 0.75f;
+        if (InSight(me, me + direction * 3.5f)) score += 0.75f;
         if (score > bestScore) {
             bestScore = score;
             best = direction;

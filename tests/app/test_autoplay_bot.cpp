@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,25 @@ TEST(AutoplayBotTest, WinsEveryLevelOnEveryDifficulty) {
             }
         }
     }
+}
+
+// The program's own way in: --autoplay starts in the lobby, prints one line per level and ends
+// once the story's last level leads out of the levels.
+TEST(AutoplayBotTest, ProgramPlaysTheStoryAndPrintsALinePerLevel) {
+    testing::TempFolder folder;
+    const std::string command = std::string(STRAINBREAKER_BINARY_DIR) +
+                                "/strainbreaker --headless --autoplay --seed 11 --data-dir '" +
+                                folder.Path().string() + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    for (const char* level : {"World1_1", "World1_2", "World1_3"})
+        EXPECT_NE(output.find(std::string("autoplay: ") + level + " won in "), std::string::npos)
+            << output;
+    EXPECT_NE(output.find("enemies killed, health "), std::string::npos) << output;
 }
 
 }  // namespace

@@ -231,10 +231,14 @@ std::string WriteLevelScene(const LevelMap& map) {
     objects.push_back(
         {{"template", "Player"},
          {"position", frame.At(px, py)},
-         {"components", json::array({{{"type", "PlayerController"},
-                                      {"finishedLoadingEvent",
-                                       json::array({Listener("LevelController", "LevelController",
-                                                             "PlayerReady")})}}})}});
+         {"components",
+          json::array({{{"type", "PlayerController"},
+                        {"finishedLoadingEvent",
+                         json::array({Listener("LevelController", "LevelController", "PlayerReady"),
+                                      // It asks only in the first world's first
+                                      // level.
+                                      Listener("LevelController", "LevelController",
+                                               "AskAboutTutorial")})}}})}});
     objects.push_back(
         {{"template", "LevelController"}, {"components", json::array({levelController})}});
     objects.push_back({{"template", "LevelLoader"},

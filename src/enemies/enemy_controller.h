@@ -67,8 +67,6 @@ class EnemyController : public Component {
     // Read-only views for the level and for checks.
     bool IsDead() const { return isDead; }
     bool TargetInRange() const { return targetInRange; }
-    float MeleTimer() const { return meleTimer; }
-    float ShotTimer() const { return shotTimer; }
 
   private:
     bool CheckIfTargetInRange();

@@ -32,7 +32,6 @@ class AudioSource : public Component {
     /// Plays `oneShot` once over whatever plays, at `volumeScale` times the source's volume.
     void PlayOneShot(AudioClipHandle oneShot, float volumeScale = 1.0f);
     void SetVolume(float value);
-    void SetClip(AudioClipHandle value) { clip = std::move(value); }
 
     /// True while the clip of Play or any one-shot still sounds.
     bool IsPlaying() const;

@@ -59,7 +59,6 @@ class InputSystem : public EngineService {
     /// True only in the frame in which the key went up.
     bool GetKeyUp(Key key) const { return Test(up_, key); }
     Vector2 GamepadStickValue(GamepadStick stick) const;
-    UiSystem& Ui() const { return ui_; }
 
     void ReadInput() override;
 

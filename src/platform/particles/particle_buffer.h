@@ -29,9 +29,8 @@ class ParticleBuffer {
         vx_[i] = v.x;
         vy_[i] = v.y;
     }
-    /// Seconds since the particle was emitted, and how long it lives in all.
+    /// Seconds since the particle was emitted.
     float Age(size_t i) const { return age_[i]; }
-    float Lifetime(size_t i) const { return lifetime_[i]; }
 
     /// The arrays themselves, for drawing and for the step's tight loops.
     std::span<float> X() { return x_; }

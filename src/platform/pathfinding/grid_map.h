@@ -46,7 +46,6 @@ class GridMap {
 
     /// Row-major index of a cell inside the grid.
     int Index(GridCell c) const { return c.y * width_ + c.x; }
-    GridCell CellAt(int index) const { return {index % width_, index / width_}; }
 
     /// The cell holding a world position; may lie outside the grid.
     GridCell WorldToCell(Vector2 world) const;

@@ -44,7 +44,6 @@ class PathMovementAgent : public Component {
     Vector2 DesiredVelocity() const { return desiredVelocity_; }
     bool HasPath() const { return hasPath_; }
     bool ReachedEndOfPath() const { return reachedEnd_; }
-    const std::vector<Vector2>& Waypoints() const { return waypoints_; }
     /// Asks for a path now, unless one is already on its way.
     void SearchPath();
 

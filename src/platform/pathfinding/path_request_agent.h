@@ -22,8 +22,6 @@ class PathRequestAgent : public Component {
     void RequestPath(Vector3 from, Vector3 to, Callback onComplete);
     /// True when no request of this agent is waiting for its result.
     bool IsDone() const { return waiting_ == 0; }
-    /// Stops waiting for the current request; its callback will not run.
-    void CancelPath() { waiting_ = 0; }
 
   private:
     void Complete(std::uint64_t ticket, const PathResult& result, const Callback& onComplete);

@@ -40,8 +40,6 @@ class TimelinePlayer : public Component {
     bool IsPlaying() const { return state_ == TimelineState::Playing; }
     /// Seconds since the timeline's start; 0 when stopped.
     double Time() const { return time_; }
-    /// The timeline's length in seconds.
-    float Duration() const { return timeline ? timeline->Length() : 0.0f; }
 
     void OnEnable() override;
     void Update() override;

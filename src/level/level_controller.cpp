@@ -1,6 +1,9 @@
 #include "level/level_controller.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "enemies/enemy_ai.h"
 #include "level/level_loader.h"
@@ -35,6 +38,21 @@ void SetActiveIfSet(SceneObject* object, bool active) {
 SceneObject* DirectChild(SceneObject& parent, std::string_view name) {
     Transform* child = parent.GetTransform().Find(name);
     return child ? &child->GetObject() : nullptr;
+}
+
+/// Labels one of the alert box's two buttons; pressing it hides the alert, then `chosen` runs.
+void AddAlertChoice(SceneObject& alertBox, std::string_view name, std::string label,
+                    std::function<void()> chosen) {
+    SceneObject* choice = DirectChild(alertBox, name);
+    if (!choice) return;
+    if (Text* text = choice->GetComponentInChildren<Text>(true)) text->SetText(std::move(label));
+    Button* button = choice->GetComponent<Button>();
+    if (!button) return;
+    const Weak<SceneObject> pressed(choice);
+    button->onClick.AddListener([pressed, chosen = std::move(chosen)] {
+        if (pressed && pressed->Parent()) pressed->Parent()->SetActive(false);
+        chosen();
+    });
 }
 
 }  // namespace
@@ -218,32 +236,17 @@ void LevelController::ShowTutorialAlert(std::string message) {
         if (Text* text = line->GetComponent<Text>()) text->SetText(std::move(message));
     }
     const Weak<LevelController> self(this);
-    if (SceneObject* accept = DirectChild(*alertBox, names::kAlertContinueObject)) {
-        if (Text* label = accept->GetComponentInChildren<Text>(true))
-            label->SetText("Show Tutorial");
-        if (Button* button = accept->GetComponent<Button>()) {
-            const Weak<SceneObject> pressed(accept);
-            button->onClick.AddListener([self, pressed] {
-                if (pressed && pressed->Parent()) pressed->Parent()->SetActive(false);
-                if (!self) return;
-                self->GetEngine().Prefs().SetInt(std::string(names::kShowTutorial), 1);
-                self->SetPlayerLocked(false);
-                if (self->tutorial) self->tutorial->HighlightMovementJoystick();
-            });
-        }
-    }
-    if (SceneObject* skip = DirectChild(*alertBox, names::kAlertCancelObject)) {
-        if (Text* label = skip->GetComponentInChildren<Text>(true)) label->SetText("Skip tutorial");
-        if (Button* button = skip->GetComponent<Button>()) {
-            const Weak<SceneObject> pressed(skip);
-            button->onClick.AddListener([self, pressed] {
-                if (pressed && pressed->Parent()) pressed->Parent()->SetActive(false);
-                if (!self) return;
-                self->GetEngine().Prefs().SetInt(std::string(names::kShowTutorial), 0);
-                self->SetPlayerLocked(false);
-            });
-        }
-    }
+    AddAlertChoice(*alertBox, names::kAlertContinueObject, "Show Tutorial", [self] {
+        if (!self) return;
+        self->GetEngine().Prefs().SetInt(std::string(names::kShowTutorial), 1);
+        self->SetPlayerLocked(false);
+        if (self->tutorial) self->tutorial->HighlightMovementJoystick();
+    });
+    AddAlertChoice(*alertBox, names::kAlertCancelObject, "Skip tutorial", [self] {
+        if (!self) return;
+        self->GetEngine().Prefs().SetInt(std::string(names::kShowTutorial), 0);
+        self->SetPlayerLocked(false);
+    });
 }
 
 void LevelController::AskAboutTutorial() {

@@ -41,6 +41,8 @@ constexpr float kGunReach = 11.0f;
 // waits for before firing again.
 constexpr float kHeatLetGo = 2.6f;
 constexpr float kHeatResume = 0.9f;
+// Longer than any reload animation.
+constexpr double kGiveUpReloadSeconds = 3.0;
 
 bool IsLevelScene(const std::string& scene) {
     return names::ParseLevelSceneName(scene).level > 0;
@@ -81,6 +83,7 @@ struct AutoplayBot::Level {
     Vector2 pathGoal;
     double pathTime = -1.0;
     bool cooling = false;
+    double emptySince = -1.0;
     Vector2 lastSpot;
     double lastSpotTime = 0.0;
     double unstickUntil = -1.0;
@@ -241,11 +244,16 @@ void AutoplayBot::ManageWeapons(Level& level) {
     const bool firearm = active.weaponType == WeaponType::Pistol ||
                          active.weaponType == WeaponType::Shotgun ||
                          active.weaponType == WeaponType::Rifle;
+    const double now = GetEngine().Time().time;
+    const bool empty = firearm && active.currentAmmo <= 0;
+    if (!empty) level.emptySince = -1.0;
+    if (empty && level.emptySince < 0) level.emptySince = now;
+    // A magazine that reloading does not fill (no rounds come) counts as empty for good.
+    const bool hopeless = empty && now - level.emptySince > kGiveUpReloadSeconds;
     // The knife only when nothing else is left: the switch button cycles to the next weapon.
-    if (active.weaponType == WeaponType::Mele ||
-        (firearm && active.currentAmmo <= 0 && pool <= 0)) {
+    if (active.weaponType == WeaponType::Mele || (empty && (pool <= 0 || hopeless))) {
         Press(level.switchButton.Get());
-    } else if (firearm && active.currentAmmo <= 0 && !guns->IsReloading()) {
+    } else if (empty && !guns->IsReloading()) {
         Press(level.reloadButton.Get());
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,10 +16,14 @@ namespace {
 struct Outcome {
     bool finished = false;
     std::vector<LevelReport> reports;
+    /// The save record as the run left it.
+    PlayerSaveState record;
 };
 
 /// A fresh story at `difficulty`, played by the bot from the lobby with the real levels.
-Outcome PlayStory(uint64_t seed, int difficulty, double maxSeconds = 1200.0) {
+Outcome PlayStory(uint64_t seed, int difficulty,
+                  const std::function<void(PlayerSaveState&)>& edit = {},
+                  double maxSeconds = 1200.0) {
     testing::TempFolder folder;
     EngineConfig config;
     config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
@@ -30,10 +35,11 @@ Outcome PlayStory(uint64_t seed, int difficulty, double maxSeconds = 1200.0) {
     EXPECT_NE(GlobalController::instance, nullptr);
     if (!GlobalController::instance) return {};
     GlobalController::instance->SetDifficulty(difficulty);
+    if (edit) edit(GlobalController::instance->playerSaveState);
     auto& bot = engine.Service<AutoplayBot>();
     bot.printReports = false;
     while (!bot.Finished() && engine.Time().time < maxSeconds) engine.Frame(1.0f / 60.0f);
-    return {bot.Finished(), bot.Reports()};
+    return {bot.Finished(), bot.Reports(), GlobalController::instance->playerSaveState};
 }
 
 // The bot has to get through on whatever the seed and the difficulty draw: a few seeds on
@@ -56,6 +62,27 @@ TEST(AutoplayBotTest, WinsEveryLevelOnEveryDifficulty) {
             }
         }
     }
+}
+
+// With firearms the bot fires them dry, reloading from the pools, then switches on (past the
+// locked shotgun and the knife) to the flamethrower.
+TEST(AutoplayBotTest, EmptiesItsFirearmsThenSwitchesToTheFlamethrower) {
+    const Outcome outcome = PlayStory(5, 3, [](PlayerSaveState& save) {
+        save.unlockedPistol = true;
+        save.unlockedRIfle = true;
+        save.pistol = WeaponStats{WeaponType::Pistol, 0, 5.0f, 10, 0.25f};
+        save.rifle = WeaponStats{WeaponType::Rifle, 0, 10.0f, 20, 0.2f};
+        save.lastSelectedWeapon = WeaponType::Pistol;
+        save.loadedPistolAmmo = 10;
+        save.totalPistolAmmo = 30;
+        save.loadedRifleAmmo = 20;
+        save.totalRifleAmmo = 40;
+    });
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.reports.size(), 3u);
+    EXPECT_EQ(outcome.record.lastSelectedWeapon, WeaponType::Flamethrower);
+    EXPECT_EQ(outcome.record.totalPistolAmmo, 0);
+    EXPECT_EQ(outcome.record.totalRifleAmmo, 0);
 }
 
 // The program's own way in: --autoplay starts in the lobby, prints one line per level and ends

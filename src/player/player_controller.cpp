@@ -46,13 +46,6 @@ constexpr int kFirstLevelWithArrow = 3;
 // The engine's colours run 0 to 1; the hit tint's red is 255 on that scale on purpose.
 constexpr Color kHitTint{255.0f, 0.0f, 0.0f, 0.75f};
 
-bool DeflectedForTurning(const Joystick& stick) {
-    const float h = stick.Horizontal();
-    const float v = stick.Vertical();
-    return h >= kTurnDeflection || h <= -kTurnDeflection || v >= kTurnDeflection ||
-           v <= -kTurnDeflection;
-}
-
 /// The rotation `fraction` of the way from `from` to `to` along the shorter arc, as a
 /// spherical interpolation of two turns in the screen plane.
 float SlerpDegrees(float from, float to, float fraction) {
@@ -110,7 +103,7 @@ void PlayerController::Update() {
         const float aimAngle =
             std::atan2(shootingJoystick->Vertical(), shootingJoystick->Horizontal()) *
             kAtanToDegrees;
-        if (DeflectedForTurning(*shootingJoystick)) GetTransform().SetRotation(aimAngle);
+        if (shootingJoystick->IsDeflected(kTurnDeflection)) GetTransform().SetRotation(aimAngle);
     }
     CheckExitArrow();
 }

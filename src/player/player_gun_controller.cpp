@@ -51,13 +51,6 @@ constexpr int kRespawnShotgunAmmo = 15;
 constexpr const char* kShootTrigger = "shoot";
 constexpr const char* kReloadTrigger = "reload";
 
-bool DeflectedForFiring(const Joystick& stick) {
-    const float h = stick.Horizontal();
-    const float v = stick.Vertical();
-    return h >= kFireDeflection || h <= -kFireDeflection || v >= kFireDeflection ||
-           v <= -kFireDeflection;
-}
-
 /// The switch button's icon for a weapon: its index, and the shortest icon list that has it.
 /// The knife and the flamethrower stand in the other order there than in the weapon types.
 int IconIndexOf(WeaponType type) {
@@ -286,7 +279,7 @@ void PlayerGunController::Update() {
 
 void PlayerGunController::LateUpdate() {
     if (shotTimer > 0.0f || !playerController || !playerController->shootingJoystick) return;
-    if (DeflectedForFiring(*playerController->shootingJoystick)) Shoot();
+    if (playerController->shootingJoystick->IsDeflected(kFireDeflection)) Shoot();
 }
 
 void PlayerGunController::Shoot() {

@@ -56,6 +56,10 @@ float Joystick::Vertical() const {
     return snapY ? Snapped(input_.y, false) : input_.y;
 }
 
+bool Joystick::IsDeflected(float least) const {
+    return std::abs(Horizontal()) >= least || std::abs(Vertical()) >= least;
+}
+
 float Joystick::Snapped(float value, bool horizontalAxis) const {
     if (value == 0.0f) return 0.0f;
     if (axisOptions == AxisOptions::Both) {

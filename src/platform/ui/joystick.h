@@ -47,6 +47,8 @@ class Joystick : public Component, public PointerHandler {
     float Horizontal() const;
     float Vertical() const;
     Vector2 Direction() const { return {Horizontal(), Vertical()}; }
+    /// Either axis reads at least `least` away from 0.
+    bool IsDeflected(float least) const;
     /// The input after axes and dead zone, before snapping (what the knob shows).
     Vector2 Input() const { return input_; }
     /// The knob's offset from the rectangle's centre, in canvas units.

@@ -166,7 +166,10 @@ void AutoplayBot::PlayLevel() {
         return;
     }
     if (!level.started) {
-        if (!controller->levelStarted) return;
+        // A level cleared before may be won within its own start, so the loaded player
+        // counts as a start too.
+        const bool loaded = level.guns && level.guns->HasLoaded();
+        if (!controller->levelStarted && !loaded) return;
         level.started = true;
         level.startTime = now;
     }

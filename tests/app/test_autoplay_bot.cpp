@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/autoplay_bot.h"
 #include "platform/core/engine.h"
@@ -85,23 +86,36 @@ TEST(AutoplayBotTest, EmptiesItsFirearmsThenSwitchesToTheFlamethrower) {
     EXPECT_EQ(outcome.record.totalRifleAmmo, 0);
 }
 
-// The program's own way in: --autoplay starts in the lobby, prints one line per level and ends
-// once the story's last level leads out of the levels.
-TEST(AutoplayBotTest, ProgramPlaysTheStoryAndPrintsALinePerLevel) {
-    testing::TempFolder folder;
+/// Runs the program with the bot on `dataFolder`; returns its exit code and standard output.
+std::pair<int, std::string> RunAutoplay(const std::filesystem::path& dataFolder) {
     const std::string command = std::string(STRAINBREAKER_BINARY_DIR) +
                                 "/strainbreaker --headless --autoplay --seed 11 --data-dir '" +
-                                folder.Path().string() + "' 2>/dev/null";
+                                dataFolder.string() + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    if (!pipe) return {-1, ""};
     std::string output;
     char buffer[512];
     while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    EXPECT_EQ(pclose(pipe), 0) << output;
+    return {pclose(pipe), output};
+}
+
+// The program's own way in: --autoplay starts in the lobby, prints one line per level and ends
+// once the story's last level leads out of the levels. A second run on the same save finds
+// World1_1 and World1_2 cleared before: they are won at their start and walked through.
+TEST(AutoplayBotTest, ProgramPlaysTheStoryAndPrintsALinePerLevel) {
+    testing::TempFolder folder;
+    const auto [firstCode, first] = RunAutoplay(folder.Path());
+    EXPECT_EQ(firstCode, 0) << first;
     for (const char* level : {"World1_1", "World1_2", "World1_3"})
-        EXPECT_NE(output.find(std::string("autoplay: ") + level + " won in "), std::string::npos)
-            << output;
-    EXPECT_NE(output.find("enemies killed, health "), std::string::npos) << output;
+        EXPECT_NE(first.find(std::string("autoplay: ") + level + " won in "), std::string::npos)
+            << first;
+    EXPECT_NE(first.find("enemies killed, health "), std::string::npos) << first;
+
+    const auto [againCode, again] = RunAutoplay(folder.Path());
+    EXPECT_EQ(againCode, 0) << again;
+    EXPECT_NE(again.find("World1_1 won in 0.0 s of game time, 0 enemies killed"), std::string::npos)
+        << again;
+    EXPECT_NE(again.find("World1_3 won in "), std::string::npos) << again;
 }
 
 }  // namespace

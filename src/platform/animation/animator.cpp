@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/animation/animation_system.h"
 #include "platform/core/engine.h"
-#include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/scene/type_builder.h"
+#include "platform/services/operation_calls.h"
 
 namespace sb {
 
@@ -133,24 +132,10 @@ void Animator::ReachEnd(const AnimationState& state) {
 }
 
 void Animator::Call(const AnimationEndCall& call, const AnimationState& state) {
-    // The receivers as they are now; a call may add or remove components.
-    std::vector<Weak<Component>> receivers;
-    for (const auto& c : GetObject().Components()) {
-        if (c->Type().FindOperation(call.operation)) receivers.emplace_back(c.get());
-    }
-    if (receivers.empty()) {
-        if (warned_.insert(state.name + "/" + call.operation).second)
-            Log::Warning("Animation state '" + state.name + "' of '" + GetObject().name +
-                         "' calls '" + call.operation + "', which no component there offers");
-        return;
-    }
-    for (const Weak<Component>& weak : receivers) {
-        Component* receiver = weak.Get();
-        // As with named messages, a disabled component still receives the call.
-        if (!receiver) continue;
-        const OperationInfo* op = receiver->Type().FindOperation(call.operation);
-        GuardCallback(call.operation.c_str(), [&] { op->call(*receiver, call.argument); });
-    }
+    if (CallOnEveryComponent(GetObject(), call.operation, call.argument)) return;
+    if (warned_.insert(state.name + "/" + call.operation).second)
+        Log::Warning("Animation state '" + state.name + "' of '" + GetObject().name + "' calls '" +
+                     call.operation + "', which no component there offers");
 }
 
 void Animator::ShowFrame() {
@@ -158,11 +143,9 @@ void Animator::ShowFrame() {
     if (state.fades) ShowAlpha(state);
     if (state.frames.empty()) return;
     const auto count = static_cast<int>(state.frames.size());
-    const int frame =
-        state.length > 0.0f
-            ? std::clamp(static_cast<int>(time_ / state.length * static_cast<float>(count)), 0,
-                         count - 1)
-            : count - 1;
+    // Clamped before the conversion: a looping state too short to loop runs far past its end.
+    const float at = state.length > 0.0f ? time_ / state.length * static_cast<float>(count) : count;
+    const int frame = at > 0.0f ? static_cast<int>(std::min(at, count - 1.0f)) : 0;
     if (frame == frame_) return;
     frame_ = frame;
     HandToComponents("SetSprite", Value{state.frames[frame]});

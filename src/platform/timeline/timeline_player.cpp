@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
-#include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/scene/type_builder.h"
+#include "platform/services/operation_calls.h"
 
 namespace sb {
 
@@ -19,21 +19,6 @@ SB_REGISTER_COMPONENT(TimelinePlayer) {
 }
 
 namespace {
-
-/// Calls the named operation on every component of `target` that offers it; false if none.
-bool CallOperation(SceneObject& target, const std::string& operation, const Value& argument) {
-    std::vector<Weak<Component>> receivers;
-    for (const auto& c : target.Components()) {
-        if (c->Type().FindOperation(operation)) receivers.emplace_back(c.get());
-    }
-    for (const Weak<Component>& weak : receivers) {
-        if (Component* receiver = weak.Get()) {
-            const OperationInfo* op = receiver->Type().FindOperation(operation);
-            GuardCallback(operation.c_str(), [&] { op->call(*receiver, argument); });
-        }
-    }
-    return !receivers.empty();
-}
 
 Vector3 Lerp(Vector3 a, Vector3 b, float t) {
     return a + (b - a) * t;
@@ -68,11 +53,7 @@ void TimelinePlayer::Pause() {
 }
 
 void TimelinePlayer::Stop() {
-    if (state_ == TimelineState::Stopped) return;
-    state_ = TimelineState::Stopped;
-    time_ = 0.0;
-    glides_.clear();
-    stopped.Invoke();
+    if (state_ != TimelineState::Stopped) End();
 }
 
 void TimelinePlayer::Update() {
@@ -99,7 +80,10 @@ void TimelinePlayer::Advance(double to) {
 void TimelinePlayer::Finish() {
     // Moves still under way land on their goal: the timeline's end is its last picture.
     MoveGlides(true);
-    if (state_ != TimelineState::Playing) return;  // an action stopped it already
+    if (state_ == TimelineState::Playing) End();  // else an action stopped it already
+}
+
+void TimelinePlayer::End() {
     state_ = TimelineState::Stopped;
     time_ = 0.0;
     glides_.clear();
@@ -124,11 +108,11 @@ void TimelinePlayer::RunAction(size_t index) {
             glides_.push_back({index, target, target->GetTransform().Position()});
             break;
         case TimelineActionKind::SetText:
-            if (!CallOperation(*target, "SetText", Value{action.text}))
+            if (!CallOnEveryComponent(*target, "SetText", Value{action.text}))
                 WarnOnce(index, "finds nothing that shows text on '" + action.target + "'");
             break;
         case TimelineActionKind::Call:
-            if (!CallOperation(*target, action.operation, action.argument))
+            if (!CallOnEveryComponent(*target, action.operation, action.argument))
                 WarnOnce(index, "finds no operation '" + action.operation + "' on '" +
                                     action.target + "'");
             break;

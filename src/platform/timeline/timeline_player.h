@@ -54,6 +54,8 @@ class TimelinePlayer : public Component {
     void RunAction(size_t index);
     void MoveGlides(bool finish);
     void Finish();
+    /// Back to stopped at time 0, then tells `stopped`: how both Stop and a run to the end end.
+    void End();
     SceneObject* FindTarget(const std::string& path) const;
     void WarnOnce(size_t action, const std::string& message);
 

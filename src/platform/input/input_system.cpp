@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "platform/core/engine.h"
-#include "platform/core/guard.h"
 #include "platform/ui/button.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/ui_system.h"
@@ -63,18 +62,19 @@ void InputSystem::PointerLeave(int pointerId) {
     QueuePointer(Kind::PointerLeave, pointerId, {});
 }
 
-void InputSystem::KeyDown(Key key) {
+void InputSystem::QueueKey(Kind kind, Key key) {
     if (!IsKey(key)) return;
-    Queued event = Make(Kind::KeyDown);
+    Queued event = Make(kind);
     event.key = key;
     queue_.push_back(std::move(event));
 }
 
+void InputSystem::KeyDown(Key key) {
+    QueueKey(Kind::KeyDown, key);
+}
+
 void InputSystem::KeyUp(Key key) {
-    if (!IsKey(key)) return;
-    Queued event = Make(Kind::KeyUp);
-    event.key = key;
-    queue_.push_back(std::move(event));
+    QueueKey(Kind::KeyUp, key);
 }
 
 void InputSystem::SetGamepadStick(GamepadStick stick, Vector2 value) {

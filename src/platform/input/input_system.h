@@ -89,6 +89,7 @@ class InputSystem : public EngineService {
     static bool Test(const KeySet& set, Key key);
     static Queued Make(Kind kind);
     void QueuePointer(Kind kind, int pointerId, Vector2 position);
+    void QueueKey(Kind kind, Key key);
     void Apply(const Queued& event);
     void ApplyKeyDown(Key key);
     void ApplyKeyUp(Key key);

@@ -46,8 +46,7 @@ void AudioSource::PlayOneShot(AudioClipHandle oneShot, float volumeScale) {
     // A one-shot on a source that is not live is not heard, as its Play would not be.
     if (!IsActiveAndEnabled()) return;
     const double now = Now();
-    std::erase_if(oneShots_,
-                  [now](const OneShot& s) { return now - s.startTime >= s.clip->Length(); });
+    DropFinishedOneShots(now);
     oneShots_.push_back({oneShot, volumeScale, now});
     Mixer().Request({this, std::move(oneShot), volumeScale, true});
 }
@@ -73,10 +72,13 @@ float AudioSource::Time() const {
 }
 
 int AudioSource::OneShotsPlaying() const {
-    const double now = Now();
+    DropFinishedOneShots(Now());
+    return static_cast<int>(oneShots_.size());
+}
+
+void AudioSource::DropFinishedOneShots(double now) const {
     std::erase_if(oneShots_,
                   [now](const OneShot& s) { return now - s.startTime >= s.clip->Length(); });
-    return static_cast<int>(oneShots_.size());
 }
 
 float AudioSource::EffectiveVolume() const {

@@ -54,6 +54,7 @@ class AudioSource : public Component {
         double startTime;
     };
     double Now() const;
+    void DropFinishedOneShots(double now) const;
     AudioMixer& Mixer() const;
 
     bool playing_ = false;

@@ -64,8 +64,7 @@ const std::string& VideoPlayer::Texture() const {
 }
 
 void VideoPlayer::Prepare() {
-    if (prepared_ && loaded_ == clip) return;
-    if (preparing_ && loaded_ == clip) return;
+    if ((prepared_ || preparing_) && loaded_ == clip) return;
     if (source != VideoSource::VideoClip || !clip) {
         // Nothing to decode: it never becomes prepared, as a stream that never arrives.
         Log::Warning("Video player on '" + GetObject().name + "' has no video clip to prepare");

@@ -213,6 +213,14 @@ TEST_F(SceneFileTest, MalformedFilesAreRejectedNamingFileObjectAndField) {
     };
     const Case cases[] = {
         {R"({"objects": [)", {"Broken.json", "not valid JSON"}},
+        {R"({"objects": [{"name": "A", "position": [1e999, 0]}]})", {"Broken.json", "1e999"}},
+        {R"({"objects": [{"name": ["A"]}]})", {"Broken.json", "name", "text"}},
+        {R"({"templates": {"T": 5}, "objects": [{"template": "T"}]})", {"'T'", "an object"}},
+        {R"({"templates": {"T": {"children": [{"template": "T"}]}}, "objects": [{"template": "T"}]})",
+         {"Broken.json", "'T' contains itself"}},
+        {R"({"templates": {"T": {"components": [{"type": "Everything"}]}},
+            "objects": [{"template": "T", "components": [5]}]})",
+         {"Broken.json", "\"type\""}},
         {R"({"objects": {}})", {"Broken.json", "objects"}},
         {R"({"objects": [{"name": "A", "colour": 1}]})", {"Broken.json", "'A'", "colour"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", {"'A'", "Nope"}},
@@ -247,6 +255,22 @@ TEST_F(SceneFileTest, MalformedFilesAreRejectedNamingFileObjectAndField) {
         EXPECT_TRUE(awakeOrder.empty()) << "nothing half-loaded runs: " << c.text;
         EXPECT_EQ(GetEngine().ObjectCount(), 0u);
     }
+}
+
+TEST_F(SceneFileTest, TemplatesMultiplyingPastTheObjectLimitAreRejected) {
+    // Ten copies of the next template on each of six levels: a million objects from 1 kB.
+    std::string templates;
+    for (int level = 0; level < 6; ++level) {
+        std::string children;
+        for (int i = 0; i < 10; ++i)
+            children += std::string(i ? ", " : "") + R"({"template": "T)" +
+                        std::to_string(level + 1) + R"("})";
+        templates += R"("T)" + std::to_string(level) + R"(": {"children": [)" + children + "]}, ";
+    }
+    const std::string error = LoadBroken("{\"templates\": {" + templates +
+                                         R"("T6": {}}, "objects": [{"template": "T0"}]})");
+    EXPECT_NE(error.find("Broken.json: more than 100000 objects"), std::string::npos) << error;
+    EXPECT_EQ(GetEngine().ObjectCount(), 0u);
 }
 
 TEST_F(SceneFileTest, FailedLoadLeavesTheCurrentSceneRunning) {

@@ -15,6 +15,16 @@ namespace {
 using nlohmann::json;
 
 constexpr int kMaxTemplateDepth = 16;
+// Templates placing templates multiply: a small file could otherwise ask for billions.
+constexpr size_t kMaxObjects = 100000;
+
+/// A member's text, or `fallback` when it is missing or no text; the field reader names that
+/// mistake when the member itself is read.
+std::string TextOr(const json& object, const char* key, const std::string& fallback) {
+    if (!object.is_object()) return fallback;
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
 
 class ObjectBuilder {
   public:
@@ -25,7 +35,7 @@ class ObjectBuilder {
         if (!desc.is_object()) Fail(context, parent, "an object must be a JSON object");
         if (auto it = desc.find("template"); it != desc.end())
             return BuildPlacedTemplate(*it, desc, context, parent);
-        SceneObject* object = &NewObject(desc.value("name", std::string("Object")), parent);
+        SceneObject* object = &NewObject(TextOr(desc, "name", "Object"), parent, context);
         ApplyObjectValues(desc, context, *object);
         ApplyComponents(desc, context, *object);
         BuildChildren(desc, context, *object);
@@ -39,14 +49,17 @@ class ObjectBuilder {
                                    const json* placement = nullptr,
                                    BuildContext* placementContext = nullptr) {
         if (++state_.templateDepth > kMaxTemplateDepth)
-            throw SceneError("template '" + source.Name() + "' contains itself");
+            throw SceneError(source.Data().file->file + ": template '" + source.Name() +
+                             "' contains itself");
         const ObjectTemplate::Description& d = source.Data();
+        if (!d.object->is_object())
+            throw SceneError(d.file->file + ": template '" + source.Name() + "' must be an object");
         BuildContext& context = state_.contexts.emplace_back();
         context.state = &state_;
         context.file = d.file;
-        context.templateRootName = d.object->value("name", std::string("Object"));
+        context.templateRootName = TextOr(*d.object, "name", "Object");
         // The root must exist before its fields are read, so build it in two steps.
-        SceneObject& root = NewObject(context.templateRootName, parent);
+        SceneObject& root = NewObject(context.templateRootName, parent, context);
         context.templateRoot = &root;
         ApplyObjectValues(*d.object, context, root);
         if (placement) ApplyObjectValues(*placement, *placementContext, root);
@@ -58,7 +71,7 @@ class ObjectBuilder {
             for (const json& entry : *own) {
                 const json* replacement = nullptr;
                 for (size_t i = 0; placed && i < placed->size() && !replacement; ++i) {
-                    if (!used[i] && (*placed)[i].value("type", "") == entry.value("type", "")) {
+                    if (!used[i] && TextOr((*placed)[i], "type", "") == TextOr(entry, "type", "")) {
                         used[i] = true;
                         replacement = &(*placed)[i];
                     }
@@ -92,7 +105,10 @@ class ObjectBuilder {
         return BuildTemplateRoot(*source, parent, &placement, &context);
     }
 
-    SceneObject& NewObject(std::string name, Transform* parent) {
+    SceneObject& NewObject(std::string name, Transform* parent, const BuildContext& context) {
+        if (state_.staged.objects.size() >= kMaxObjects)
+            throw SceneError(context.file->file + ": more than " + std::to_string(kMaxObjects) +
+                             " objects");
         auto owned = std::make_unique<SceneObject>(*state_.engine, std::move(name));
         SceneObject& object = *owned;
         state_.staged.objects.push_back(std::move(owned));

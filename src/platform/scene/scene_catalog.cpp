@@ -48,7 +48,7 @@ std::shared_ptr<ParsedFile> SceneCatalog::ParseFile(const std::filesystem::path&
     parsed->file = file.filename().string();
     try {
         parsed->document = nlohmann::json::parse(text.str(), nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // also a number too large ("1e999")
         throw SceneError(parsed->file + ": not valid JSON: " + e.what());
     }
     if (!parsed->document.is_object()) throw SceneError(parsed->file + ": expected a JSON object");

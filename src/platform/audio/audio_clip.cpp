@@ -1,5 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -82,6 +83,10 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::string name,
     }
     if (fmt.channels == 0 || fmt.sampleRate == 0 || fmt.blockAlign == 0) {
         error = "zero channels, sample rate or block size";
+        return nullptr;
+    }
+    if (fmt.sampleRate > static_cast<uint32_t>(INT_MAX)) {
+        error = "sample rate " + std::to_string(fmt.sampleRate) + " is out of range";
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();

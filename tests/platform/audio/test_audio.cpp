@@ -62,6 +62,7 @@ TEST(AudioClipTest, DamagedFilesAreRefusedWithAReason) {
         {"no data", Riff(FormatChunk(1, 8000, 16))},
         {"short format", Riff(Chunk("fmt ", "1234") + data)},
         {"zero sample rate", Riff(FormatChunk(1, 0, 16) + data)},
+        {"sample rate past 2^31", Riff(FormatChunk(1, -8000, 16) + data)},  // 0xFFFFE0C0
         {"compressed", Riff(FormatChunk(1, 8000, 4, 2) + data)},
         {"cut inside a header", SilentWav(0.1).substr(0, 30)},
     };

@@ -50,7 +50,7 @@ std::shared_ptr<const VideoClip> VideoClip::Parse(std::string name, std::string_
         const json doc = json::parse(text, nullptr, true, true);
         if (!doc.is_object()) throw FormatError("expected an object");
         if (!doc.contains("length") || !doc.at("length").is_number() ||
-            doc.at("length").get<float>() < 0.0f)
+            !std::isfinite(doc.at("length").get<float>()) || doc.at("length").get<float>() < 0.0f)
             throw FormatError("\"length\" must be a number of seconds, 0 or more");
         std::vector<std::string> frames;
         const json& list = doc.contains("frames") ? doc.at("frames") : json::array();
@@ -81,7 +81,9 @@ int VideoClip::FrameIndexAt(double time) const {
     if (frames_.empty()) return -1;
     const auto count = static_cast<int>(frames_.size());
     if (length_ <= 0.0f) return count - 1;
-    return std::clamp(static_cast<int>(std::floor(time / length_ * count)), 0, count - 1);
+    // Clamped before the conversion: a very short clip puts late times far past any int.
+    const double at = std::floor(time / length_ * count);
+    return at >= 0.0 ? static_cast<int>(std::min(at, count - 1.0)) : 0;
 }
 
 const std::string& VideoClip::FrameAt(double time) const {

@@ -182,6 +182,7 @@ TEST(VideoClipTest, FormatMistakesNameTheClip) {
     const std::pair<const char*, const char*> cases[] = {
         {"nope", "Reel"},
         {R"({"frames": []})", "length"},
+        {R"({"length": 1e39})", "length"},  // past the largest float
         {R"({"length": 2, "frames": "a"})", "frames"},
         {R"({"length": 2, "prepareFrames": 0})", "prepareFrames"},
         {R"({"length": 2, "audio": 3})", "audio"},
@@ -192,6 +193,12 @@ TEST(VideoClipTest, FormatMistakesNameTheClip) {
         EXPECT_NE(error.find("'Reel'"), std::string::npos) << error;
         EXPECT_NE(error.find(mentions), std::string::npos) << error;
     }
+}
+
+TEST(VideoClipTest, PicturesOfAVeryShortClipStayInTheClipAtAnyTime) {
+    const auto clip = VideoClip::Make("Flash", 1e-30f, {"a", "b"});
+    EXPECT_EQ(clip->FrameIndexAt(-1.0), 0);
+    EXPECT_EQ(clip->FrameIndexAt(1e6), 1);
 }
 
 }  // namespace

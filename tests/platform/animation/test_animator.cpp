@@ -131,6 +131,17 @@ TEST_F(AnimatorTest, ALoopingStateCallsAtTheEndOfEachCycleAndStopsWithGameTime) 
     EXPECT_EQ(probe->finished, 50);
 }
 
+TEST_F(AnimatorTest, ALoopTooShortToLoopHoldsItsLastFrame) {
+    std::string error;
+    animator->SetController(AnimatorController::Parse(
+        "Flicker",
+        R"({"states": [{"name": "F", "length": 1e-30, "loop": true, "frames": ["a", "b"]}]})",
+        error));
+    ASSERT_TRUE(animator->controller) << error;
+    Run(0.1f);
+    EXPECT_EQ(animator->CurrentFrame(), "b");
+}
+
 TEST_F(AnimatorTest, DeactivatingHoldsItAndReactivatingStartsOver) {
     animator->SetTrigger("reload");
     Run(0.2f);

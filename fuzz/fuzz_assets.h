@@ -5,8 +5,11 @@
 // and data folder, made once per process and removed when the process exits. Nothing depends on
 // the working directory.
 
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +37,10 @@ class TemporaryAssets {
   public:
     /// `copyGameAssets`: start from a copy of the game's assets folder without its scenes.
     explicit TemporaryAssets(bool copyGameAssets) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sb_fuzz_XXXXXX").string();
+        RemoveFoldersOfEndedRuns();
+        std::string pattern = (std::filesystem::temp_directory_path() /
+                               (kPrefix + std::to_string(::getpid()) + "_XXXXXX"))
+                                  .string();
         if (!::mkdtemp(pattern.data())) {
             std::perror("mkdtemp");
             std::abort();
@@ -81,6 +87,24 @@ class TemporaryAssets {
     }
 
   private:
+    static constexpr const char* kPrefix = "sb_fuzz_";
+
+    /// A run that crashed could not remove its folder; the next run does, once that process is
+    /// gone.
+    static void RemoveFoldersOfEndedRuns() {
+        std::error_code error;
+        const std::string prefix = kPrefix;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) != 0) continue;
+            const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+            if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+            std::error_code ignored;
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
+    }
+
     void CopyGameAssets() const {
         const std::filesystem::path game = DefaultAssetsFolder();
         std::error_code error;

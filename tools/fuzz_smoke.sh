@@ -32,7 +32,8 @@ for target in "${targets[@]}"; do
   # A copy: new inputs found during the pass must not land in the repository.
   [ -d "$corpus" ] && cp -r "$corpus/." "$work/$target/"
   echo "fuzz smoke: $target for ${per_target}s"
-  if ! "$build/$target" -max_total_time="$per_target" -max_len=8192 -timeout=10 \
+  # TMPDIR: the targets' temporary folders go with $work even when a target crashes.
+  if ! TMPDIR="$work" "$build/$target" -max_total_time="$per_target" -max_len=8192 -timeout=10 \
       -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$work/$target-" "$work/$target" >"$work/$target.log" 2>&1; then
     echo "fuzz smoke: $target FAILED; its log ends:" >&2

@@ -22,19 +22,19 @@ std::string Enemies(const std::string& prefix, int count, const std::string& com
 // Order matters as in a real level: the player before the level controller (found at its
 // creation), the controller before the groups (made inactive before they wake) and before
 // the doorways (which listen to it at their creation).
-std::string LevelTest::LevelSceneJson(const LevelSpec& spec) {
+std::string LevelTest::LevelSceneJson(const LevelLayout& layout) {
     std::string groups;
     for (int g = 0; g < 4; ++g) {
         groups += R"(, {"name": ")" + std::string(kGroupNames[g]) + R"(", "children": [)" +
-                  Enemies(kGroupNames[g], spec.groupSizes[g], spec.enemyComponents) + "]}";
+                  Enemies(kGroupNames[g], layout.groupSizes[g], layout.enemyComponents) + "]}";
     }
-    std::string loose = Enemies("Loose", spec.looseEnemies, spec.enemyComponents);
+    std::string loose = Enemies("Loose", layout.looseEnemies, layout.enemyComponents);
     if (!loose.empty()) loose = ", " + loose;
     std::string extra;
-    for (const std::string& object : spec.extraObjects) extra += ", " + object;
+    for (const std::string& object : layout.extraObjects) extra += ", " + object;
     std::string loadout;
     std::string firearms;
-    if (spec.withLoadout) {
+    if (layout.withLoadout) {
         loadout = R"(, {"type": "PlayerGunController", "playerController": "Player",
             "allFirearms": ["Player/Pistol", "Player/Rifle", "Player/Shotgun"]})";
         for (const char* weapon : {"Pistol", "Rifle", "Shotgun"}) {
@@ -64,7 +64,7 @@ std::string LevelTest::LevelSceneJson(const LevelSpec& spec) {
        "enemiesEasy": "Easy", "enemiesMedium": "Medium", "enemiesHard": "Hard",
        "enemiesVeryhard": "Veryhard", "levelcompleteAnimator": "LevelController",
        "alwaysSpawn": )" +
-           std::string(spec.alwaysSpawn ? "true" : "false") + R"(}]}
+           std::string(layout.alwaysSpawn ? "true" : "false") + R"(}]}
     )" + groups +
            loose +
            R"(,
@@ -85,7 +85,7 @@ std::string LevelTest::LevelSceneJson(const LevelSpec& spec) {
       {"type": "Animator"},
       {"type": "LevelLoader", "transition": "Loader", "levelController": "LevelController",
        "gunController": )" +
-           std::string(spec.withLoadout ? R"("Player")" : "null") + R"(,
+           std::string(layout.withLoadout ? R"("Player")" : "null") + R"(,
        "transitionTime": 1.0}]}
     )" + extra +
            R"(

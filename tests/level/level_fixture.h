@@ -19,7 +19,7 @@
 namespace sb::testing {
 
 /// What a fixture level holds beyond the level controller and its screens.
-struct LevelSpec {
+struct LevelLayout {
     /// Enemies in the easy, medium, hard and very hard groups.
     std::array<int, 4> groupSizes{1, 2, 3, 4};
     /// Enemies placed outside the groups.
@@ -50,8 +50,8 @@ class LevelTest : public EngineTest {
     void WriteScene(const std::string& name, const std::string& json) {
         WriteAsset("scenes/" + name + ".json", json);
     }
-    void WriteLevel(const std::string& name, const LevelSpec& spec = {}) {
-        WriteScene(name, LevelSceneJson(spec));
+    void WriteLevel(const std::string& name, const LevelLayout& layout = {}) {
+        WriteScene(name, LevelSceneJson(layout));
     }
 
     /// The engine and the game's global controller, with a story started at `difficulty`.
@@ -109,7 +109,7 @@ class LevelTest : public EngineTest {
     }
     std::string CountText() { return Object("HUD/Count").GetComponent<Text>()->text; }
 
-    static std::string LevelSceneJson(const LevelSpec& spec);
+    static std::string LevelSceneJson(const LevelLayout& layout);
     /// A doorway at (x, 0) with a one-unit opened leaf; `progression` is "Forward" or "Backward".
     static std::string DoorwayJson(const std::string& name, const std::string& progression,
                                    float x);

@@ -15,11 +15,11 @@ namespace {
 class DoorwayTest : public LevelTest {
   protected:
     /// A level with one forward doorway at (3, 0), optionally a bench, and a crate.
-    void WriteDoorLevel(const std::string& name, bool withBench, LevelSpec spec = {}) {
-        spec.extraObjects.push_back(DoorwayJson("Exit", "Forward", 3));
-        spec.extraObjects.push_back(CrateJson());
-        if (withBench) spec.extraObjects.push_back(BenchJson());
-        WriteLevel(name, spec);
+    void WriteDoorLevel(const std::string& name, bool withBench, LevelLayout layout = {}) {
+        layout.extraObjects.push_back(DoorwayJson("Exit", "Forward", 3));
+        layout.extraObjects.push_back(CrateJson());
+        if (withBench) layout.extraObjects.push_back(BenchJson());
+        WriteLevel(name, layout);
     }
     Doorway& Exit() { return *Object("Exit").GetComponent<Doorway>(); }
     BoxCollider2D& Leaf() { return *Object("Exit/Opened").GetComponent<BoxCollider2D>(); }
@@ -34,7 +34,7 @@ class DoorwayTest : public LevelTest {
 
 TEST_F(DoorwayTest, ClosedUntilTheWinThenOnlyThePlayerPassesThrough) {
     for (const char* next : {"World1_4", "World1_6"}) WriteScene(next, R"({"objects": []})");
-    LevelSpec withLoadout;
+    LevelLayout withLoadout;
     withLoadout.withLoadout = true;
     WriteDoorLevel("World1_3", false, withLoadout);
     WriteDoorLevel("World1_5", true, withLoadout);
@@ -83,10 +83,10 @@ TEST_F(DoorwayTest, ClosedUntilTheWinThenOnlyThePlayerPassesThrough) {
 TEST_F(DoorwayTest, TargetsStepTheLevelNumberWithinTheSavedWorld) {
     // Cleared before and without enemies: the doorways open at the level start.
     for (const char* scene : {"World1_1", "World1_2", "World1_3", "World1_4"}) {
-        LevelSpec spec;
-        spec.extraObjects = {DoorwayJson("Forward", "Forward", 3),
-                             DoorwayJson("Backward", "Backward", -3)};
-        WriteLevel(scene, spec);
+        LevelLayout layout;
+        layout.extraObjects = {DoorwayJson("Forward", "Forward", 3),
+                               DoorwayJson("Backward", "Backward", -3)};
+        WriteLevel(scene, layout);
     }
     StartGame();
     Prefs().SetInt("World1", 9);

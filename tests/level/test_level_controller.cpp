@@ -50,9 +50,9 @@ TEST_F(LevelControllerTest, CreationReadsTheSceneNameAndDisablesEveryGroup) {
 
 TEST_F(LevelControllerTest, TheLevelStartEnablesOnlyTheSavedDifficultysGroup) {
     // Group sizes 1..4 plus two loose enemies show which group took part.
-    LevelSpec spec;
-    spec.looseEnemies = 2;
-    WriteLevel("World1_3", spec);
+    LevelLayout layout;
+    layout.looseEnemies = 2;
+    WriteLevel("World1_3", layout);
     GlobalController& global = StartGame();
     for (int difficulty : {0, 1, 2, 3, 7, -1}) {
         SCOPED_TRACE(difficulty);
@@ -136,9 +136,9 @@ TEST_F(LevelControllerTest, WinsThatAreNotFirstFireOnlyTheLevelOverEvent) {
 }
 
 TEST_F(LevelControllerTest, AnAlwaysSpawningLevelFightsAgainAndLowersTheProgress) {
-    LevelSpec spec;
-    spec.alwaysSpawn = true;
-    WriteLevel("World1_3", spec);
+    LevelLayout layout;
+    layout.alwaysSpawn = true;
+    WriteLevel("World1_3", layout);
     StartGame(0);
     Prefs().SetInt("World1", 5);
     Enter("World1_3");
@@ -185,10 +185,10 @@ TEST_F(LevelControllerTest, CountUpdatesBeforeAndAfterTheStart) {
 }
 
 TEST_F(LevelControllerTest, TheLastFiveEnemiesChaseFromAnyDistance) {
-    LevelSpec spec;
-    spec.groupSizes = {6, 0, 0, 0};
-    spec.enemyComponents = R"([{"type": "EnemyAI", "locked": true}])";
-    WriteLevel("World1_3", spec);
+    LevelLayout layout;
+    layout.groupSizes = {6, 0, 0, 0};
+    layout.enemyComponents = R"([{"type": "EnemyAI", "locked": true}])";
+    WriteLevel("World1_3", layout);
     StartGame(0);
     Enter("World1_3");
     auto chasing = [&] {

@@ -24,14 +24,6 @@ namespace {
 
 constexpr float kFireDeflection = 0.2f;
 
-bool DeflectedForFiring(const Joystick* stick) {
-    if (!stick) return false;
-    const float h = stick->Horizontal();
-    const float v = stick->Vertical();
-    return h >= kFireDeflection || h <= -kFireDeflection || v >= kFireDeflection ||
-           v <= -kFireDeflection;
-}
-
 }  // namespace
 
 void FlamethrowerController::Awake() {
@@ -67,7 +59,7 @@ void FlamethrowerController::CheckForOverHeating() {
 
 void FlamethrowerController::CheckForIsShooting() {
     const Joystick* stick = playerController ? playerController->shootingJoystick : nullptr;
-    if (!DeflectedForFiring(stick) || overheated) {
+    if (!stick || !stick->IsDeflected(kFireDeflection) || overheated) {
         StopShooting();
         return;
     }

@@ -8,14 +8,8 @@ namespace sb {
 
 AnimatorControllerHandle AnimationSystem::LoadController(std::string_view name,
                                                          std::string& error) {
-    if (auto it = controllers_.find(name); it != controllers_.end()) return it->second;
-    const auto text =
-        ReadAssetText(GetEngine(), "animation controller", "animations", name, "json", error);
-    if (!text) return nullptr;
-    AnimatorControllerHandle controller =
-        AnimatorController::Parse(std::string(name), *text, error);
-    if (controller) controllers_.emplace(std::string(name), controller);
-    return controller;
+    return LoadJsonAsset(GetEngine(), controllers_, "animation controller", "animations", name,
+                         error, &AnimatorController::Parse);
 }
 
 void AnimationSystem::AfterUpdate() {

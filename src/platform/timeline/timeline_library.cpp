@@ -5,12 +5,8 @@
 namespace sb {
 
 TimelineAssetHandle TimelineLibrary::Load(std::string_view name, std::string& error) {
-    if (auto it = timelines_.find(name); it != timelines_.end()) return it->second;
-    const auto text = ReadAssetText(GetEngine(), "timeline", "timelines", name, "json", error);
-    if (!text) return nullptr;
-    TimelineAssetHandle timeline = TimelineAsset::Parse(std::string(name), *text, error);
-    if (timeline) timelines_.emplace(std::string(name), timeline);
-    return timeline;
+    return LoadJsonAsset(GetEngine(), timelines_, "timeline", "timelines", name, error,
+                         &TimelineAsset::Parse);
 }
 
 }  // namespace sb

@@ -7,12 +7,8 @@
 namespace sb {
 
 VideoClipHandle VideoSystem::LoadClip(std::string_view name, std::string& error) {
-    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-    const auto text = ReadAssetText(GetEngine(), "video clip", "video", name, "json", error);
-    if (!text) return nullptr;
-    VideoClipHandle clip = VideoClip::Parse(std::string(name), *text, error);
-    if (clip) clips_.emplace(std::string(name), clip);
-    return clip;
+    return LoadJsonAsset(GetEngine(), clips_, "video clip", "video", name, error,
+                         &VideoClip::Parse);
 }
 
 const VideoPicture* VideoSystem::FindPicture(std::string_view texture) const {

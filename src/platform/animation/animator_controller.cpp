@@ -22,6 +22,54 @@ AnimationEndCall ParseEndCall(const json& call, const std::string& where) {
     return parsed;
 }
 
+/// One state; `next` gets the name of the state that follows it, empty for none. The states
+/// so far are in `controller`, to refuse a name declared twice.
+AnimationState ParseState(const json& s, const AnimatorController& controller, std::string& next) {
+    if (!s.is_object()) throw AssetFormatError("a state must be an object");
+    AnimationState state;
+    state.name = JsonText(JsonMember(s, "name", "state"), "state");
+    const std::string where = "state '" + state.name + "'";
+    if (controller.FindState(state.name) >= 0) throw AssetFormatError(where + " is declared twice");
+    state.length = JsonSeconds(JsonMember(s, "length", where), where, "length");
+    if (s.contains("loop")) {
+        if (!s.at("loop").is_boolean()) throw AssetFormatError(where + ": \"loop\" is true/false");
+        state.loop = s.at("loop").get<bool>();
+    }
+    for (const json& frame : s.value("frames", json::array()))
+        state.frames.push_back(JsonText(frame, where + " frames"));
+    for (const json& call : s.value("onEnd", json::array()))
+        state.onEnd.push_back(ParseEndCall(call, where + " onEnd"));
+    if (s.contains("alpha")) {
+        const json& alpha = s.at("alpha");
+        if (!alpha.is_array() || alpha.size() != 2 || !alpha[0].is_number() ||
+            !alpha[1].is_number())
+            throw AssetFormatError(where + ": \"alpha\" must be [from, to]");
+        state.fades = true;
+        state.alphaFrom = alpha[0].get<float>();
+        state.alphaTo = alpha[1].get<float>();
+    }
+    next = s.contains("next") ? JsonText(s.at("next"), where) : "";
+    return state;
+}
+
+AnimationTransition ParseTransition(const json& t, const AnimatorController& controller) {
+    const std::string where = "transition";
+    if (!t.is_object()) throw AssetFormatError("a transition must be an object");
+    AnimationTransition transition;
+    const std::string from = t.contains("from") ? JsonText(t.at("from"), where) : "Any";
+    const std::string to = JsonText(JsonMember(t, "to", where), where);
+    transition.trigger = JsonText(JsonMember(t, "trigger", where), where);
+    transition.from = from == "Any" ? -1 : controller.FindState(from);
+    transition.to = controller.FindState(to);
+    if (from != "Any" && transition.from < 0)
+        throw AssetFormatError("transition on '" + transition.trigger + "': unknown state '" +
+                               from + "'");
+    if (transition.to < 0)
+        throw AssetFormatError("transition on '" + transition.trigger + "': unknown state '" + to +
+                               "'");
+    return transition;
+}
+
 }  // namespace
 
 int AnimatorController::FindState(std::string_view stateName) const {
@@ -43,35 +91,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string 
         if (!states.is_array() || states.empty())
             throw AssetFormatError("\"states\" must be a non-empty list");
         std::vector<std::string> nextNames;
-        for (const json& s : states) {
-            if (!s.is_object()) throw AssetFormatError("a state must be an object");
-            AnimationState state;
-            state.name = JsonText(JsonMember(s, "name", "state"), "state");
-            const std::string where = "state '" + state.name + "'";
-            if (controller->FindState(state.name) >= 0)
-                throw AssetFormatError(where + " is declared twice");
-            state.length = JsonSeconds(JsonMember(s, "length", where), where, "length");
-            if (s.contains("loop")) {
-                if (!s.at("loop").is_boolean())
-                    throw AssetFormatError(where + ": \"loop\" is true/false");
-                state.loop = s.at("loop").get<bool>();
-            }
-            for (const json& frame : s.value("frames", json::array()))
-                state.frames.push_back(JsonText(frame, where + " frames"));
-            for (const json& call : s.value("onEnd", json::array()))
-                state.onEnd.push_back(ParseEndCall(call, where + " onEnd"));
-            if (s.contains("alpha")) {
-                const json& alpha = s.at("alpha");
-                if (!alpha.is_array() || alpha.size() != 2 || !alpha[0].is_number() ||
-                    !alpha[1].is_number())
-                    throw AssetFormatError(where + ": \"alpha\" must be [from, to]");
-                state.fades = true;
-                state.alphaFrom = alpha[0].get<float>();
-                state.alphaTo = alpha[1].get<float>();
-            }
-            nextNames.push_back(s.contains("next") ? JsonText(s.at("next"), where) : "");
-            controller->states_.push_back(std::move(state));
-        }
+        for (const json& s : states)
+            controller->states_.push_back(ParseState(s, *controller, nextNames.emplace_back()));
         for (size_t i = 0; i < nextNames.size(); ++i) {
             if (nextNames[i].empty()) continue;
             const int next = controller->FindState(nextNames[i]);
@@ -80,23 +101,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string 
                                        "': unknown next state '" + nextNames[i] + "'");
             controller->states_[i].next = next;
         }
-        for (const json& t : doc.value("transitions", json::array())) {
-            const std::string where = "transition";
-            if (!t.is_object()) throw AssetFormatError("a transition must be an object");
-            AnimationTransition transition;
-            const std::string from = t.contains("from") ? JsonText(t.at("from"), where) : "Any";
-            const std::string to = JsonText(JsonMember(t, "to", where), where);
-            transition.trigger = JsonText(JsonMember(t, "trigger", where), where);
-            transition.from = from == "Any" ? -1 : controller->FindState(from);
-            transition.to = controller->FindState(to);
-            if (from != "Any" && transition.from < 0)
-                throw AssetFormatError("transition on '" + transition.trigger +
-                                       "': unknown state '" + from + "'");
-            if (transition.to < 0)
-                throw AssetFormatError("transition on '" + transition.trigger +
-                                       "': unknown state '" + to + "'");
-            controller->transitions_.push_back(std::move(transition));
-        }
+        for (const json& t : doc.value("transitions", json::array()))
+            controller->transitions_.push_back(ParseTransition(t, *controller));
         if (doc.contains("defaultState")) {
             const std::string first = JsonText(doc.at("defaultState"), "defaultState");
             controller->defaultState_ = controller->FindState(first);

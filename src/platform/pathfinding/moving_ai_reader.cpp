@@ -54,6 +54,16 @@ bool IsBlockedChar(char c) {
     return c == '@' || c == 'O' || c == 'T' || c == 'W';
 }
 
+/// Opens `path` and reads it with `read`; an error names the file.
+template <class Read>
+bool ReadFile(const std::string& path, std::string& error, Read read) {
+    std::ifstream in(path);
+    if (!in) return Fail(error, path + ": cannot open");
+    if (read(in)) return true;
+    error = path + ": " + error;
+    return false;
+}
+
 }  // namespace
 
 bool MovingAiReader::ReadMap(std::istream& in, GridMap& map, std::string& error) {
@@ -157,20 +167,13 @@ bool MovingAiReader::ReadScenario(std::istream& in, MovingAiScenario& scenario,
 }
 
 bool MovingAiReader::ReadMapFile(const std::string& path, GridMap& map, std::string& error) {
-    std::ifstream in(path);
-    if (!in) return Fail(error, path + ": cannot open");
-    if (ReadMap(in, map, error)) return true;
-    error = path + ": " + error;
-    return false;
+    return ReadFile(path, error, [&](std::istream& in) { return ReadMap(in, map, error); });
 }
 
 bool MovingAiReader::ReadScenarioFile(const std::string& path, MovingAiScenario& scenario,
                                       std::string& error) {
-    std::ifstream in(path);
-    if (!in) return Fail(error, path + ": cannot open");
-    if (ReadScenario(in, scenario, error)) return true;
-    error = path + ": " + error;
-    return false;
+    return ReadFile(path, error,
+                    [&](std::istream& in) { return ReadScenario(in, scenario, error); });
 }
 
 }  // namespace sb

@@ -189,6 +189,9 @@ void BM_BotPlaysWorld1_2(benchmark::State& state) {
         }
         auto& bot = engine.Service<AutoplayBot>();
         bot.printReports = false;
+        // Argument: path-finding workers, or -1 for the engine's default (two).
+        if (state.range(0) >= 0)
+            engine.Service<PathfindingService>().SetWorkerCount(static_cast<int>(state.range(0)));
         const auto loaded = std::chrono::steady_clock::now();
         const double cpuAtLoad = ProcessCpuSeconds();
         while (bot.Reports().empty() && engine.Time().time < 600.0) engine.Frame(kFrame);
@@ -211,7 +214,7 @@ void BM_BotPlaysWorld1_2(benchmark::State& state) {
     state.counters["x_realtime_with_load"] =
         gameSeconds / std::max(1e-9, playSeconds + loadSeconds);
 }
-BENCHMARK(BM_BotPlaysWorld1_2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotPlaysWorld1_2)->Arg(-1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sb

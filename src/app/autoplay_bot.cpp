@@ -266,9 +266,10 @@ void AutoplayBot::Fight(Level& level, Vector2 me) {
     std::vector<Vector2> threats;
     SceneObject* nearest = nullptr;
     float nearestDistance = 1e9f;
+    bool nearestSeen = false;
     for (SceneObject* enemy : enemies_) {
         const Vector2 at = enemy->GetTransform().Position().XY();
-        const bool seen = InSight(me, at);
+        const bool seen = OnScreen(me, at) && InSight(me, at);
         if (seen) threats.push_back(at);
         // Enemies in sight count as nearer, so that the bot does not stare at a wall.
         float d = Vector2::Distance(me, at);
@@ -276,6 +277,7 @@ void AutoplayBot::Fight(Level& level, Vector2 me) {
         if (d < nearestDistance) {
             nearestDistance = d;
             nearest = enemy;
+            nearestSeen = seen;
         }
     }
     if (!nearest) {
@@ -285,7 +287,7 @@ void AutoplayBot::Fight(Level& level, Vector2 me) {
     }
     const Vector2 target = nearest->GetTransform().Position().XY();
     const float distance = Vector2::Distance(me, target);
-    const bool inSight = InSight(me, target);
+    const bool inSight = nearestSeen;
     const auto* enemy = nearest->GetComponent<EnemyController>();
     const bool ranged = enemy && enemy->isRanged;
 
@@ -394,6 +396,11 @@ Vector2 AutoplayBot::Retreat(Vector2 me, const std::vector<Vector2>& threats) co
         }
     }
     return best;
+}
+
+bool AutoplayBot::OnScreen(Vector2 me, Vector2 at) {
+    // About what the level's camera shows around the player.
+    return std::abs(at.x - me.x) <= 11.0f && std::abs(at.y - me.y) <= 6.5f;
 }
 
 bool AutoplayBot::InSight(Vector2 from, Vector2 to) const {

@@ -66,6 +66,8 @@ class AutoplayBot : public EngineService {
     Vector2 Steer(Level& level, Vector2 me, Vector2 goal);
     /// Best direction away from the threats, clear of walls.
     Vector2 Retreat(Vector2 me, const std::vector<Vector2>& threats) const;
+    /// Within the view round the player: enemies farther off are not looked at.
+    static bool OnScreen(Vector2 me, Vector2 at);
     /// Nothing solid on the straight line between the two points.
     bool InSight(Vector2 from, Vector2 to) const;
     /// The same for a body as wide as the player's.

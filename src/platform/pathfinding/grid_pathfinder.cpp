@@ -14,17 +14,21 @@ void GridPathfinder::SetGrid(GridMap map) {
 }
 
 void GridPathfinder::Prepare() {
-    if (jumps_.BuiltVersion() != map_.Version() ||
-        jumps_.CellCount() != map_.Width() * map_.Height()) {
-        jumps_.Build(map_);
-    }
-    if (astar_.BuiltVersion() != map_.Version()) astar_.Build(map_);
+    if (!JumpTableCurrent()) jumps_.Build(map_);
+    if (!AStarCurrent()) astar_.Build(map_);
 }
 
 bool GridPathfinder::Prepared() const {
+    return JumpTableCurrent() && AStarCurrent();
+}
+
+bool GridPathfinder::JumpTableCurrent() const {
     return jumps_.BuiltVersion() == map_.Version() &&
-           jumps_.CellCount() == map_.Width() * map_.Height() &&
-           astar_.BuiltVersion() == map_.Version();
+           jumps_.CellCount() == map_.Width() * map_.Height();
+}
+
+bool GridPathfinder::AStarCurrent() const {
+    return astar_.BuiltVersion() == map_.Version();
 }
 
 namespace {

@@ -52,6 +52,10 @@ class GridPathfinder {
                       GridPath& path) const;
 
   private:
+    /// Built from the map as it is now.
+    bool JumpTableCurrent() const;
+    bool AStarCurrent() const;
+
     GridMap map_;
     JumpTable jumps_;
     AStarSearch astar_;

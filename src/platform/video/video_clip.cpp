@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "platform/core/engine.h"
 #include "platform/scene/field_reader.h"
 #include "platform/services/asset_files.h"
+#include "platform/services/asset_json.h"
 #include "platform/video/video_system.h"
 
 namespace sb {
@@ -16,16 +16,12 @@ namespace {
 
 using nlohmann::json;
 
-struct FormatError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 int PositiveInt(const json& doc, const char* key, int fallback, int least) {
     if (!doc.contains(key)) return fallback;
     const json& v = doc.at(key);
     if (!v.is_number_integer() || v.get<int>() < least)
-        throw FormatError(std::string("\"") + key + "\" must be a whole number, " +
-                          std::to_string(least) + " or more");
+        throw AssetFormatError(std::string("\"") + key + "\" must be a whole number, " +
+                               std::to_string(least) + " or more");
     return v.get<int>();
 }
 
@@ -48,15 +44,15 @@ std::shared_ptr<const VideoClip> VideoClip::Parse(std::string name, std::string_
                                                   std::string& error) {
     try {
         const json doc = json::parse(text, nullptr, true, true);
-        if (!doc.is_object()) throw FormatError("expected an object");
+        if (!doc.is_object()) throw AssetFormatError("expected an object");
         if (!doc.contains("length") || !doc.at("length").is_number() ||
             !std::isfinite(doc.at("length").get<float>()) || doc.at("length").get<float>() < 0.0f)
-            throw FormatError("\"length\" must be a number of seconds, 0 or more");
+            throw AssetFormatError("\"length\" must be a number of seconds, 0 or more");
         std::vector<std::string> frames;
         const json& list = doc.contains("frames") ? doc.at("frames") : json::array();
-        if (!list.is_array()) throw FormatError("\"frames\" must be a list of sprite names");
+        if (!list.is_array()) throw AssetFormatError("\"frames\" must be a list of sprite names");
         for (const json& f : list) {
-            if (!f.is_string()) throw FormatError("\"frames\" must be a list of sprite names");
+            if (!f.is_string()) throw AssetFormatError("\"frames\" must be a list of sprite names");
             frames.push_back(f.get<std::string>());
         }
         auto made = Make(name, doc.at("length").get<float>(), std::move(frames),
@@ -65,13 +61,14 @@ std::shared_ptr<const VideoClip> VideoClip::Parse(std::string name, std::string_
         clip->width_ = PositiveInt(doc, "width", 0, 0);
         clip->height_ = PositiveInt(doc, "height", 0, 0);
         if (doc.contains("audio")) {
-            if (!doc.at("audio").is_string()) throw FormatError("\"audio\" must be a clip name");
+            if (!doc.at("audio").is_string())
+                throw AssetFormatError("\"audio\" must be a clip name");
             clip->audio_ = doc.at("audio").get<std::string>();
         }
         return clip;
     } catch (const json::exception& e) {
         error = "video clip '" + name + "': " + e.what();
-    } catch (const FormatError& e) {
+    } catch (const AssetFormatError& e) {
         error = "video clip '" + name + "': " + e.what();
     }
     return nullptr;

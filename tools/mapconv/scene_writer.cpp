@@ -1,5 +1,6 @@
 #include "scene_writer.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
@@ -92,34 +93,48 @@ json Floor(const LevelMap& map, const Frame& frame) {
     return {{"name", "Floor"}, {"children", tiles}};
 }
 
-/// One static collider per horizontal run of wall cells, with a sprite per cell.
+/// One wall block: a static box collider over a rectangle of wall cells, with a sprite per cell.
+json WallBlock(int x0, int y0, int width, int height, const Frame& frame) {
+    json tiles = json::array();
+    for (int dy = 0; dy < height; ++dy)
+        for (int dx = 0; dx < width; ++dx)
+            tiles.push_back(
+                {{"name", "Tile"},
+                 {"position", json::array({dx - (width - 1) / 2.0, (height - 1) / 2.0 - dy})},
+                 {"components", json::array({Sprite("wall", 1)})}});
+    return {{"name", "Wall " + std::to_string(x0) + "," + std::to_string(y0)},
+            {"layer", "Walls"},
+            {"position", frame.AtCentre(x0 + (width - 1) / 2.0, y0 + (height - 1) / 2.0)},
+            {"components",
+             json::array({{{"type", "BoxCollider2D"}, {"size", json::array({width, height})}}})},
+            {"children", tiles}};
+}
+
+/// Walls as few colliders: every horizontal run of two or more cells is one block, and the
+/// cells left over (the walls that run up and down) join into vertical blocks.
 json Walls(const LevelMap& map, const Frame& frame) {
-    json runs = json::array();
+    json blocks = json::array();
+    std::vector<std::vector<bool>> used(map.Height(), std::vector<bool>(map.Width(), false));
     for (int y = 0; y < map.Height(); ++y) {
         for (int x = 0; x < map.Width();) {
-            if (!IsWall(map.At(x, y))) {
-                ++x;
-                continue;
-            }
             int end = x;
             while (IsWall(map.At(end, y))) ++end;
-            const int length = end - x;
-            json tiles = json::array();
-            for (int i = 0; i < length; ++i) {
-                tiles.push_back({{"name", "Tile"},
-                                 {"position", json::array({i - (length - 1) / 2.0, 0})},
-                                 {"components", json::array({Sprite("wall", 1)})}});
+            if (end - x >= 2) {
+                for (int i = x; i < end; ++i) used[y][i] = true;
+                blocks.push_back(WallBlock(x, y, end - x, 1, frame));
             }
-            runs.push_back({{"name", "Wall " + std::to_string(x) + "," + std::to_string(y)},
-                            {"layer", "Walls"},
-                            {"position", frame.AtCentre(x + (length - 1) / 2.0, y)},
-                            {"components", json::array({{{"type", "BoxCollider2D"},
-                                                         {"size", json::array({length, 1})}}})},
-                            {"children", tiles}});
-            x = end;
+            x = std::max(end, x + 1);
         }
     }
-    return {{"name", "Walls"}, {"children", runs}};
+    for (int x = 0; x < map.Width(); ++x) {
+        for (int y = 0; y < map.Height();) {
+            int end = y;
+            while (end < map.Height() && IsWall(map.At(x, end)) && !used[end][x]) ++end;
+            if (end > y) blocks.push_back(WallBlock(x, y, 1, end - y, frame));
+            y = std::max(end, y + 1);
+        }
+    }
+    return {{"name", "Walls"}, {"children", blocks}};
 }
 
 struct DoorRun {

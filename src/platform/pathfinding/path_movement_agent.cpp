@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
+#include "platform/core/weak.h"
 #include "platform/pathfinding/path_request_agent.h"
 #include "platform/scene/type_builder.h"
 
@@ -38,8 +39,13 @@ Routine PathMovementAgent::Replan() {
 
 void PathMovementAgent::SearchPath() {
     if (!requests_ || !requests_->IsDone()) return;
+    // The request agent may outlive this component (it can be removed on its own).
+    Weak<PathMovementAgent> self(this);
     requests_->RequestPath(GetTransform().Position(), Vector3(Goal()),
-                           [this](const PathResult& result) { OnPathComplete(result); });
+                           [self](const PathResult& result) {
+                               if (PathMovementAgent* agent = self.Get())
+                                   agent->OnPathComplete(result);
+                           });
 }
 
 Vector2 PathMovementAgent::Goal() const {

@@ -175,7 +175,11 @@ void BM_BotPlaysWorld1_2(benchmark::State& state) {
     double loadSeconds = 0.0;
     double playCpuSeconds = 0.0;
     for (auto _ : state) {
-        const fs::path data = fs::temp_directory_path() / "strainbreaker_bench_bot";
+        // Second argument: 1 keeps the data folder in memory (/dev/shm), so that the three
+        // flushed saves of the run do not wait for this machine's disk.
+        const bool inMemory = state.range(1) == 1 && fs::is_directory("/dev/shm");
+        const fs::path data = (inMemory ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                              "strainbreaker_bench_bot";
         fs::remove_all(data);
         EngineConfig config;
         config.assetsFolder = GameAssets();
@@ -189,7 +193,7 @@ void BM_BotPlaysWorld1_2(benchmark::State& state) {
         }
         auto& bot = engine.Service<AutoplayBot>();
         bot.printReports = false;
-        // Argument: path-finding workers, or -1 for the engine's default (two).
+        // First argument: path-finding workers, or -1 for the engine's default (two).
         if (state.range(0) >= 0)
             engine.Service<PathfindingService>().SetWorkerCount(static_cast<int>(state.range(0)));
         const auto loaded = std::chrono::steady_clock::now();
@@ -214,7 +218,10 @@ void BM_BotPlaysWorld1_2(benchmark::State& state) {
     state.counters["x_realtime_with_load"] =
         gameSeconds / std::max(1e-9, playSeconds + loadSeconds);
 }
-BENCHMARK(BM_BotPlaysWorld1_2)->Arg(-1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotPlaysWorld1_2)
+    ->ArgsProduct({{-1, 0}, {0, 1}})
+    ->ArgNames({"workers", "memory_data"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sb

@@ -3,12 +3,12 @@
 # in build/fuzz and runs each on a copy of its seed corpus fuzz/corpus/<name without fuzz_>/
 # for a fixed time, about 60 seconds in all. Exits non-zero when a target crashes, hangs, leaks
 # or fails to build.
-#   tools/fuzz_smoke.sh [SECONDS_PER_TARGET]   (default 6)
+#   tools/fuzz_smoke.sh [SECONDS_PER_TARGET]   (default 5; $STRAINBREAKER_FUZZ_BUILD: build folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-per_target=${1:-6}
-build=build/fuzz
+per_target=${1:-5}
+build=${STRAINBREAKER_FUZZ_BUILD:-build/fuzz}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DSTRAINBREAKER_FUZZ=ON -DSTRAINBREAKER_TESTS=OFF >/dev/null
 

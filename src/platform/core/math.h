@@ -73,4 +73,12 @@ struct Color {
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 constexpr float kRadiansToDegrees = 180.0f / 3.14159265358979323846f;
 
+/// `v` turned counter-clockwise by `degrees`.
+inline Vector2 Rotate(Vector2 v, float degrees) {
+    const float r = degrees * kDegreesToRadians;
+    const float c = std::cos(r);
+    const float s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
 }  // namespace sb

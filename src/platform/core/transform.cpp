@@ -8,17 +8,6 @@
 
 namespace sb {
 
-namespace {
-
-Vector2 Rotate(Vector2 v, float degrees) {
-    const float r = degrees * kDegreesToRadians;
-    const float c = std::cos(r);
-    const float s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
-}  // namespace
-
 Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 p = local;
     for (const Transform* t = this; t; t = t->parent_) {

@@ -56,13 +56,6 @@ float HalfExtent(float size) {
     return IsFinite(size) ? std::max(std::abs(size) * 0.5f, kMinHalfExtent) : kMinHalfExtent;
 }
 
-Vector2 Rotate(Vector2 v, float degrees) {
-    const float r = degrees * kDegreesToRadians;
-    const float c = std::cos(r);
-    const float s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
 struct Pose {
     Vector2 position;
     float degrees = 0.0f;

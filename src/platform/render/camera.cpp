@@ -14,17 +14,6 @@ SB_REGISTER_COMPONENT(Camera) {
         .Field("backgroundColor", &Camera::backgroundColor);
 }
 
-namespace {
-
-Vector2 Rotate(Vector2 v, float degrees) {
-    const float r = degrees * kDegreesToRadians;
-    const float c = std::cos(r);
-    const float s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
-}  // namespace
-
 Vector2 Camera::ViewSize() const {
     const float height = 2.0f * orthographicSize;
     return {height * aspect, height};

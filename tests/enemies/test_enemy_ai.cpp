@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EnemyFacingTest,
                          ::testing::Values(FacingCase{"Right", {8.5f, 0.5f}, -1.0f},
                                            FacingCase{"Left", {-7.5f, 0.5f}, 1.0f},
                                            FacingCase{"Up", {0.5f, 8.5f}, 0.5f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace sb::testing

@@ -284,7 +284,9 @@ TEST_F(LevelControllerTest, MessagesLastThreeAndAQuarterSecondsEach) {
     for (const auto& [left, oldest] : later) {
         Step(left == 2 ? 8 : 24, 0.0125f);  // 3.3 s, then 3.6 s and 3.9 s
         ASSERT_EQ(grid.ChildCount(), static_cast<size_t>(left));
-        if (oldest) EXPECT_EQ(grid.GetChild(0)->GetObject().GetComponent<Text>()->text, oldest);
+        if (oldest) {
+            EXPECT_EQ(grid.GetChild(0)->GetObject().GetComponent<Text>()->text, oldest);
+        }
     }
 }
 

@@ -46,7 +46,9 @@ TEST_F(CameraFollowTest, EasesOntoAStillTargetWithoutPassingIt) {
         EXPECT_GE(Gap(), 0.0f);
         EXPECT_LE(Gap(), lastGap);
         lastGap = Gap();
-        if (step == 10) EXPECT_NEAR(Gap(), 1.02f, 0.02f) << "after 0.2 s";
+        if (step == 10) {
+            EXPECT_NEAR(Gap(), 1.02f, 0.02f) << "after 0.2 s";
+        }
     }
     EXPECT_NEAR(Gap(), 0.04f, 0.01f) << "after 0.5 s";
     EXPECT_FLOAT_EQ(CameraTransform().Position().y, 0.0f);

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Short bounded fuzz pass: builds every fuzz/*.cpp target with clang (libFuzzer, ASan, UBSan)
 # in build/fuzz and runs each on a copy of its seed corpus fuzz/corpus/<name without fuzz_>/
-# for a fixed time, about 60 seconds in all. Exits non-zero when a target crashes, hangs, leaks
-# or fails to build.
-#   tools/fuzz_smoke.sh [SECONDS_PER_TARGET]   (default 5; $STRAINBREAKER_FUZZ_BUILD: build folder)
+# for a fixed number of inputs from a fixed seed, so that every run of ./test tries the same
+# inputs (a red run can be repeated), with a time cap per target as a guard. Exits non-zero when
+# a target crashes, hangs, leaks or fails to build.
+#   tools/fuzz_smoke.sh [INPUTS_PER_TARGET]   (default 3000; $STRAINBREAKER_FUZZ_BUILD: build folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-per_target=${1:-5}
+per_target=${1:-3000}
+seconds_cap=20
 build=${STRAINBREAKER_FUZZ_BUILD:-build/fuzz}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DSTRAINBREAKER_FUZZ=ON -DSTRAINBREAKER_TESTS=OFF >/dev/null
@@ -31,9 +33,10 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   # A copy: new inputs found during the pass must not land in the repository.
   [ -d "$corpus" ] && cp -r "$corpus/." "$work/$target/"
-  echo "fuzz smoke: $target for ${per_target}s"
+  echo "fuzz smoke: $target, ${per_target} inputs"
   # TMPDIR: the targets' temporary folders go with $work even when a target crashes.
-  if ! TMPDIR="$work" "$build/$target" -max_total_time="$per_target" -max_len=8192 -timeout=10 \
+  if ! TMPDIR="$work" "$build/$target" -seed=1 -runs="$per_target" -max_total_time="$seconds_cap" \
+      -max_len=8192 -timeout=10 \
       -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$work/$target-" "$work/$target" >"$work/$target.log" 2>&1; then
     echo "fuzz smoke: $target FAILED; its log ends:" >&2

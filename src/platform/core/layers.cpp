@@ -1,5 +1,6 @@
 #include "platform/core/layers.h"
 
+#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -25,10 +26,8 @@ void Layers::LoadFile(const std::filesystem::path& file) {
     }
     for (const auto& [key, value] : doc.items()) {
         int layer = -1;
-        try {
-            layer = std::stoi(key);
-        } catch (...) {
-        }
+        const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), layer);
+        if (error != std::errc() || end != key.data() + key.size()) layer = -1;
         if (layer < 0 || layer >= kCount || !value.is_string()) {
             Log::Error("layers file " + file.string() + ": bad entry '" + key + "'");
             continue;

@@ -228,9 +228,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     static void ReadIterations(const nlohmann::json& doc, const char* key, int& out,
                                const std::filesystem::path& file) {
         if (!doc.contains(key)) return;
-        if (doc[key].is_number_integer() && doc[key].get<int>() >= 1 &&
-            doc[key].get<int>() <= 100) {
-            out = doc[key].get<int>();
+        if (const auto n = WholeNumberIn(doc[key], 1, 100)) {
+            out = *n;
         } else {
             Log::Error("physics settings " + file.string() + ": '" + key +
                        "' is not a whole number from 1 to 100");
@@ -239,9 +238,18 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
     std::optional<int> LayerByName(const nlohmann::json& value) const {
         if (value.is_string()) return engine.GetLayers().Find(value.get<std::string>());
-        if (value.is_number_integer() && value.get<int>() >= 0 && value.get<int>() < Layers::kCount)
-            return value.get<int>();
-        return std::nullopt;
+        return WholeNumberIn(value, 0, Layers::kCount - 1);
+    }
+
+    /// A whole number from `low` to `high`; read as 64 bits first, so that a huge one cannot
+    /// wrap round into the range.
+    static std::optional<int> WholeNumberIn(const nlohmann::json& value, int low, int high) {
+        if (!value.is_number_integer()) return std::nullopt;
+        if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(high))
+            return std::nullopt;
+        const int64_t n = value.get<int64_t>();
+        if (n < low || n > high) return std::nullopt;
+        return static_cast<int>(n);
     }
 
     void ReadIgnoredPairs(const nlohmann::json& pairs, const std::filesystem::path& file) {

@@ -84,14 +84,16 @@ TEST_F(RaycastTest, OverlapQueriesListCollidersInEntryOrder) {
 TEST_F(PhysicsTest, SettingsFileSetsTheLayerMatrixAndBadEntriesAreReported) {
     WriteAsset("layers.json", R"({"8": "Player", "10": "PlayerBullet"})");
     WriteAsset("physics.json", R"({"ignoreLayerCollisions": [["Player", "PlayerBullet"],
-        ["Player", "Nowhere"], [8]], "queriesHitTriggers": false, "velocityIterations": "many"})");
+        ["Player", "Nowhere"], [8], [4294967297, 8]], "queriesHitTriggers": false,
+        "velocityIterations": "many", "positionIterations": 4294967297})");
     LogCapture capture;
     MakeEngine();
     EXPECT_TRUE(World().GetIgnoreLayerCollision(10, 8));
     EXPECT_FALSE(World().GetIgnoreLayerCollision(8, 8));
     EXPECT_FALSE(World().CollisionMask(8).Contains(10));
     EXPECT_FALSE(World().QueriesHitTriggers());
-    EXPECT_EQ(capture.Count(LogLevel::Error), 3);
+    EXPECT_FALSE(World().GetIgnoreLayerCollision(1, 8)) << "a huge layer number does not wrap to 1";
+    EXPECT_EQ(capture.Count(LogLevel::Error), 5);
 
     WriteAsset("physics.json", "{not json");
     MakeEngine();

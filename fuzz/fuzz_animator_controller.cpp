@@ -19,10 +19,7 @@ sb::fuzz::TemporaryAssets& Folder() {
     return folder;
 }
 
-[[noreturn]] void Fail(const char* why) {
-    std::fprintf(stderr, "fuzz: %s\n", why);
-    std::abort();
-}
+using sb::fuzz::Fail;
 
 void CheckAnimator(const sb::Animator& animator, const sb::AnimatorController& controller) {
     if (controller.FindState(animator.CurrentState()) < 0) Fail("the animator left the states");

@@ -26,6 +26,12 @@
 
 namespace sb::fuzz {
 
+/// Ends the run as a finding, with the reason on standard error.
+[[noreturn]] inline void Fail(const char* why) {
+    std::fprintf(stderr, "fuzz: %s\n", why);
+    std::abort();
+}
+
 /// Writes `bytes` to `file`, creating its folder.
 inline void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
     std::filesystem::create_directories(file.parent_path());

@@ -18,10 +18,7 @@ sb::fuzz::TemporaryAssets& Folder() {
     return folder;
 }
 
-[[noreturn]] void Fail(const char* why) {
-    std::fprintf(stderr, "fuzz: %s\n", why);
-    std::abort();
-}
+using sb::fuzz::Fail;
 
 void CheckLayers(const sb::Layers& layers) {
     for (int i = 0; i < sb::Layers::kCount; ++i) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz_assets.h"
 #include "platform/pathfinding/a_star_search.h"
 #include "platform/pathfinding/grid_map.h"
 #include "platform/pathfinding/grid_path.h"
@@ -18,10 +19,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* why) {
-    std::fprintf(stderr, "fuzz: %s\n", why);
-    std::abort();
-}
+using sb::fuzz::Fail;
 
 void SearchBothWays(const sb::GridMap& map) {
     sb::GridCell first{-1, -1};

@@ -18,10 +18,7 @@ sb::fuzz::TemporaryAssets& Folder() {
     return folder;
 }
 
-[[noreturn]] void Fail(const char* why) {
-    std::fprintf(stderr, "fuzz: %s\n", why);
-    std::abort();
-}
+using sb::fuzz::Fail;
 
 constexpr const char* kProbe = "fuzz probe";
 

@@ -20,10 +20,7 @@ sb::fuzz::TemporaryAssets& Folder() {
     return folder;
 }
 
-[[noreturn]] void Fail(const char* why) {
-    std::fprintf(stderr, "fuzz: %s\n", why);
-    std::abort();
-}
+using sb::fuzz::Fail;
 
 constexpr const char* kStage = R"({"objects": [
     {"name": "Boss", "active": false, "position": [0, 0, 5],

@@ -21,10 +21,7 @@ sb::fuzz::TemporaryAssets& Folder() {
     return folder;
 }
 
-[[noreturn]] void Fail(const char* why) {
-    std::fprintf(stderr, "fuzz: %s\n", why);
-    std::abort();
-}
+using sb::fuzz::Fail;
 
 void CheckPictures(const sb::VideoClip& clip) {
     const double length = clip.Length();

@@ -19,10 +19,7 @@ sb::fuzz::TemporaryAssets& Folder() {
     return folder;
 }
 
-[[noreturn]] void Fail(const char* why) {
-    std::fprintf(stderr, "fuzz: %s\n", why);
-    std::abort();
-}
+using sb::fuzz::Fail;
 
 void CheckClip(const sb::AudioClip& clip, size_t fileSize) {
     if (clip.SampleRate() <= 0 || clip.Channels() <= 0) Fail("no sample rate or channels");

@@ -43,11 +43,6 @@ float SpeedChange(int difficulty) {
     }
 }
 
-int SavedDifficulty() {
-    const GlobalController* global = GlobalController::instance;
-    return global ? global->playerSaveState.difficulty : PlayerSaveState{}.difficulty;
-}
-
 }  // namespace
 
 void EnemyAI::Start() {
@@ -57,7 +52,7 @@ void EnemyAI::Start() {
     rb = GetComponent<Rigidbody2D>();
     canMove = false;
     if (!target) target.Reset(GetEngine().FindWithTag(names::kPlayerTag));
-    speed += SpeedChange(SavedDifficulty());
+    speed += SpeedChange(GlobalController::SavedDifficulty());
 }
 
 void EnemyAI::OnEnable() {

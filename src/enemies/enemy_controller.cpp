@@ -64,11 +64,6 @@ float DamageChange(int difficulty) {
     }
 }
 
-int SavedDifficulty() {
-    const GlobalController* global = GlobalController::instance;
-    return global ? global->playerSaveState.difficulty : PlayerSaveState{}.difficulty;
-}
-
 bool IsPartOfPlayer(const Collider2D& collider) {
     const SceneObject* parent = collider.GetObject().Parent();
     return parent && parent->CompareTag(names::kPlayerTag);
@@ -95,7 +90,7 @@ void EnemyController::Start() {
         engine.Service<PhysicsWorld>().IgnoreLayerCollision(GetObject().layer, bulletLayer);
     }
 
-    damage += DamageChange(SavedDifficulty());
+    damage += DamageChange(GlobalController::SavedDifficulty());
 }
 
 void EnemyController::Update() {

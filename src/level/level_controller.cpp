@@ -27,10 +27,6 @@ constexpr float kMessageLifetime = 3.25f;
 constexpr size_t kChaseFromAnywhereCount = 5;
 constexpr const char* kTutorialQuestion = "Would you like to see the tutorial prompts?";
 
-PlayerSaveState* SaveRecord() {
-    return GlobalController::instance ? &GlobalController::instance->playerSaveState : nullptr;
-}
-
 void SetActiveIfSet(SceneObject* object, bool active) {
     if (object) object->SetActive(active);
 }
@@ -149,7 +145,7 @@ void LevelController::PlayerReady() {
 }
 
 void LevelController::InitLevel() {
-    PlayerSaveState* record = SaveRecord();
+    PlayerSaveState* record = GlobalController::SaveRecord();
     if (record) {
         record->currentWorld = world;
         record->currentLevel = GetEngine().ActiveSceneName();
@@ -209,7 +205,7 @@ void LevelController::Lose() {
 }
 
 void LevelController::RestartFromCheckpoint() {
-    PlayerSaveState* record = SaveRecord();
+    PlayerSaveState* record = GlobalController::SaveRecord();
     if (!record) return;
     const std::string checkpoint = record->currentCheckpoint;
     if (checkpoint.find('_') == std::string::npos) return;  // also covers no checkpoint at all

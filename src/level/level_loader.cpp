@@ -24,9 +24,7 @@ SB_REGISTER_COMPONENT(LevelLoader) {
 
 Routine LevelLoader::LoadLevel(std::string level) {
     const Weak<LevelLoader> self(this);
-    PlayerSaveState* record =
-        GlobalController::instance ? &GlobalController::instance->playerSaveState : nullptr;
-    if (record) StorePlayer(*record);
+    if (PlayerSaveState* record = GlobalController::SaveRecord()) StorePlayer(*record);
     if (transition) transition->SetTrigger("start");
     if (record) record->previousLevel = GetEngine().ActiveSceneName();
 

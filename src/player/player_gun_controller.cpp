@@ -85,10 +85,6 @@ bool IsUnlocked(const PlayerSaveState& save, WeaponType type) {
     return false;
 }
 
-PlayerSaveState* SaveRecord() {
-    return GlobalController::instance ? &GlobalController::instance->playerSaveState : nullptr;
-}
-
 /// The save record's spare rounds of a firearm; nothing for the knife and the flamethrower.
 int* SavedPoolOf(PlayerSaveState& save, WeaponType type) {
     switch (type) {
@@ -177,7 +173,7 @@ Firearm* PlayerGunController::FindFirearm(WeaponType type) const {
 }
 
 bool PlayerGunController::SetActiveFirearm(WeaponType weaponType) {
-    PlayerSaveState* save = SaveRecord();
+    PlayerSaveState* save = GlobalController::SaveRecord();
     if (!save || !IsUnlocked(*save, weaponType)) return false;
     Firearm* chosen = FindFirearm(weaponType);
     if (!chosen) {
@@ -209,7 +205,7 @@ void PlayerGunController::DeactivateOtherFirearms() {
 }
 
 void PlayerGunController::SetActiveFireArmStats() {
-    PlayerSaveState* save = SaveRecord();
+    PlayerSaveState* save = GlobalController::SaveRecord();
     if (!save || !activeFirearm) return;
     const std::optional<WeaponStats>* stats = nullptr;
     switch (activeFirearm->weaponType) {
@@ -336,7 +332,7 @@ void PlayerGunController::FinishReload() {
     if (!pool) return;  // the knife and the flamethrower hold no rounds
     const int capacity = activeFirearm->magazineCapacity;
     const int magazine = activeFirearm->currentAmmo;
-    PlayerSaveState* save = SaveRecord();
+    PlayerSaveState* save = GlobalController::SaveRecord();
     if (type == WeaponType::Shotgun) {
         // One shell per animation; the next one starts its own.
         if (magazine < capacity && *pool >= 1) {
@@ -370,7 +366,8 @@ void PlayerGunController::UpdateAmmoText() {
 void PlayerGunController::CollectAmmo(WeaponType type, int amount) {
     if (int* pool = PoolOf(type)) {
         *pool += amount;
-        if (PlayerSaveState* save = SaveRecord()) *SavedPoolOf(*save, type) += amount;
+        if (PlayerSaveState* save = GlobalController::SaveRecord())
+            *SavedPoolOf(*save, type) += amount;
     }
     UpdateAmmoText();
     if (TutorialHintsWanted()) {

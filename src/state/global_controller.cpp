@@ -34,6 +34,14 @@ SB_REGISTER_COMPONENT(GlobalController) {
 
 GlobalController* GlobalController::instance = nullptr;
 
+PlayerSaveState* GlobalController::SaveRecord() {
+    return instance ? &instance->playerSaveState : nullptr;
+}
+
+int GlobalController::SavedDifficulty() {
+    return instance ? instance->playerSaveState.difficulty : PlayerSaveState{}.difficulty;
+}
+
 GlobalController::~GlobalController() {
     // Engines come and go in tests and tools; a dead instance must not outlive its engine.
     if (instance == this) instance = nullptr;

@@ -27,6 +27,10 @@ class GlobalController : public Component {
 
     /// The live controller; null until the first one is created.
     static GlobalController* instance;
+    /// The live controller's record, or null when there is no controller (a bare test scene).
+    static PlayerSaveState* SaveRecord();
+    /// The record's difficulty, or a new record's when there is no controller.
+    static int SavedDifficulty();
 
     ~GlobalController() override;
     void Awake() override;

@@ -24,7 +24,8 @@ SB_REGISTER_COMPONENT(LevelLoader) {
 
 Routine LevelLoader::LoadLevel(std::string level) {
     const Weak<LevelLoader> self(this);
-    if (PlayerSaveState* record = GlobalController::SaveRecord()) StorePlayer(*record);
+    PlayerSaveState* record = GlobalController::SaveRecord();
+    if (record) StorePlayer(*record);
     if (transition) transition->SetTrigger("start");
     if (record) record->previousLevel = GetEngine().ActiveSceneName();
 

@@ -42,8 +42,6 @@ SB_REGISTER_COMPONENT(EnemyController) {
 
 namespace {
 
-/// 180/pi rounded to seven digits, a hair above kRadiansToDegrees, as the player's aim uses.
-constexpr float kAtanToDegrees = 57.29578f;
 constexpr float kBurstInterval = 0.1f;
 constexpr float kSplitInterval = 0.1f;
 constexpr float kSplitOffset = 0.5f;

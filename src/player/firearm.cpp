@@ -36,7 +36,6 @@ SB_REGISTER_COMPONENT(Firearm) {
 
 namespace {
 
-constexpr float kAtanToDegrees = 57.29578f;
 constexpr float kMuzzleFlashSeconds = 0.2f;
 constexpr int kFewestPellets = 4;
 constexpr int kMostPelletsExcluded = 6;

@@ -39,7 +39,6 @@ SB_REGISTER_COMPONENT(PlayerController) {
 
 namespace {
 
-constexpr float kAtanToDegrees = 57.29578f;
 constexpr float kTurnDeflection = 0.1f;
 constexpr float kArrowStopDistance = 2.0f;
 constexpr int kFirstLevelWithArrow = 3;

@@ -72,6 +72,9 @@ struct Color {
 
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 constexpr float kRadiansToDegrees = 180.0f / 3.14159265358979323846f;
+/// 180/pi rounded to seven digits, a hair above kRadiansToDegrees: what aim and facing angles
+/// are computed with, so that they match the game's tuned values to the last bit.
+constexpr float kAtanToDegrees = 57.29578f;
 
 /// `v` turned counter-clockwise by `degrees`.
 inline Vector2 Rotate(Vector2 v, float degrees) {

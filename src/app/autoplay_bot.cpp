@@ -230,23 +230,9 @@ void AutoplayBot::ManageWeapons(Level& level) {
     PlayerGunController* guns = level.guns.Get();
     if (!guns || !guns->HasLoaded() || !guns->activeFirearm) return;
     const Firearm& active = *guns->activeFirearm;
-    int pool = 0;
-    switch (active.weaponType) {
-        case WeaponType::Pistol:
-            pool = guns->totalPistolAmmo;
-            break;
-        case WeaponType::Shotgun:
-            pool = guns->totalShotgunAmmo;
-            break;
-        case WeaponType::Rifle:
-            pool = guns->totalRifleAmmo;
-            break;
-        default:
-            break;
-    }
-    const bool firearm = active.weaponType == WeaponType::Pistol ||
-                         active.weaponType == WeaponType::Shotgun ||
-                         active.weaponType == WeaponType::Rifle;
+    const int* reserve = guns->PoolOf(active.weaponType);
+    const int pool = reserve ? *reserve : 0;
+    const bool firearm = IsFirearm(active.weaponType);
     const double now = GetEngine().Time().time;
     const bool empty = firearm && active.currentAmmo <= 0;
     if (!empty) level.emptySince = -1.0;

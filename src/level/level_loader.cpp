@@ -35,27 +35,15 @@ Routine LevelLoader::LoadLevel(std::string level) {
     if (!GetEngine().LoadScene(level)) GetEngine().LoadScene(names::kLevelLoaderFallbackScene);
 }
 
-namespace {
-
-/// The magazine of the loadout's first firearm of `type`; `kept` when it has none.
-int LoadedAmmo(const PlayerGunController& loadout, WeaponType type, int kept) {
-    for (const Firearm* firearm : loadout.allFirearms) {
-        if (firearm && firearm->weaponType == type) return firearm->currentAmmo;
-    }
-    return kept;
-}
-
-}  // namespace
-
 void LevelLoader::StorePlayer(PlayerSaveState& record) const {
     // Without a loadout neither the magazines nor the player's health bar are known; the
     // record keeps what it has.
     if (!gunController) return;
-    record.loadedPistolAmmo =
-        LoadedAmmo(*gunController, WeaponType::Pistol, record.loadedPistolAmmo);
-    record.loadedRifleAmmo = LoadedAmmo(*gunController, WeaponType::Rifle, record.loadedRifleAmmo);
-    record.loadedShotgunAmmo =
-        LoadedAmmo(*gunController, WeaponType::Shotgun, record.loadedShotgunAmmo);
+    // A firearm missing from the loadout keeps the magazine the record has.
+    for (WeaponType type : kFirearmTypes) {
+        if (const Firearm* firearm = gunController->FindFirearm(type))
+            *record.LoadedOf(type) = firearm->currentAmmo;
+    }
     const PlayerController* player = gunController->playerController;
     if (player && player->Healthbar) record.health = player->Healthbar->value;
 }

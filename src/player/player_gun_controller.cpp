@@ -69,36 +69,6 @@ int IconIndexOf(WeaponType type) {
     return -1;
 }
 
-bool IsUnlocked(const PlayerSaveState& save, WeaponType type) {
-    switch (type) {
-        case WeaponType::Pistol:
-            return save.unlockedPistol;
-        case WeaponType::Shotgun:
-            return save.unlockedShotgun;
-        case WeaponType::Rifle:
-            return save.unlockedRIfle;
-        case WeaponType::Mele:
-            return true;
-        case WeaponType::Flamethrower:
-            return save.unlockedFlamethrower;
-    }
-    return false;
-}
-
-/// The save record's spare rounds of a firearm; nothing for the knife and the flamethrower.
-int* SavedPoolOf(PlayerSaveState& save, WeaponType type) {
-    switch (type) {
-        case WeaponType::Pistol:
-            return &save.totalPistolAmmo;
-        case WeaponType::Shotgun:
-            return &save.totalShotgunAmmo;
-        case WeaponType::Rifle:
-            return &save.totalRifleAmmo;
-        default:
-            return nullptr;
-    }
-}
-
 void SetTrigger(Animator* anim, const std::string& name) {
     if (anim) anim->SetTrigger(name);
 }
@@ -136,27 +106,19 @@ Routine PlayerGunController::LoadPlayerInfo() {
 }
 
 void PlayerGunController::LoadPlayer() {
-    PlayerSaveState& save = GlobalController::instance->playerSaveState;
-    totalRifleAmmo = save.totalRifleAmmo;
-    totalPistolAmmo = save.totalPistolAmmo;
-    totalShotgunAmmo = save.totalShotgunAmmo;
+    const PlayerSaveState& save = GlobalController::instance->playerSaveState;
+    for (WeaponType type : kFirearmTypes) *PoolOf(type) = *save.ReserveOf(type);
     SetActiveFirearm(save.lastSelectedWeapon);
-    if (Firearm* pistol = FindFirearm(WeaponType::Pistol))
-        pistol->currentAmmo = save.loadedPistolAmmo;
-    if (Firearm* rifle = FindFirearm(WeaponType::Rifle)) rifle->currentAmmo = save.loadedRifleAmmo;
-    if (Firearm* shotgun = FindFirearm(WeaponType::Shotgun))
-        shotgun->currentAmmo = save.loadedShotgunAmmo;
-    totalPistolAmmo = std::max(totalPistolAmmo, 0);
-    totalRifleAmmo = std::max(totalRifleAmmo, 0);
-    totalShotgunAmmo = std::max(totalShotgunAmmo, 0);
-    if (save.isRespawn) {
+    for (WeaponType type : kFirearmTypes) {
+        if (Firearm* firearm = FindFirearm(type)) firearm->currentAmmo = *save.LoadedOf(type);
+    }
+    for (WeaponType type : kFirearmTypes) {
+        int& pool = *PoolOf(type);
+        pool = std::max(pool, 0);
         // A respawn tops the pools up here only; the save record follows as they change.
-        if (save.unlockedPistol && totalPistolAmmo <= kRespawnPistolAmmo)
-            totalPistolAmmo = kRespawnPistolAmmo;
-        if (save.unlockedRIfle && totalRifleAmmo <= kRespawnRifleAmmo)
-            totalRifleAmmo = kRespawnRifleAmmo;
-        if (save.unlockedShotgun && totalShotgunAmmo <= kRespawnShotgunAmmo)
-            totalShotgunAmmo = kRespawnShotgunAmmo;
+        const int respawnPool =
+            *OfFirearm(type, &kRespawnPistolAmmo, &kRespawnShotgunAmmo, &kRespawnRifleAmmo);
+        if (save.isRespawn && save.IsUnlocked(type) && pool <= respawnPool) pool = respawnPool;
     }
     FinishReload();
     loaded = true;
@@ -174,7 +136,7 @@ Firearm* PlayerGunController::FindFirearm(WeaponType type) const {
 
 bool PlayerGunController::SetActiveFirearm(WeaponType weaponType) {
     PlayerSaveState* save = GlobalController::SaveRecord();
-    if (!save || !IsUnlocked(*save, weaponType)) return false;
+    if (!save || !save->IsUnlocked(weaponType)) return false;
     Firearm* chosen = FindFirearm(weaponType);
     if (!chosen) {
         Log::Warning("PlayerGunController: no firearm of type " + WeaponTypeName(weaponType) +
@@ -207,21 +169,9 @@ void PlayerGunController::DeactivateOtherFirearms() {
 void PlayerGunController::SetActiveFireArmStats() {
     PlayerSaveState* save = GlobalController::SaveRecord();
     if (!save || !activeFirearm) return;
-    const std::optional<WeaponStats>* stats = nullptr;
-    switch (activeFirearm->weaponType) {
-        case WeaponType::Pistol:
-            stats = &save->pistol;
-            break;
-        case WeaponType::Shotgun:
-            stats = &save->shotgun;
-            break;
-        case WeaponType::Rifle:
-            stats = &save->rifle;
-            break;
-        default:
-            return;  // the knife and the flamethrower keep their scene values
-    }
-    if (!stats->has_value()) return;
+    const std::optional<WeaponStats>* stats = save->StatsOf(activeFirearm->weaponType);
+    // The knife and the flamethrower keep their scene values.
+    if (!stats || !stats->has_value()) return;
     activeFirearm->damage = (*stats)->damage;
     activeFirearm->rateOfFire = (*stats)->rateOfFire;
     activeFirearm->magazineCapacity = (*stats)->magazineSize;
@@ -296,16 +246,11 @@ void PlayerGunController::Shoot() {
 // --- reloading --------------------------------------------------------------------------
 
 int* PlayerGunController::PoolOf(WeaponType type) {
-    switch (type) {
-        case WeaponType::Pistol:
-            return &totalPistolAmmo;
-        case WeaponType::Shotgun:
-            return &totalShotgunAmmo;
-        case WeaponType::Rifle:
-            return &totalRifleAmmo;
-        default:
-            return nullptr;
-    }
+    return OfFirearm(type, &totalPistolAmmo, &totalShotgunAmmo, &totalRifleAmmo);
+}
+
+const int* PlayerGunController::PoolOf(WeaponType type) const {
+    return OfFirearm(type, &totalPistolAmmo, &totalShotgunAmmo, &totalRifleAmmo);
 }
 
 void PlayerGunController::Reload() {
@@ -350,7 +295,7 @@ void PlayerGunController::FinishReload() {
             *pool = 0;
         }
     }
-    if (save) *SavedPoolOf(*save, type) = *pool;
+    if (save) *save->ReserveOf(type) = *pool;
     UpdateAmmoText();
 }
 
@@ -367,7 +312,7 @@ void PlayerGunController::CollectAmmo(WeaponType type, int amount) {
     if (int* pool = PoolOf(type)) {
         *pool += amount;
         if (PlayerSaveState* save = GlobalController::SaveRecord())
-            *SavedPoolOf(*save, type) += amount;
+            *save->ReserveOf(type) += amount;
     }
     UpdateAmmoText();
     if (TutorialHintsWanted()) {
@@ -378,9 +323,9 @@ void PlayerGunController::CollectAmmo(WeaponType type, int amount) {
 
 void PlayerGunController::SaveAmmo() {
     if (!GlobalController::instance) return;
-    GlobalController::instance->UpdateAmmo({{WeaponType::Pistol, totalPistolAmmo},
-                                            {WeaponType::Shotgun, totalShotgunAmmo},
-                                            {WeaponType::Rifle, totalRifleAmmo}});
+    GlobalController::AmmoMap pools;
+    for (WeaponType type : kFirearmTypes) pools.emplace_back(type, *PoolOf(type));
+    GlobalController::instance->UpdateAmmo(pools);
 }
 
 // --- the level --------------------------------------------------------------------------

@@ -57,6 +57,12 @@ class PlayerGunController : public Component {
     /// Hands the three pools to the global controller, which saves them.
     void SaveAmmo();
 
+    /// The loadout's first firearm of the type; null when it has none.
+    Firearm* FindFirearm(WeaponType type) const;
+    /// The reserve pool of a firearm; null for the knife and the flamethrower.
+    int* PoolOf(WeaponType type);
+    const int* PoolOf(WeaponType type) const;
+
     bool IsReloading() const { return isReloading; }
     /// True once the save record has been applied (the level may start).
     bool HasLoaded() const { return loaded; }
@@ -71,8 +77,6 @@ class PlayerGunController : public Component {
     void WeaponUnlocked(WeaponType newWeapon);
     /// The first world's first level, with the prompts asked for.
     bool TutorialHintsWanted() const;
-    Firearm* FindFirearm(WeaponType type) const;
-    int* PoolOf(WeaponType type);
     bool PlayerIsLocked() const;
     Animator* Anim() const;
     sb::LevelController* Level() const;

@@ -64,17 +64,7 @@ GlobalController& GlobalController::Live() {
 }
 
 std::optional<WeaponStats>* GlobalController::EntryFor(WeaponType type) {
-    PlayerSaveState& s = Live().playerSaveState;
-    switch (type) {
-        case WeaponType::Pistol:
-            return &s.pistol;
-        case WeaponType::Shotgun:
-            return &s.shotgun;
-        case WeaponType::Rifle:
-            return &s.rifle;
-        default:
-            return nullptr;
-    }
+    return Live().playerSaveState.StatsOf(type);
 }
 
 void GlobalController::Setup() {
@@ -147,23 +137,9 @@ void GlobalController::UnlockWeapon(WeaponType type) {
     std::optional<WeaponStats>* entry = EntryFor(type);
     if (entry && entry->has_value()) {
         WeaponStats& stats = **entry;
-        switch (type) {
-            case WeaponType::Pistol:
-                s.unlockedPistol = true;
-                stats.level = 0;
-                s.totalPistolAmmo = stats.magazineSize;
-                break;
-            case WeaponType::Shotgun:
-                s.unlockedShotgun = true;
-                stats.level = 0;
-                s.totalShotgunAmmo = stats.magazineSize;
-                break;
-            default:
-                s.unlockedRIfle = true;
-                stats.level = 0;
-                s.totalRifleAmmo = stats.magazineSize;
-                break;
-        }
+        *s.UnlockFlagOf(type) = true;
+        stats.level = 0;
+        *s.ReserveOf(type) = stats.magazineSize;
         SetStatsForFireArm(stats);
     }
     SavePlayerData();
@@ -186,19 +162,7 @@ void GlobalController::ChangeWeapon(WeaponType type) {
 void GlobalController::UpdateAmmo(const AmmoMap& updatedAmmo) {
     PlayerSaveState& s = Live().playerSaveState;
     for (const auto& [type, ammo] : updatedAmmo) {
-        switch (type) {
-            case WeaponType::Pistol:
-                s.totalPistolAmmo = ammo;
-                break;
-            case WeaponType::Rifle:
-                s.totalRifleAmmo = ammo;
-                break;
-            case WeaponType::Shotgun:
-                s.totalShotgunAmmo = ammo;
-                break;
-            default:
-                break;
-        }
+        if (int32_t* reserve = s.ReserveOf(type)) *reserve = ammo;
     }
     SavePlayerData();
 }

@@ -23,6 +23,22 @@ class PlayerSaveState {
 
     bool operator==(const PlayerSaveState&) const = default;
 
+    // Per-weapon access to the fields below. Each gives the field of a firearm (pistol,
+    // shotgun, rifle) ready to be written, or null for the knife, the flamethrower and an
+    // undefined type, which have none.
+    std::optional<WeaponStats>* StatsOf(WeaponType type);
+    const std::optional<WeaponStats>* StatsOf(WeaponType type) const;
+    /// The spare rounds.
+    int32_t* ReserveOf(WeaponType type);
+    const int32_t* ReserveOf(WeaponType type) const;
+    /// The rounds in the magazine when the level was left.
+    int32_t* LoadedOf(WeaponType type);
+    const int32_t* LoadedOf(WeaponType type) const;
+    /// The unlock flag; the flamethrower has one too, the knife none.
+    bool* UnlockFlagOf(WeaponType type);
+    /// The knife is always usable; an undefined type never.
+    bool IsUnlocked(WeaponType type) const;
+
     std::optional<WeaponStats> pistol = WeaponStats{};
     std::optional<WeaponStats> shotgun = WeaponStats{};
     std::optional<WeaponStats> rifle = WeaponStats{};

@@ -24,4 +24,24 @@ constexpr bool IsFirearm(WeaponType type) {
     return type == WeaponType::Pistol || type == WeaponType::Shotgun || type == WeaponType::Rifle;
 }
 
+/// The same three, in type order.
+inline constexpr WeaponType kFirearmTypes[] = {WeaponType::Pistol, WeaponType::Shotgun,
+                                               WeaponType::Rifle};
+
+/// Of three things kept per firearm (one each for the pistol, the shotgun and the rifle), the
+/// one that belongs to `type`; null for the other weapons, which keep none.
+template <class T>
+constexpr T* OfFirearm(WeaponType type, T* pistol, T* shotgun, T* rifle) {
+    switch (type) {
+        case WeaponType::Pistol:
+            return pistol;
+        case WeaponType::Shotgun:
+            return shotgun;
+        case WeaponType::Rifle:
+            return rifle;
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace sb

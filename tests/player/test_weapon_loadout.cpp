@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "level/level_loader.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/slider.h"
 #include "player_fixture.h"
 
 namespace sb::testing {
@@ -220,6 +222,23 @@ TEST_F(WeaponLoadoutTest, AnUnlockedWeaponIsSelectedWithAFullMagazine) {
     // The unlock's reserve reaches the loadout with the next level load.
     EXPECT_EQ(AmmoText(), "10/0");
     EXPECT_EQ(Record().totalShotgunAmmo, 10);
+}
+
+TEST_F(WeaponLoadoutTest, LeavingTheLevelStoresEachMagazineAndTheHealth) {
+    StartGame([](PlayerSaveState& s) { s.loadedShotgunAmmo = s.loadedRifleAmmo = 9; });
+    EnterLevel("World1_3", {R"({"name": "Loader", "components": [
+        {"type": "LevelLoader", "gunController": "Player", "transitionTime": 5}]})"});
+    Weapon("Pistol").currentAmmo = 3;
+    Weapon("Shotgun").currentAmmo = 4;
+    Weapon("Rifle").currentAmmo = 7;
+    Object("HUD/Health").GetComponent<Slider>()->value = 42.0f;
+    Object("Loader").GetComponent<LevelLoader>()->LoadLevelFromButton("World1_1");
+    Step(1);
+    EXPECT_EQ(Record().loadedPistolAmmo, 3);
+    EXPECT_EQ(Record().loadedShotgunAmmo, 4);
+    EXPECT_EQ(Record().loadedRifleAmmo, 7);
+    EXPECT_EQ(Record().health, 42.0f);
+    EXPECT_EQ(Record().previousLevel, "World1_3");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "state/player_save_state.h"
 #include "state/weapon_dictionary.h"
@@ -54,6 +56,57 @@ TEST(PlayerSaveState, InitPlayerStatsRestoresMissingWeaponEntries) {
     EXPECT_FALSE(s.HasAllWeaponEntries());
     s.InitPlayerStats();
     EXPECT_TRUE(s.HasAllWeaponEntries());
+}
+
+TEST(PlayerSaveState, PerWeaponAccessReachesThatWeaponsOwnFields) {
+    struct Case {
+        WeaponType type;
+        std::optional<WeaponStats> PlayerSaveState::*stats;
+        int32_t PlayerSaveState::*reserve;
+        int32_t PlayerSaveState::*loaded;
+        bool PlayerSaveState::*unlocked;
+    };
+    const Case cases[] = {
+        {WeaponType::Pistol, &PlayerSaveState::pistol, &PlayerSaveState::totalPistolAmmo,
+         &PlayerSaveState::loadedPistolAmmo, &PlayerSaveState::unlockedPistol},
+        {WeaponType::Shotgun, &PlayerSaveState::shotgun, &PlayerSaveState::totalShotgunAmmo,
+         &PlayerSaveState::loadedShotgunAmmo, &PlayerSaveState::unlockedShotgun},
+        {WeaponType::Rifle, &PlayerSaveState::rifle, &PlayerSaveState::totalRifleAmmo,
+         &PlayerSaveState::loadedRifleAmmo, &PlayerSaveState::unlockedRIfle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WeaponTypeName(c.type));
+        PlayerSaveState s;
+        (*s.StatsOf(c.type))->level = 4;
+        *s.ReserveOf(c.type) = 17;
+        *s.LoadedOf(c.type) = 3;
+        *s.UnlockFlagOf(c.type) = true;
+        // Exactly the one weapon's fields moved: the rest of the record is untouched.
+        PlayerSaveState expected;
+        (expected.*c.stats)->level = 4;
+        expected.*c.reserve = 17;
+        expected.*c.loaded = 3;
+        expected.*c.unlocked = true;
+        EXPECT_EQ(s, expected);
+        EXPECT_TRUE(std::as_const(s).IsUnlocked(c.type));
+        EXPECT_EQ(std::as_const(s).StatsOf(c.type), &(s.*c.stats));
+    }
+}
+
+TEST(PlayerSaveState, OtherWeaponsHaveNoFirearmFields) {
+    PlayerSaveState s;
+    for (WeaponType type : {WeaponType::Mele, WeaponType::Flamethrower, WeaponType{9}}) {
+        SCOPED_TRACE(WeaponTypeName(type));
+        EXPECT_EQ(s.StatsOf(type), nullptr);
+        EXPECT_EQ(s.ReserveOf(type), nullptr);
+        EXPECT_EQ(s.LoadedOf(type), nullptr);
+    }
+    EXPECT_TRUE(s.IsUnlocked(WeaponType::Mele));
+    EXPECT_EQ(s.UnlockFlagOf(WeaponType::Mele), nullptr);
+    EXPECT_EQ(s.UnlockFlagOf(WeaponType::Flamethrower), &s.unlockedFlamethrower);
+    s.unlockedFlamethrower = true;
+    EXPECT_TRUE(s.IsUnlocked(WeaponType::Flamethrower));
+    EXPECT_FALSE(s.IsUnlocked(WeaponType{9}));
 }
 
 TEST(WeaponType, NamesAreThePlayersSpelling) {

@@ -1,6 +1,11 @@
 #include "scene_writer.h"
 
+#include "map_error.h"
+#include "map_legend.h"
+
 #include <algorithm>
+#include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
@@ -43,21 +48,6 @@ json Sprite(const char* name, int sortingLayer) {
 json Listener(const std::string& target, const std::string& component,
               const std::string& operation) {
     return {{"target", target}, {"component", component}, {"operation", operation}};
-}
-
-bool Flag(const LevelMap& map, const std::string& key, bool fallback) {
-    const std::string value = map.Header(key, fallback ? "true" : "false");
-    if (value == "true") return true;
-    if (value == "false") return false;
-    throw std::runtime_error(map.name + ": '" + key + "' must be true or false, not '" + value +
-                             "'");
-}
-
-std::pair<int, int> PlayerStart(const LevelMap& map) {
-    for (int y = 0; y < map.Height(); ++y)
-        for (int x = 0; x < map.Width(); ++x)
-            if (map.At(x, y) == 'P') return {x, y};
-    throw std::runtime_error(map.name + ": the map has no player start 'P'");
 }
 
 bool IsGround(char c) {
@@ -200,96 +190,373 @@ json Doorway(const DoorRun& run, int index, const Frame& frame) {
             {"children", json::array({closed, opened})}};
 }
 
-json Enemies(const std::vector<std::string>& rows, const LevelMap& map, const Frame& frame,
-             const std::string& name, bool active) {
-    json placed = json::array();
-    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
-        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
-            const std::string kind = EnemyTemplateFor(rows[y][x]);
-            if (kind.empty()) continue;
-            if (!IsFloor(map.At(x, y)))
-                throw std::runtime_error(map.name + ": " + name + " places a " + kind +
-                                         " off the floor at column " + std::to_string(x) +
-                                         ", row " + std::to_string(y));
-            placed.push_back({{"template", kind},
-                              {"name", kind + " " + std::to_string(placed.size() + 1)},
-                              {"position", frame.At(x, y)}});
+
+/// Where a letter was first met in a grid, for errors that point back at it.
+struct CellAt {
+    int x = 0;
+    int y = 0;
+};
+
+/// All cells of one letter in one grid; a gate's or zone's must fill their bounding box.
+struct Area {
+    char letter = ' ';
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    int count = 0;
+
+    void Add(int x, int y) {
+        if (count++ == 0) {
+            x0 = x1 = x;
+            y0 = y1 = y;
+            return;
+        }
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    int Width() const { return x1 - x0 + 1; }
+    int Height() const { return y1 - y0 + 1; }
+    bool Filled() const { return count == Width() * Height(); }
+    bool Covers(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+json ListenerFor(const MapAction& action) {
+    json listener = Listener(action.target, action.component, action.operation);
+    if (!action.argument.is_null()) listener["argument"] = action.argument;
+    return listener;
+}
+
+json Listeners(const std::vector<MapAction>& actions) {
+    json listeners = json::array();
+    for (const MapAction& action : actions) listeners.push_back(ListenerFor(action));
+    return listeners;
+}
+
+/// Writes one map's scene: reads every cell through the legend, checks what can only be
+/// checked on the whole map, then lays out the objects.
+class LevelSceneWriter {
+  public:
+    explicit LevelSceneWriter(const LevelMap& map)
+        : map_(map), legend_(map), frame_{map.Height()} {}
+
+    std::string Write() {
+        ReadMapCells();
+        ReadZoneCells();
+        CheckReferences();
+        return Scene().dump(1) + "\n";
+    }
+
+  private:
+    [[noreturn]] void FailAt(const MapGrid& grid, int x, int y, const std::string& why) const {
+        throw MapError(map_.file, grid.LineOf(y), x + 1, why);
+    }
+    [[noreturn]] void FailLine(int line, const std::string& why) const {
+        throw MapError(map_.file, line, 0, why);
+    }
+
+    bool Flag(const std::string& key, bool fallback) const {
+        const std::string value = map_.Header(key, fallback ? "true" : "false");
+        if (value == "true") return true;
+        if (value == "false") return false;
+        throw MapError(map_.file, 0, 0, "'" + key + "' must be true or false, not '" + value + "'");
+    }
+
+    /// A cell enemies and zones may stand on: floor with nothing solid on it.
+    bool Walkable(int x, int y) const {
+        const LegendRow* row = legend_.Find(map_.At(x, y));
+        return row && row->ground == Ground::Floor && row->shape != Shape::Gate;
+    }
+
+    void ReadMapCells() {
+        const MapGrid& grid = map_.map;
+        for (int y = 0; y < grid.Height(); ++y) {
+            for (int x = 0; x < static_cast<int>(grid.rows[y].size()); ++x) {
+                const char c = grid.At(x, y);
+                const LegendRow* row = legend_.Find(c);
+                if (!row) FailAt(grid, x, y, "unknown letter '" + std::string(1, c) + "'");
+                if (row->shape == Shape::Zone)
+                    FailAt(grid, x, y, "zone '" + std::string(1, c) +
+                                           "' belongs in the 'zones:' overlay, not in the map");
+                used_.insert(c);
+                if (row->unique) CheckUnique(*row, x, y);
+                if (row->late && map_.LevelNumber() == 1)
+                    FailAt(grid, x, y, "a late pickup on level 1 never appears (the level's "
+                                       "first win reveals nothing there)");
+                if (row->shape == Shape::Object) objects_.push_back({row, {x, y}});
+                if (row->shape == Shape::Gate) gates_[c].Add(x, y);
+                if (c == 'P') player_ = {x, y};
+            }
+        }
+        if (!first_.count('P')) throw MapError(map_.file, grid.sectionLine, 0,
+                                                "the map has no player start 'P'");
+        for (const auto& [letter, area] : gates_) {
+            if (!area.Filled())
+                FailAt(grid, area.x0, area.y0,
+                       "gate '" + std::string(1, letter) + "' is not one filled rectangle");
         }
     }
-    json group = {{"name", name}};
-    if (!active) group["active"] = false;
-    group["children"] = placed;
-    return group;
-}
+
+    void CheckUnique(const LegendRow& row, int x, int y) {
+        const auto [first, inserted] = first_.emplace(row.letter, CellAt{x, y});
+        if (inserted) return;
+        const MapGrid& grid = map_.map;
+        FailAt(grid, x, y, "a second " + row.what.substr(row.what.find(' ') + 1) +
+                               " (the first is at line " +
+                               std::to_string(grid.LineOf(first->second.y)) + ", column " +
+                               std::to_string(first->second.x + 1) + ")");
+    }
+
+    void ReadZoneCells() {
+        const MapGrid& grid = map_.zones;
+        for (int y = 0; y < grid.Height(); ++y) {
+            for (int x = 0; x < static_cast<int>(grid.rows[y].size()); ++x) {
+                const char c = grid.At(x, y);
+                const LegendRow* row = legend_.Find(c);
+                // The overlay repeats the map for orientation: only zone letters count.
+                if (row && row->shape != Shape::Zone) continue;
+                if (!row) FailAt(grid, x, y, "unknown zone letter '" + std::string(1, c) + "'");
+                if (!Walkable(x, y))
+                    FailAt(grid, x, y, "zone '" + std::string(1, c) + "' lies off the floor");
+                used_.insert(c);
+                zones_[c].Add(x, y);
+            }
+        }
+        for (const auto& [letter, area] : zones_) {
+            const std::string name = "zone '" + std::string(1, letter) + "'";
+            if (!area.Filled()) FailAt(grid, area.x0, area.y0, name + " is not one filled rectangle");
+            if (area.Covers(player_.x, player_.y))
+                FailAt(grid, player_.x, player_.y,
+                       name + " covers the player's start (it would fire as the level begins)");
+        }
+    }
+
+    /// Every action names something the map has, and everything that waits for an action
+    /// gets one.
+    void CheckReferences() {
+        std::set<std::string> spawned, spoken, opened;
+        for (const LegendRow& row : legend_.Rows()) {
+            if (!row.line) continue;
+            if (!used_.count(row.letter))
+                FailLine(row.line, "legend '" + std::string(1, row.letter) + "' is never placed");
+            for (const MapAction& action : row.actions) {
+                if (!action.spawnGroup.empty() && !FindSpawnGroup(action.spawnGroup))
+                    FailLine(row.line, "no 'spawn " + action.spawnGroup + ":' section");
+                if (!action.dialogue.empty() && !FindDialogue(action.dialogue))
+                    FailLine(row.line, "no 'dialogue " + action.dialogue + ":' section");
+                if (action.gate != ' ' && !gates_.count(action.gate))
+                    FailLine(row.line, "'" + std::string(1, action.gate) + "' is no gate of the map");
+                spawned.insert(action.spawnGroup);
+                spoken.insert(action.dialogue);
+                if (action.gate != ' ') opened.insert(std::string(1, action.gate));
+                if (!action.cutscene.empty()) cutscenes_.insert(action.cutscene);
+            }
+        }
+        for (const NamedGrid& group : map_.spawnGroups)
+            if (!spawned.count(group.name))
+                FailLine(group.grid.sectionLine,
+                         "spawn group " + group.name + " is never spawned (no switch or zone)");
+        for (const DialogueText& dialogue : map_.dialogues)
+            if (!dialogue.onStart && !spoken.count(dialogue.name))
+                FailLine(dialogue.line, "dialogue " + dialogue.name +
+                                            " is never started (no switch, zone or 'start: true')");
+        for (const auto& [letter, area] : gates_)
+            if (!opened.count(std::string(1, letter)))
+                FailAt(map_.map, area.x0, area.y0,
+                       "gate '" + std::string(1, letter) + "' is never opened");
+    }
+
+    const NamedGrid* FindSpawnGroup(const std::string& name) const {
+        for (const NamedGrid& group : map_.spawnGroups)
+            if (group.name == name) return &group;
+        return nullptr;
+    }
+    const DialogueText* FindDialogue(const std::string& name) const {
+        for (const DialogueText& dialogue : map_.dialogues)
+            if (dialogue.name == name) return &dialogue;
+        return nullptr;
+    }
+
+    json Scene() {
+        json objects = json::array();
+        for (json& object : SharedObjects()) objects.push_back(std::move(object));
+        objects.push_back(Floor(map_, frame_));
+        objects.push_back(Walls(map_, frame_));
+        const std::vector<DoorRun> doors = DoorRuns(map_);
+        int forward = 0, backward = 0;
+        for (const DoorRun& run : doors)
+            objects.push_back(Doorway(run, run.kind == '>' ? forward++ : backward++, frame_));
+        if (forward == 0)
+            throw MapError(map_.file, map_.map.sectionLine, 0,
+                           "the map has no forward doorway '>'");
+        for (int g = 0; g < 4; ++g) {
+            if (!map_.groups[g].Empty())
+                objects.push_back(Enemies(map_.groups[g], kGroupObjects[g], map_.groups[g].sectionLine));
+        }
+        json loose = Enemies(map_.map, "Enemies", 0);
+        if (!loose["children"].empty()) objects.push_back(loose);
+        for (json& object : PlacedObjects()) objects.push_back(std::move(object));
+        for (const auto& [letter, area] : gates_) objects.push_back(Gate(letter, area));
+        for (const auto& [letter, area] : zones_) objects.push_back(Zone(letter, area));
+        for (const NamedGrid& group : map_.spawnGroups) objects.push_back(SpawnGroup(group));
+        for (const DialogueText& dialogue : map_.dialogues) objects.push_back(Dialogue(dialogue));
+        for (const std::string& name : cutscenes_) objects.push_back(Cutscene(name));
+        return {{"comment", "Made by tools/mapconv from assets/maps/" + map_.name +
+                                ".txt; edit the map and convert again."},
+                {"objects", objects}};
+    }
+
+    std::vector<json> SharedObjects() const {
+        json levelController = {{"type", "LevelController"},
+                                {"LevelLoader", "LevelLoader"},
+                                {"otherUI", "Player/HUD"},
+                                {"joysticks", "Player/HUD"},
+                                {"spawnEnemies", Flag("spawnEnemies", true)},
+                                {"alwaysSpawn", Flag("alwaysSpawn", false)}};
+        for (int g = 0; g < 4; ++g) {
+            if (!map_.groups[g].Empty()) levelController[kGroupFields[g]] = kGroupObjects[g];
+        }
+        const int px = player_.x, py = player_.y;
+        // The player comes before the level controller, which finds it at its creation; the
+        // controller before the groups, which it makes inactive, and before the doorways and
+        // pickups, which listen to it at theirs.
+        return {
+            {{"template", "GlobalObject"}},
+            {{"template", "Player"},
+             {"position", frame_.At(px, py)},
+             {"components",
+              json::array(
+                  {{{"type", "PlayerController"},
+                    {"finishedLoadingEvent",
+                     json::array({Listener("LevelController", "LevelController", "PlayerReady"),
+                                  // It asks only in the first world's first level.
+                                  Listener("LevelController", "LevelController",
+                                           "AskAboutTutorial")})}}})}},
+            {{"template", "LevelController"}, {"components", json::array({levelController})}},
+            {{"template", "LevelLoader"},
+             {"components", json::array({{{"type", "LevelLoader"},
+                                          {"levelController", "LevelController"},
+                                          {"gunController", "Player"}}})}},
+            {{"template", "Camera"},
+             {"position", json::array({px, frame_.height - 1 - py, -10})}},
+            {{"name", "Path Grid"},
+             {"components",
+              json::array({{{"type", "ObstacleGridBuilder"},
+                            {"obstacleLayers", json::array({"Walls", "Doors"})},
+                            {"cellSize", 0.5},
+                            {"boundsMin", json::array({-0.5, -0.5})},
+                            {"boundsMax",
+                             json::array({map_.Width() - 0.5, map_.Height() - 0.5})}}})}},
+        };
+    }
+
+    json Enemies(const MapGrid& grid, const std::string& name, int sectionLine) const {
+        json placed = json::array();
+        for (int y = 0; y < grid.Height(); ++y) {
+            for (int x = 0; x < static_cast<int>(grid.rows[y].size()); ++x) {
+                const LegendRow* row = legend_.Find(grid.At(x, y));
+                if (!row || row->shape != Shape::Enemy) continue;
+                if (sectionLine && !Walkable(x, y))
+                    FailAt(grid, x, y, name + " places a " + row->templateName + " off the floor");
+                placed.push_back({{"template", row->templateName},
+                                  {"name", row->templateName + " " + std::to_string(placed.size() + 1)},
+                                  {"position", frame_.At(x, y)}});
+            }
+        }
+        return {{"name", name}, {"children", placed}};
+    }
+
+    std::vector<json> PlacedObjects() const {
+        std::vector<json> placed;
+        std::map<std::string, int> counts;
+        for (const auto& [row, at] : objects_) {
+            const int number = ++counts[row->templateName];
+            json object = {{"template", row->templateName},
+                           {"name", row->templateName + " " + std::to_string(number)},
+                           {"position", frame_.At(at.x, at.y)}};
+            json component = row->component;
+            if (!row->actions.empty()) {
+                component = {{"type", "Interactable"},
+                             {"InteractionTriggeredInteractionEvent", Listeners(row->actions)}};
+            }
+            if (!component.is_null()) object["components"] = json::array({component});
+            placed.push_back(std::move(object));
+        }
+        return placed;
+    }
+
+    json Gate(char letter, const Area& area) const {
+        json leaves = json::array();
+        for (int y = area.y0; y <= area.y1; ++y)
+            for (int x = area.x0; x <= area.x1; ++x)
+                leaves.push_back(
+                    {{"name", "Leaf"},
+                     {"position", json::array({x - (area.x0 + area.x1) / 2.0,
+                                               (area.y0 + area.y1) / 2.0 - y})},
+                     {"components", json::array({Sprite("gate", 1)})}});
+        return {{"name", "Gate " + std::string(1, letter)},
+                {"layer", "Doors"},
+                {"position", frame_.AtCentre((area.x0 + area.x1) / 2.0, (area.y0 + area.y1) / 2.0)},
+                {"components", json::array({{{"type", "BoxCollider2D"},
+                                             {"size", json::array({area.Width(), area.Height()})}}})},
+                {"children", leaves}};
+    }
+
+    json Zone(char letter, const Area& area) const {
+        const LegendRow& row = *legend_.Find(letter);
+        const bool tutorial = std::any_of(row.actions.begin(), row.actions.end(),
+                                          [](const MapAction& a) { return a.tutorial; });
+        return {{"name", "Zone " + std::string(1, letter)},
+                {"position", frame_.AtCentre((area.x0 + area.x1) / 2.0, (area.y0 + area.y1) / 2.0)},
+                {"components", json::array({{{"type", "BoxCollider2D"},
+                                             {"size", json::array({area.Width(), area.Height()})},
+                                             {"isTrigger", true}},
+                                            {{"type", "InteractionPoint"},
+                                             {"useForTutorial", tutorial},
+                                             {"interactionEvent", Listeners(row.actions)}}})}};
+    }
+
+    json SpawnGroup(const NamedGrid& group) const {
+        const std::string name = "Spawn " + group.name;
+        json enemies = Enemies(group.grid, "Enemies", group.grid.sectionLine);
+        if (enemies["children"].empty())
+            FailLine(group.grid.sectionLine, "spawn group " + group.name + " places no enemy");
+        enemies["active"] = false;
+        return {{"name", name},
+                {"components",
+                 json::array({{{"type", "EnableEnemies"}, {"Enemies", name + "/Enemies"}}})},
+                {"children", json::array({enemies})}};
+    }
+
+    static json Dialogue(const DialogueText& dialogue) {
+        return {{"name", "Dialogue " + dialogue.name},
+                {"components", json::array({{{"type", "DialogTrigger"},
+                                             {"startDialogOnStart", dialogue.onStart},
+                                             {"dialogue", {{"npcName", dialogue.speaker},
+                                                           {"sentences", dialogue.sentences}}}}})}};
+    }
+
+    static json Cutscene(const std::string& name) {
+        return {{"name", "Cutscene " + name},
+                {"components", json::array({{{"type", "TimelinePlayer"}, {"timeline", name}},
+                                            {{"type", "CutSceneController"}}})}};
+    }
+
+    const LevelMap& map_;
+    MapLegend legend_;
+    Frame frame_;
+    CellAt player_;
+    std::map<char, CellAt> first_;
+    std::set<char> used_;
+    std::vector<std::pair<const LegendRow*, CellAt>> objects_;
+    std::map<char, Area> gates_;
+    std::map<char, Area> zones_;
+    std::set<std::string> cutscenes_;
+};
 
 }  // namespace
 
 std::string WriteLevelScene(const LevelMap& map) {
-    const Frame frame{map.Height()};
-    const auto [px, py] = PlayerStart(map);
-
-    json levelController = {{"type", "LevelController"},
-                            {"LevelLoader", "LevelLoader"},
-                            {"otherUI", "Player/HUD"},
-                            {"joysticks", "Player/HUD"},
-                            {"spawnEnemies", Flag(map, "spawnEnemies", true)},
-                            {"alwaysSpawn", Flag(map, "alwaysSpawn", false)}};
-    for (int g = 0; g < 4; ++g) {
-        if (!map.groups[g].empty()) levelController[kGroupFields[g]] = kGroupObjects[g];
-    }
-
-    json objects = json::array();
-    objects.push_back({{"template", "GlobalObject"}});
-    // The player comes before the level controller, which finds it at its creation; the
-    // controller before the groups, which it makes inactive, and before the doorways, which
-    // listen to it at theirs.
-    objects.push_back(
-        {{"template", "Player"},
-         {"position", frame.At(px, py)},
-         {"components",
-          json::array({{{"type", "PlayerController"},
-                        {"finishedLoadingEvent",
-                         json::array({Listener("LevelController", "LevelController", "PlayerReady"),
-                                      // It asks only in the first world's first
-                                      // level.
-                                      Listener("LevelController", "LevelController",
-                                               "AskAboutTutorial")})}}})}});
-    objects.push_back(
-        {{"template", "LevelController"}, {"components", json::array({levelController})}});
-    objects.push_back({{"template", "LevelLoader"},
-                       {"components", json::array({{{"type", "LevelLoader"},
-                                                    {"levelController", "LevelController"},
-                                                    {"gunController", "Player"}}})}});
-    objects.push_back(
-        {{"template", "Camera"}, {"position", json::array({px, frame.height - 1 - py, -10})}});
-    objects.push_back(
-        {{"name", "Path Grid"},
-         {"components",
-          json::array({{{"type", "ObstacleGridBuilder"},
-                        {"obstacleLayers", json::array({"Walls", "Doors"})},
-                        {"cellSize", 0.5},
-                        {"boundsMin", json::array({-0.5, -0.5})},
-                        {"boundsMax", json::array({map.Width() - 0.5, map.Height() - 0.5})}}})}});
-    objects.push_back(Floor(map, frame));
-    objects.push_back(Walls(map, frame));
-    const std::vector<DoorRun> doors = DoorRuns(map);
-    int forward = 0, backward = 0;
-    for (const DoorRun& run : doors)
-        objects.push_back(Doorway(run, run.kind == '>' ? forward++ : backward++, frame));
-    if (forward == 0) throw std::runtime_error(map.name + ": the map has no forward doorway '>'");
-    for (int g = 0; g < 4; ++g) {
-        if (!map.groups[g].empty())
-            objects.push_back(Enemies(map.groups[g], map, frame, kGroupObjects[g], true));
-    }
-    json loose = Enemies(map.rows, map, frame, "Enemies", true);
-    if (!loose["children"].empty()) objects.push_back(loose);
-
-    json scene = {{"comment", "Made by tools/mapconv from assets/maps/" + map.name +
-                                  ".txt; edit the map and convert again."},
-                  {"title", map.Header("title", map.name)},
-                  {"objects", objects}};
-    scene.erase("title");
-    return scene.dump(1) + "\n";
+    return LevelSceneWriter(map).Write();
 }
 
 }  // namespace sb::mapconv

@@ -91,7 +91,7 @@ struct AutoplayBot::Level {
     int unstickTurn = 1;
 };
 
-AutoplayBot::AutoplayBot(Engine& engine) : EngineService(engine) {}
+AutoplayBot::AutoplayBot(Engine& engine) : EngineService(engine, ServiceRank::kGame) {}
 AutoplayBot::~AutoplayBot() = default;
 
 void AutoplayBot::EndOfFrame() {

@@ -83,7 +83,6 @@ int RunGame(const Options& options) {
     config.debugBuild = options.debugBuild;
     Engine engine(config);
 
-    // The window comes first, so that its input reaches the game in the frame it arrives.
     const Choice choice = ChoosePresentation(options, engine);
     if (options.screenshot && choice.presentation != Presentation::Offscreen) {
         std::fprintf(stderr, "strainbreaker: no screenshot%s\n", choice.note.c_str());

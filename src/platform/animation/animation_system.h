@@ -17,7 +17,7 @@ class Animator;
 /// time, and keeps the controller files loaded once.
 class AnimationSystem : public EngineService {
   public:
-    explicit AnimationSystem(Engine& engine) : EngineService(engine) {}
+    explicit AnimationSystem(Engine& engine) : EngineService(engine, ServiceRank::kAnimation) {}
 
     /// A controller from assets/animations/NAME.json, parsed once. Null, with `error` set, for
     /// an unknown name or a damaged file.

@@ -27,7 +27,7 @@ struct PlayRequest {
 /// while drawing (before the end of the frame clears them) and the sources' state to mix.
 class AudioMixer : public EngineService {
   public:
-    explicit AudioMixer(Engine& engine) : EngineService(engine) {}
+    explicit AudioMixer(Engine& engine) : EngineService(engine, ServiceRank::kAudio) {}
 
     /// The listener's master volume, 0 silent to 1 full; scales every source. Values outside
     /// are clamped.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 #include "platform/core/component_list.h"
 #include "platform/core/data_folder.h"
@@ -76,9 +78,7 @@ void Engine::Frame(float dt) {
     routines_.SetClock(time_.time, time_.frameCount);
 
     if (pendingScene_) SwitchScene();
-    // Index loops here and below: a phase may make a new service (a widget enabled by a
-    // callback asks for its service), which appends to serviceOrder_.
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->ReadInput();
+    WalkServices(&EngineService::ReadInput);
     RunFixedSteps();
 
     RunStarts();
@@ -86,11 +86,11 @@ void Engine::Frame(float dt) {
         if (c.started_) Guard(c, "Update", [&] { c.Update(); });
     });
     routines_.ResumeAfterUpdate();
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->AfterUpdate();
+    WalkServices(&EngineService::AfterUpdate);
     lateUpdateList_->ForEach([](Component& c) {
         if (c.started_) Guard(c, "LateUpdate", [&] { c.LateUpdate(); });
     });
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->Draw();
+    WalkServices(&EngineService::Draw);
     routines_.ResumeEndOfFrame();
     RunDestroys(false);
 
@@ -98,7 +98,25 @@ void Engine::Frame(float dt) {
     lateUpdateList_->Compact();
     fixedUpdateList_->Compact();
     CompactObjects();
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->EndOfFrame();
+    WalkServices(&EngineService::EndOfFrame);
+}
+
+void Engine::AddService(std::type_index key, std::unique_ptr<EngineService> service) {
+    const auto byRank = [](const EngineService* a, const EngineService* b) {
+        return a->Rank() < b->Rank();
+    };
+    const auto at =
+        std::lower_bound(serviceOrder_.begin(), serviceOrder_.end(), service.get(), byRank);
+    if (at != serviceOrder_.end() && (*at)->Rank() == service->Rank())
+        throw std::logic_error("two engine services share the rank " +
+                               std::to_string(static_cast<int>(service->Rank())));
+    serviceOrder_.insert(at, service.get());
+    services_.emplace(key, std::move(service));
+}
+
+void Engine::WalkServices(void (EngineService::*phase)()) {
+    serviceWalk_ = serviceOrder_;
+    for (EngineService* service : serviceWalk_) (service->*phase)();
 }
 
 void Engine::RunFixedSteps() {
@@ -112,8 +130,8 @@ void Engine::RunFixedSteps() {
         fixedUpdateList_->ForEach([](Component& c) {
             if (c.started_) Guard(c, "FixedUpdate", [&] { c.FixedUpdate(); });
         });
-        for (size_t i = 0; i < serviceOrder_.size(); ++i)
-            serviceOrder_[i]->PhysicsStep(time_.fixedDeltaTime);
+        serviceWalk_ = serviceOrder_;
+        for (EngineService* service : serviceWalk_) service->PhysicsStep(time_.fixedDeltaTime);
     }
     time_.deltaTime = frameDelta;
 }
@@ -460,7 +478,7 @@ void Engine::SwitchScene() {
     }
     activeScene_ = name;
     AdoptStaged(*staged);
-    for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnSceneSwitched();
+    WalkServices(&EngineService::OnSceneSwitched);
 }
 
 }  // namespace sb

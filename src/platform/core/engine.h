@@ -130,10 +130,11 @@ class Engine {
             return static_cast<S&>(*it->second);
         auto made = std::make_unique<S>(*this);
         S& ref = *made;
-        serviceOrder_.push_back(made.get());
-        services_.emplace(key, std::move(made));
+        AddService(key, std::move(made));
         return ref;
     }
+    /// The services by rank, the order each frame phase runs them in.
+    const std::vector<EngineService*>& ServiceOrder() const { return serviceOrder_; }
     template <class S>
     S* FindService() const {
         auto it = services_.find(std::type_index(typeid(S)));
@@ -151,6 +152,11 @@ class Engine {
         Weak<SceneObject> object;
         Weak<Component> component;
     };
+    /// Places the service by its rank; two services may not share one.
+    void AddService(std::type_index key, std::unique_ptr<EngineService> service);
+    /// Runs `phase` on each service by rank. A service made during the walk joins from the
+    /// next walk on, so a walk never sees its list move under it.
+    void WalkServices(void (EngineService::*phase)());
     void SwitchScene();
     void RunFixedSteps();
     void RunStarts();
@@ -192,7 +198,8 @@ class Engine {
     std::string pendingSceneName_;
 
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
-    std::vector<EngineService*> serviceOrder_;
+    std::vector<EngineService*> serviceOrder_;  // by rank
+    std::vector<EngineService*> serviceWalk_;   // the list a walk in progress follows
 };
 
 }  // namespace sb

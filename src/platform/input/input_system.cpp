@@ -29,7 +29,8 @@ Vector2 Finite(Vector2 v) {
 
 // The UI service is made here, not on first use inside a frame, so that no service is added
 // while the engine walks its services.
-InputSystem::InputSystem(Engine& engine) : EngineService(engine), ui_(engine.Service<UiSystem>()) {}
+InputSystem::InputSystem(Engine& engine)
+    : EngineService(engine, ServiceRank::kInput), ui_(engine.Service<UiSystem>()) {}
 
 // --- feeding ---------------------------------------------------------------------------------
 

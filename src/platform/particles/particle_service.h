@@ -15,7 +15,7 @@ class ParticleSystem;
 /// to an object that is inactive by then.
 class ParticleService : public EngineService {
   public:
-    explicit ParticleService(Engine& engine) : EngineService(engine) {}
+    explicit ParticleService(Engine& engine) : EngineService(engine, ServiceRank::kParticles) {}
 
     void PhysicsStep(float dt) override;
 

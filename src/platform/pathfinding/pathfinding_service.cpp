@@ -16,7 +16,8 @@ int PathfindingService::DefaultWorkerCount() {
 }
 
 PathfindingService::PathfindingService(Engine& engine)
-    : EngineService(engine), pool_(std::make_unique<PathWorkerPool>(DefaultWorkerCount())) {}
+    : EngineService(engine, ServiceRank::kPathfinding),
+      pool_(std::make_unique<PathWorkerPool>(DefaultWorkerCount())) {}
 
 PathfindingService::~PathfindingService() {
     pool_->Wait();

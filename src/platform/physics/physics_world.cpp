@@ -925,7 +925,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 // --- PhysicsWorld ----------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : EngineService(engine), impl_(std::make_unique<Impl>(engine)) {
+    : EngineService(engine, ServiceRank::kPhysics), impl_(std::make_unique<Impl>(engine)) {
     impl_->LoadSettings(engine.AssetsFolder() / "physics.json");
 }
 

@@ -14,7 +14,7 @@ class SpriteRenderer;
 /// the order sprites are drawn in. Headless, nothing is drawn; the state is the same.
 class RenderSystem : public EngineService {
   public:
-    explicit RenderSystem(Engine& engine) : EngineService(engine) {}
+    explicit RenderSystem(Engine& engine) : EngineService(engine, ServiceRank::kRender) {}
 
     /// The live shake effect (the one that became live last), or null.
     CameraShake* ShakeInstance();

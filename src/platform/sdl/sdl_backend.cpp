@@ -6,9 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
-#include "platform/particles/particle_service.h"
 #include "platform/render/camera.h"
-#include "platform/render/render_system.h"
 #include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/sdl_input_translator.h"
 #include "platform/sdl/sprite_library.h"
@@ -28,7 +26,7 @@ constexpr Uint32 kSdlParts = SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 
 }  // namespace
 
-SdlBackend::SdlBackend(Engine& engine) : EngineService(engine) {}
+SdlBackend::SdlBackend(Engine& engine) : EngineService(engine, ServiceRank::kWindow) {}
 
 SdlBackend::~SdlBackend() {
     audio_.reset();
@@ -61,10 +59,6 @@ bool SdlBackend::Open(const WindowSettings& settings, std::string* error, bool w
                                           engine.AssetsFolder() / "fonts");
     ui_ = std::make_unique<UiPainter>(window_->Renderer(), *sprites_, *text_, logical);
     world_ = std::make_unique<WorldPainter>(window_->Renderer(), *sprites_, logical);
-    // The services drawn from are made now: none may be added while a frame walks them.
-    engine.Service<RenderSystem>();
-    engine.Service<ParticleService>();
-    engine.Service<QualitySettings>();
     translator_ = std::make_unique<SdlInputTranslator>(engine.Service<InputSystem>(), logical);
     translator_->OpenPresentControllers();
     if (withSound) audio_ = std::make_unique<SdlAudioOutput>();
@@ -121,16 +115,11 @@ void SdlBackend::UpdateCameraAspect() {
         camera->aspect = static_cast<float>(window_->LogicalWidth()) / window_->LogicalHeight();
 }
 
-int SdlBackend::CurrentQualityLevel() const {
-    const auto* quality = GetEngine().FindService<QualitySettings>();
-    return quality ? quality->QualityLevel() : qualityLevel_;
-}
-
 void SdlBackend::Draw() {
     if (!window_) return;
     Engine& engine = GetEngine();
     UpdateCameraAspect();
-    qualityLevel_ = CurrentQualityLevel();
+    qualityLevel_ = engine.Service<QualitySettings>().QualityLevel();
     world_->Draw(engine, DrawQuality::ForLevel(qualityLevel_));
     if (const auto* ui = engine.FindService<UiSystem>())
         ui_->Draw(*ui, engine.FindService<VideoSystem>());

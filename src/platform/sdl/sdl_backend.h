@@ -23,9 +23,8 @@ class WorldPainter;
 /// through the camera, then the UI) and shows the picture. It is added only when a window or
 /// an offscreen picture is wanted; headless runs never make it.
 ///
-/// Made by engine.Service<SdlBackend>() and then opened once. Make it before the input system
-/// exists (or at least before the first frame), so that its ReadInput runs first and the
-/// events it feeds are applied in the same frame.
+/// Made by engine.Service<SdlBackend>() and then opened once. Its rank puts its ReadInput
+/// before the input model's, so the events it feeds are applied in the same frame.
 class SdlBackend : public EngineService {
   public:
     explicit SdlBackend(Engine& engine);
@@ -60,7 +59,6 @@ class SdlBackend : public EngineService {
     void UpdatePointerMapping();
     void UpdateCameraAspect();
     void SetWindowIcon();
-    int CurrentQualityLevel() const;
 
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SpriteLibrary> sprites_;

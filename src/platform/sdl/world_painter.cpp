@@ -70,10 +70,8 @@ void WorldPainter::Draw(Engine& engine, const DrawQuality& quality) {
     SDL_RenderClear(renderer_);
     sprites_.SetSmooth(quality.smooth);
     const View view = ViewOf(camera, logicalSize_);
-    if (const auto* render = engine.FindService<RenderSystem>()) {
-        for (const SpriteRenderer* sprite : render->SpritesInDrawOrder())
-            DrawSprite(*sprite, view, quality);
-    }
+    for (const SpriteRenderer* sprite : engine.Service<RenderSystem>().SpritesInDrawOrder())
+        DrawSprite(*sprite, view, quality);
     drawnParticles_ = 0;
     if (const auto* particles = engine.FindService<ParticleService>()) {
         for (const ParticleSystem* system : particles->Systems())

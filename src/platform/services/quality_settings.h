@@ -13,7 +13,7 @@ class QualitySettings : public EngineService {
   public:
     static constexpr int kLevelCount = 4;
 
-    explicit QualitySettings(Engine& engine) : EngineService(engine) {}
+    explicit QualitySettings(Engine& engine) : EngineService(engine, ServiceRank::kQuality) {}
 
     /// Levels outside 0 to 3 are refused with a warning; the level stays as it was.
     bool SetQualityLevel(int level);

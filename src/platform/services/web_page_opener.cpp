@@ -66,7 +66,8 @@ bool Spawn(const std::string& program, const std::string& url) {
 
 }  // namespace
 
-WebPageOpener::WebPageOpener(Engine& engine) : EngineService(engine), launcher_(SystemLauncher()) {}
+WebPageOpener::WebPageOpener(Engine& engine)
+    : EngineService(engine, ServiceRank::kWebPages), launcher_(SystemLauncher()) {}
 
 bool WebPageOpener::IsWebAddress(std::string_view url) {
     std::string_view rest;

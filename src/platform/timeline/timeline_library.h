@@ -12,7 +12,7 @@ namespace sb {
 /// Keeps the timeline files loaded once per run.
 class TimelineLibrary : public EngineService {
   public:
-    explicit TimelineLibrary(Engine& engine) : EngineService(engine) {}
+    explicit TimelineLibrary(Engine& engine) : EngineService(engine, ServiceRank::kTimeline) {}
 
     /// A timeline from assets/timelines/NAME.json. Null, with `error` set, for an unknown name
     /// or a damaged file.

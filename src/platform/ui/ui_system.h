@@ -39,7 +39,7 @@ class UiSystem : public EngineService {
         bool swallowed = false;
     };
 
-    explicit UiSystem(Engine& engine) : EngineService(engine) {}
+    explicit UiSystem(Engine& engine) : EngineService(engine, ServiceRank::kUi) {}
 
     void PointerDown(int id, Vector2 position);
     void PointerMove(int id, Vector2 position);

@@ -18,7 +18,7 @@ class VideoPlayer;
 /// a player reports stays the same through the whole frame) and keeps the clip files loaded.
 class VideoSystem : public EngineService {
   public:
-    explicit VideoSystem(Engine& engine) : EngineService(engine) {}
+    explicit VideoSystem(Engine& engine) : EngineService(engine, ServiceRank::kVideo) {}
 
     /// A clip from assets/video/NAME.json. Null, with `error` set, for an unknown name or a
     /// damaged file.

@@ -185,7 +185,7 @@ TEST_F(JoystickFeeds, ALostFingerLetsTheJoystickGo) {
 /// Asks for a service the first time the engine walks the services after the update.
 class LateMaker : public EngineService {
   public:
-    using EngineService::EngineService;
+    explicit LateMaker(Engine& engine) : EngineService(engine, ServiceRank::kGame) {}
     void AfterUpdate() override { GetEngine().Service<InputSystem>(); }
 };
 

@@ -9,6 +9,9 @@ Component::Component() : life_(std::make_shared<LifeToken>()) {}
 
 Component::~Component() {
     life_->alive = false;
+    for (const Subscription& s : subscriptions_) {
+        if (s.eventLife->alive) s.remove();
+    }
 }
 
 Transform& Component::GetTransform() const {
@@ -23,6 +26,10 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (object_) object_->GetEngine().OnComponentEnabledChanged(*this);
+}
+
+SceneObject* Component::FindObjectWithTag(std::string_view tag) const {
+    return object_->GetEngine().FindWithTag(tag);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/core/routine.h"
 #include "platform/core/weak.h"
 
@@ -70,12 +75,44 @@ class Component {
     /// A component of the same object (defined in scene_object.h).
     template <class T>
     T* GetComponent() const;
+    /// The component T of the first active object tagged `tag`; null when there is no such
+    /// object or it has no T (defined in scene_object.h).
+    template <class T>
+    T* FindComponentWithTag(std::string_view tag) const;
+
+    /// Calls `method` on this component each time `event` is invoked, until this component is
+    /// destroyed; the event may go first (its listener then simply goes with it).
+    template <class C, class... P, class... A>
+    void Listen(Event<A...>& event, void (C::*method)(P...)) {
+        static_assert(std::is_base_of_v<Component, C>, "the method must be this component's");
+        C* self = static_cast<C*>(this);
+        Listen(event, [self, method](const A&... args) { (self->*method)(args...); });
+    }
+    /// The same for a callable; it runs only while this component is alive.
+    template <class... A, class F>
+    requires std::invocable<F&, const A&...>
+    void Listen(Event<A...>& event, F callback) {
+        const ListenerId id = event.AddListener(
+            [life = life_, callback = std::move(callback)](const A&... args) mutable {
+                if (life->alive) callback(args...);
+            });
+        std::erase_if(subscriptions_, [](const Subscription& s) { return !s.eventLife->alive; });
+        subscriptions_.push_back({event.Life(), [&event, id] { event.RemoveListener(id); }});
+    }
 
     /// False once destroyed; see Weak.
     bool IsAlive() const { return life_->alive; }
     const std::shared_ptr<LifeToken>& Life() const { return life_; }
 
   private:
+    SceneObject* FindObjectWithTag(std::string_view tag) const;
+
+    /// A listener added by Listen, removed with this component unless its event went first.
+    struct Subscription {
+        std::shared_ptr<const LifeToken> eventLife;
+        std::function<void()> remove;
+    };
+
     friend class SceneObject;
     friend class Engine;
     friend class RoutineScheduler;
@@ -85,6 +122,7 @@ class Component {
     const ComponentType* type_ = nullptr;
     std::shared_ptr<LifeToken> life_;
     std::vector<uint32_t> routineSlots_;
+    std::vector<Subscription> subscriptions_;
     uint32_t hooks_ = 0;
     int32_t listSlots_[3] = {-1, -1, -1};
     bool enabled_ = true;

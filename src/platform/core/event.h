@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/core/weak.h"
 
 namespace sb {
 
@@ -24,6 +27,20 @@ class Event {
 
   public:
     using Listener = std::function<void(const Args&...)>;
+
+    Event() = default;
+    // Listeners hold the event's address (Component::Listen), so an event stays where it is made.
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    ~Event() {
+        if (life_) life_->alive = false;
+    }
+
+    /// Shared with whoever must outlive this event safely; reads dead once the event is gone.
+    const std::shared_ptr<LifeToken>& Life() {
+        if (!life_) life_ = std::make_shared<LifeToken>();
+        return life_;
+    }
 
     ListenerId AddListener(Listener listener) { return Add(std::move(listener), false); }
     /// A listener wired in a scene file (the loader's call).
@@ -51,8 +68,9 @@ class Event {
         if (depth_ == 0) Compact();
     }
 
+    /// A listener that throws stops this invocation; the exception goes on to the caller.
     void Invoke(const Args&... args) {
-        ++depth_;
+        const DispatchDepth dispatching(*this);
         const size_t count = listeners_.size();
         for (size_t i = 0; i < count; ++i) {
             if (listeners_[i].id == 0) continue;
@@ -60,8 +78,9 @@ class Event {
             Listener call = listeners_[i].listener;
             call(args...);
         }
-        if (--depth_ == 0 && pendingRemovals_) Compact();
     }
+
+    bool IsDispatching() const { return depth_ > 0; }
 
     size_t ListenerCount() const {
         size_t n = 0;
@@ -70,6 +89,21 @@ class Event {
     }
 
   private:
+    /// Raises the dispatch depth for one invocation and lowers it however the invocation ends,
+    /// so that removals made meanwhile are still compacted after a listener throws.
+    class DispatchDepth {
+      public:
+        explicit DispatchDepth(Event& event) : event_(event) { ++event_.depth_; }
+        DispatchDepth(const DispatchDepth&) = delete;
+        DispatchDepth& operator=(const DispatchDepth&) = delete;
+        ~DispatchDepth() {
+            if (--event_.depth_ == 0 && event_.pendingRemovals_) event_.Compact();
+        }
+
+      private:
+        Event& event_;
+    };
+
     struct Entry {
         uint64_t id;
         Listener listener;
@@ -91,6 +125,7 @@ class Event {
     uint64_t lastId_ = 0;
     int depth_ = 0;
     bool pendingRemovals_ = false;
+    std::shared_ptr<LifeToken> life_;
 };
 
 }  // namespace sb

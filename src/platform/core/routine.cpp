@@ -46,5 +46,10 @@ void Seconds::await_suspend(Routine::Handle handle) const {
     handle.promise().scheduler->WaitSeconds(handle.promise().slot, seconds);
 }
 
+void Until::await_suspend(Routine::Handle handle) {
+    handle.promise().scheduler->WaitUntil(handle.promise().slot, std::move(condition),
+                                          intervalSeconds);
+}
+
 }  // namespace Wait
 }  // namespace sb

@@ -2,6 +2,8 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace sb {
 
@@ -80,6 +82,21 @@ struct Seconds {
     explicit Seconds(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const;
+    void await_resume() const noexcept {}
+};
+
+/// Resumes once `condition` holds: at once when it holds already, otherwise it is asked again
+/// after each frame's updates or, with an interval, every `intervalSeconds` of game time
+/// (frozen while time scale is 0). A condition that throws ends the routine.
+///
+///     co_await Wait::Until([] { return GlobalController::instance != nullptr; }, 0.1f);
+struct Until {
+    std::function<bool()> condition;
+    float intervalSeconds = 0.0f;
+    explicit Until(std::function<bool()> holds, float interval = 0.0f)
+        : condition(std::move(holds)), intervalSeconds(interval) {}
+    bool await_ready() const { return condition(); }
+    void await_suspend(Routine::Handle handle);
     void await_resume() const noexcept {}
 };
 

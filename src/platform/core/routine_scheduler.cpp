@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/component.h"
+#include "platform/core/guard.h"
 
 namespace sb {
 
@@ -76,6 +77,7 @@ void RoutineScheduler::Finish(uint32_t slot) {
         owned.erase(std::find(owned.begin(), owned.end(), slot));
     }
     s.owner = nullptr;
+    s.until = nullptr;
     s.stopRequested = false;
     ++s.generation;  // waiters still queued for this slot are now stale
     free_.push_back(slot);
@@ -104,6 +106,45 @@ void RoutineScheduler::WaitSeconds(uint32_t slot, float seconds) {
     std::push_heap(timed_.begin(), timed_.end(), LaterWake);
 }
 
+void RoutineScheduler::WaitUntil(uint32_t slot, std::function<bool()> condition,
+                                 float intervalSeconds) {
+    slots_[slot].until = std::move(condition);
+    slots_[slot].untilInterval = intervalSeconds;
+    QueueConditionCheck(slot);
+}
+
+void RoutineScheduler::QueueConditionCheck(uint32_t slot) {
+    const float interval = slots_[slot].untilInterval;
+    if (interval > 0.0f) {
+        WaitSeconds(slot, interval);
+    } else {
+        WaitNextFrame(slot);
+    }
+}
+
+void RoutineScheduler::ResumeIfReady(uint32_t slot) {
+    if (slots_[slot].until) {
+        const uint32_t generation = slots_[slot].generation;
+        bool holds = false;
+        bool failed = true;
+        GuardCallback("routine condition", [&] {
+            holds = slots_[slot].until();
+            failed = false;
+        });
+        if (!IsCurrent({slot, generation, 0})) return;  // the condition stopped its routine
+        if (failed) {
+            Finish(slot);
+            return;
+        }
+        if (!holds) {
+            QueueConditionCheck(slot);
+            return;
+        }
+        slots_[slot].until = nullptr;
+    }
+    Resume(slot);
+}
+
 void RoutineScheduler::ResumeAfterUpdate() {
     // Collect first: resumed routines queue new waits, which belong to later frames.
     resumeBuffer_.clear();
@@ -125,11 +166,11 @@ void RoutineScheduler::ResumeAfterUpdate() {
         if (w.frame >= frame_) {
             nextFrame_.push_back(w);  // queued during this frame's resume pass: next frame
         } else if (IsCurrent(w)) {
-            Resume(w.slot);
+            ResumeIfReady(w.slot);
         }
     }
     for (const TimedWaiter& t : dueBuffer_) {
-        if (IsCurrent(t.waiter)) Resume(t.waiter.slot);
+        if (IsCurrent(t.waiter)) ResumeIfReady(t.waiter.slot);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/routine.h"
@@ -42,12 +43,15 @@ class RoutineScheduler {
     void WaitNextFrame(uint32_t slot);
     void WaitEndOfFrame(uint32_t slot);
     void WaitSeconds(uint32_t slot, float seconds);
+    void WaitUntil(uint32_t slot, std::function<bool()> condition, float intervalSeconds);
 
   private:
     struct Slot {
         Routine::Handle handle;
         Component* owner = nullptr;
         uint32_t generation = 0;
+        std::function<bool()> until;  // asked before resuming; empty when the wait is plain
+        float untilInterval = 0.0f;
         bool resuming = false;
         bool stopRequested = false;
     };
@@ -63,6 +67,10 @@ class RoutineScheduler {
     };
 
     void Resume(uint32_t slot);
+    /// Resumes a routine whose wait came due, unless it waits for a condition that does not
+    /// hold yet: that one is asked again later.
+    void ResumeIfReady(uint32_t slot);
+    void QueueConditionCheck(uint32_t slot);
     void Finish(uint32_t slot);
     bool IsCurrent(const Waiter& w) const;
     Waiter MakeWaiter(uint32_t slot) const { return {slot, slots_[slot].generation, frame_}; }

@@ -149,4 +149,9 @@ template <class T>
 T* Component::GetComponent() const {
     return object_->GetComponent<T>();
 }
+template <class T>
+T* Component::FindComponentWithTag(std::string_view tag) const {
+    SceneObject* found = FindObjectWithTag(tag);
+    return found ? found->GetComponent<T>() : nullptr;
+}
 }  // namespace sb

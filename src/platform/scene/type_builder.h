@@ -18,6 +18,9 @@ namespace sb {
 template <class T>
 class TypeBuilder {
   public:
+    /// The component type being described (what SB_FIELD names members of).
+    using Self = T;
+
     explicit TypeBuilder(ComponentType& type) : type_(type) {}
 
     /// A field set from scene files, read with FieldCodec<F>.
@@ -78,6 +81,10 @@ class TypeBuilder {
     ComponentType& type_;
 };
 
+/// The component type a TypeBuilder (or a reference to one) describes.
+template <class Builder>
+using DescribedType = typename std::remove_reference_t<Builder>::Self;
+
 /// Registers T under `name` before main: its factory, per-frame hooks and its table.
 template <class T>
 struct TypeRegistration {
@@ -103,10 +110,17 @@ void TypeRegistration<T>::Fill(ComponentType& type) {
 /// Registers a component type for scene files, in its own source file:
 ///
 ///     SB_REGISTER_COMPONENT(Door) {
-///         type.Field("speed", &Door::speed).Operation("Open", &Door::Open);
+///         type.Field(SB_FIELD(speed)).Field("isOpen", &Door::opened)
+///             .Operation("Open", &Door::Open);
 ///     }
 #define SB_REGISTER_COMPONENT(T)                                                                 \
     static void SbDescribe_##T(::sb::TypeBuilder<T>& type);                                      \
     [[maybe_unused]] static const ::sb::TypeRegistration<T> sbRegistration_##T(#T,               \
                                                                                &SbDescribe_##T); \
     static void SbDescribe_##T([[maybe_unused]] ::sb::TypeBuilder<T>& type)
+
+/// A field whose scene name is the member's own name, inside SB_REGISTER_COMPONENT:
+/// `type.Field(SB_FIELD(speed))` stands for `type.Field("speed", &Door::speed)`.
+// clang-format off
+#define SB_FIELD(member) #member, &::sb::DescribedType<decltype(type)>::member
+// clang-format on

@@ -13,6 +13,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/type_builder.h"
 #include "player/flamethrower_controller.h"
+#include "state/damage_amount.h"
 #include "state/game_names.h"
 #include "state/global_controller.h"
 
@@ -137,7 +138,7 @@ void EnemyController::OnParticleCollision(SceneObject& source) {
 
 void EnemyController::TakeDamage(float damage) {
     if (isDead) return;
-    health -= damage;
+    health -= DamageAmount(damage);
     if (health <= 0.0f) Die();
     FlashRed();
 }

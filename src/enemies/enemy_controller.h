@@ -58,7 +58,7 @@ class EnemyController : public Component {
     void OnTriggerExit2D(Collider2D& other) override;
     void OnParticleCollision(SceneObject& source) override;
 
-    /// The "TakeDamage" message; ignored once dead.
+    /// The "TakeDamage" message; ignored once dead. An amount below zero takes nothing.
     void TakeDamage(float damage);
     void UnlockEnemy();
     /// One volley.

@@ -15,6 +15,7 @@
 #include "platform/ui/joystick.h"
 #include "platform/ui/slider.h"
 #include "player/player_gun_controller.h"
+#include "state/damage_amount.h"
 #include "state/game_names.h"
 #include "state/global_controller.h"
 
@@ -160,7 +161,7 @@ void PlayerController::Die() {
 
 void PlayerController::TakeDamage(float damage) {
     if (GlobalController::instance && GlobalController::instance->godMode) return;
-    health -= damage;
+    health -= DamageAmount(damage);
     UpdateHealth();
     FlashRed();
 }

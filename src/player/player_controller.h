@@ -50,7 +50,8 @@ class PlayerController : public Component {
     void Update() override;
     void FixedUpdate() override;
 
-    /// Loses `damage` health (no lower bound) and flashes; nothing in god mode.
+    /// Loses `damage` health (no lower bound) and flashes; nothing in god mode. A hit never
+    /// heals: an amount below zero (or not a number) takes nothing.
     void TakeDamage(float damage);
     /// Gains `amount` health, limited to 0..startingHealth.
     void CollectHealth(int amount);

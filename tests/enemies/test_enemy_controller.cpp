@@ -204,6 +204,12 @@ TEST_F(EnemyTest, AFatalHitKillsAtZeroAndLaterHitsAreIgnored) {
     EXPECT_EQ(Find("E"), nullptr);
 }
 
+TEST_F(EnemyTest, AHitBelowZeroNeverHeals) {
+    Load({Enemy("E", {20, 0}, R"("health": 30)")}, 2, {0, 0}, false);
+    Find("E")->SendMessage("TakeDamage", -12.0f);
+    EXPECT_FLOAT_EQ(Controller("E").health, 30.0f);
+}
+
 TEST_F(EnemyTest, ASplitCountsItsCopiesFirstThenLeavesAfterTheLastWait) {
     Load({Enemy("Parent", {4, 4}, R"("health": 30, "multiplyOnDeath": true, "multiplyAmount": 3)",
                 R"("trackingRange": 1)")},

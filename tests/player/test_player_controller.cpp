@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "level/doorway.h"
+#include "platform/core/preference_store.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/slider.h"
@@ -62,6 +65,15 @@ TEST_F(PlayerControllerTest, DeathLosesTheLevelOnceAndLaterHitsStillHurt) {
     Object("Player").SendMessage("TakeDamage", 5.0f);
     EXPECT_FLOAT_EQ(Player().Health(), -15.0f);
     EXPECT_TRUE(Object("HUD").ActiveSelf()) << "Lose ran a second time";
+}
+
+TEST_F(PlayerControllerTest, AHitBelowZeroNeverHeals) {
+    StartGame([](PlayerSaveState& s) { s.health = 60.0f; });
+    EnterLevel();
+    Player().TakeDamage(-2.0f);
+    Object("Player").SendMessage("TakeDamage", -5);
+    Player().TakeDamage(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(Player().Health(), 60.0f);
 }
 
 TEST_F(PlayerControllerTest, GodModeIgnoresDamageAndDoesNotFlash) {
@@ -132,6 +144,16 @@ TEST_F(PlayerControllerTest, ExitArrowAppearsFromTheThirdLevelAndTurnsTowardTheE
     StepSeconds(1.0f);
     // The arrow's up axis points at the exit along +x.
     EXPECT_NEAR(Object("Player/Arrow").GetTransform().Rotation(), -90.0f, 0.5f);
+}
+
+TEST_F(PlayerControllerTest, ExitArrowAlsoAppearsWhenALevelIsWonAgain) {
+    // A level won before fires only the level-over event.
+    StartGame([this](PlayerSaveState&) { GetEngine().Prefs().SetInt("World1", 5); });
+    EnterLevel("World1_3", {ForwardDoorwayJson(10, 1)});
+    ASSERT_TRUE(Level().hasBeenCompletedBefore);
+    Level().EnemyKilled(Object("Dummy"));
+    Step();
+    EXPECT_TRUE(Object("Player/Arrow").ActiveSelf());
 }
 
 TEST_F(PlayerControllerTest, ExitArrowHoldsWhenCloseToTheExitOrWhileLocked) {

@@ -88,8 +88,13 @@ void Firearm::InstantiateBullet() {
 
 void Firearm::Mele() {
     const Transform& muzzle = Muzzle();
-    const RaycastHit2D hit = GetEngine().Service<PhysicsWorld>().Raycast(muzzle.Position().XY(),
-                                                                         muzzle.Right(), meleRange);
+    PhysicsWorld& physics = GetEngine().Service<PhysicsWorld>();
+    // The blade cuts bodies only: an enemy's melee reach (a trigger) around the muzzle must not
+    // take the strike meant for the enemy aimed at.
+    const bool queriesHitTriggers = physics.QueriesHitTriggers();
+    physics.SetQueriesHitTriggers(false);
+    const RaycastHit2D hit = physics.Raycast(muzzle.Position().XY(), muzzle.Right(), meleRange);
+    physics.SetQueriesHitTriggers(queriesHitTriggers);
     if (hit && hit.object) hit.object->SendMessage(names::kTakeDamageMessage, damage);
 }
 

@@ -110,6 +110,21 @@ TEST_F(FirearmTest, KnifeStrikesTheFirstColliderWithinItsRange) {
     EXPECT_TRUE(Bullets().empty());
 }
 
+TEST_F(FirearmTest, KnifeReachesThroughAnotherEnemysMeleeReach) {
+    // The muzzle (at x = 1) starts inside the reach of an enemy beside the one aimed at.
+    StartGame([](PlayerSaveState& s) { s.lastSelectedWeapon = WeaponType::Mele; });
+    EnterLevel("World1_3", {R"({"name": "Beside", "tag": "Enemy", "position": [1.5, 1.2],
+                                "components": [
+                                  {"type": "CircleCollider2D", "radius": 1.5, "isTrigger": true},
+                                  {"type": "BoxCollider2D", "size": [0.2, 0.2]},
+                                  {"type": "DamageRecorder"}]})",
+                            BoxJson("Aimed", 1.8f, 0.0f, 0.2f, "Enemy")});
+    Aim().SetInput({1.0f, 0.0f});
+    Step();
+    EXPECT_EQ(Recorder("Aimed").hits, 1);
+    EXPECT_EQ(Recorder("Beside").hits, 0);
+}
+
 TEST_F(FirearmTest, BulletsPassBulletsAndStopAtWallsAndEnemies) {
     StartGame();
     EnterLevel("World1_3",

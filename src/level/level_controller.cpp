@@ -10,6 +10,7 @@
 #include "level/tutorial.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/preference_store.h"
 #include "platform/scene/type_builder.h"
 #include "platform/ui/button.h"
@@ -209,6 +210,12 @@ void LevelController::RestartFromCheckpoint() {
     if (!record) return;
     const std::string checkpoint = record->currentCheckpoint;
     if (checkpoint.find('_') == std::string::npos) return;  // also covers no checkpoint at all
+    if (!GetEngine().HasScene(checkpoint)) {
+        // Nothing is changed, so the failed screen's other ways out still work.
+        Log::Warning("The checkpoint " + checkpoint + " has no scene; it cannot be loaded");
+        PublishMessage("The checkpoint " + checkpoint + " cannot be loaded");
+        return;
+    }
     const int checkpointLevel = names::ParseLevelSceneName(checkpoint).level;
     GetEngine().Prefs().SetInt(names::WorldProgressKey(world), checkpointLevel);
     record->isRespawn = true;

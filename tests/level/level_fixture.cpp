@@ -28,6 +28,12 @@ std::string LevelTest::LevelSceneJson(const LevelLayout& layout) {
         groups += R"(, {"name": ")" + std::string(kGroupNames[g]) + R"(", "children": [)" +
                   Enemies(kGroupNames[g], layout.groupSizes[g], layout.enemyComponents) + "]}";
     }
+    std::string wiredGroups;
+    const char* groupFields[] = {"enemiesEasy", "enemiesMedium", "enemiesHard", "enemiesVeryhard"};
+    for (int g = 0; g < 4; ++g) {
+        if (layout.groupsWired[g])
+            wiredGroups += "\"" + std::string(groupFields[g]) + "\": \"" + kGroupNames[g] + "\", ";
+    }
     std::string loose = Enemies("Loose", layout.looseEnemies, layout.enemyComponents);
     if (!loose.empty()) loose = ", " + loose;
     std::string extra;
@@ -61,9 +67,10 @@ std::string LevelTest::LevelSceneJson(const LevelLayout& layout) {
        "alertBox": "HUD/Alert", "LevelLoader": "Loader", "remainingEnemyText": "HUD/Count",
        "levelFailedScreen": "Failed", "levelCompleteScreen": "Complete", "otherUI": "HUD",
        "messageTemplate": "Message", "messagegrid": "HUD/Messages",
-       "enemiesEasy": "Easy", "enemiesMedium": "Medium", "enemiesHard": "Hard",
-       "enemiesVeryhard": "Veryhard", "levelcompleteAnimator": "LevelController",
-       "alwaysSpawn": )" +
+       )" + wiredGroups +
+           R"("levelcompleteAnimator": "LevelController",
+       "spawnEnemies": )" +
+           std::string(layout.spawnEnemies ? "true" : "false") + R"(, "alwaysSpawn": )" +
            std::string(layout.alwaysSpawn ? "true" : "false") + R"(}]}
     )" + groups +
            loose +

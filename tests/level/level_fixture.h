@@ -27,6 +27,10 @@ struct LevelLayout {
     /// The components of every enemy, as a JSON list text.
     std::string enemyComponents = "[]";
     bool alwaysSpawn = false;
+    bool spawnEnemies = true;
+    /// Which of the four groups the level controller is given (a group not given stays as the
+    /// scene made it).
+    std::array<bool, 4> groupsWired{true, true, true, true};
     /// The player carries a weapon loadout with a pistol, a rifle and a shotgun, which the
     /// level loader reads.
     bool withLoadout = false;

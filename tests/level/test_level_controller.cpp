@@ -69,6 +69,40 @@ TEST_F(LevelControllerTest, TheLevelStartEnablesOnlyTheSavedDifficultysGroup) {
     }
 }
 
+TEST_F(LevelControllerTest, ALevelThatSpawnsNoEnemiesFightsOnlyItsLooseOnes) {
+    LevelLayout layout;
+    layout.looseEnemies = 2;
+    layout.spawnEnemies = false;
+    WriteLevel("World1_3", layout);
+    StartGame(2);
+    Enter("World1_3");
+    Level().PlayerReady();
+    EXPECT_EQ(ActiveEnemies().size(), 2u);
+    EXPECT_EQ(CountText(), "2");
+    for (const char* group : {"Easy", "Medium", "Hard", "Veryhard"})
+        EXPECT_FALSE(Object(group).ActiveSelf()) << group;
+    EXPECT_TRUE(Level().levelStarted);
+}
+
+TEST_F(LevelControllerTest, AGroupLeftUnsetIsLeftAsTheSceneMadeIt) {
+    LevelLayout layout;
+    layout.looseEnemies = 2;
+    layout.groupsWired = {true, false, true, true};  // no medium group
+    WriteLevel("World1_3", layout);
+    for (int difficulty : {1, 2}) {
+        SCOPED_TRACE(difficulty);
+        StartGame(difficulty);
+        Enter("World1_3");
+        Level().PlayerReady();
+        EXPECT_TRUE(Level().levelStarted);
+        EXPECT_TRUE(Object("Medium").ActiveSelf()) << "never switched off, so it fights";
+        EXPECT_FALSE(Object("Easy").ActiveSelf());
+        EXPECT_EQ(Object("Hard").ActiveSelf(), difficulty == 2);
+        EXPECT_FALSE(Object("Veryhard").ActiveSelf());
+        EXPECT_EQ(ActiveEnemies().size(), difficulty == 2 ? 7u : 4u);
+    }
+}
+
 TEST_F(LevelControllerTest, PlayerReadyRecordsTheLevelAndSaves) {
     WriteLevel("World1_3");
     StartGame();
@@ -265,6 +299,23 @@ TEST_F(LevelControllerTest, RestartFromCheckpointWithoutALevelNameDoesNothing) {
         EXPECT_EQ(Prefs().GetInt("World1"), 6);
         EXPECT_FALSE(Record().isRespawn);
     }
+}
+
+TEST_F(LevelControllerTest, RestartFromAMissingCheckpointChangesNothingAndSaysSo) {
+    WriteLevel("World1_6");
+    StartGame();
+    Prefs().SetInt("World1", 6);
+    Enter("World1_6");
+    Record().currentCheckpoint = "World1_9";  // no such scene
+    Level().RestartFromCheckpoint();
+    Step();
+    EXPECT_EQ(GetEngine().ActiveSceneName(), "World1_6");
+    EXPECT_EQ(Prefs().GetInt("World1"), 6);
+    EXPECT_FALSE(Record().isRespawn);
+    const Transform& messages = Object("HUD/Messages").GetTransform();
+    ASSERT_EQ(messages.ChildCount(), 1u);
+    EXPECT_NE(messages.GetChild(0)->GetObject().GetComponent<Text>()->text.find("World1_9"),
+              std::string::npos);
 }
 
 TEST_F(LevelControllerTest, MessagesLastThreeAndAQuarterSecondsEach) {

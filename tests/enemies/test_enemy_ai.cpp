@@ -85,6 +85,25 @@ TEST_F(EnemyTest, AFollowerTakesThePathAroundAWallToReachThePlayer) {
     EXPECT_GT(widest, 5.0f);  // went round the end of the wall
 }
 
+TEST_F(EnemyTest, AFollowerKeepsItsPathWhenTheTargetCannotBeReached) {
+    // A walled room that nothing outside can enter.
+    Load({Grid({-20, -12}, {20, 12}), Wall("North", {10, 3}, {7, 1}),
+          Wall("South", {10, -3}, {7, 1}), Wall("West", {7, 0}, {1, 7}),
+          Wall("East", {13, 0}, {1, 7}),
+          Enemy("E", {-15, 0}, "", R"("speed": 100, "trackingRange": 50)")},
+         2, {0, 8});
+    Run(1.0f);
+    ASSERT_TRUE(AI("E").HasPath());
+    const std::vector<Vector2> before = AI("E").CurrentPath()->waypoints;
+    ASSERT_FALSE(before.empty());
+
+    MovePlayer({10, 0});
+    Run(1.5f);  // three refreshes, each without a way in
+    ASSERT_TRUE(AI("E").HasPath());
+    EXPECT_FALSE(AI("E").CurrentPath()->error);
+    EXPECT_EQ(AI("E").CurrentPath()->waypoints, before);
+}
+
 TEST_F(EnemyTest, ARangedEnemyComesWithinRangeThenStandsAndFires) {
     Load({Grid({-20, -10}, {10, 10}),
           Enemy("E", {-15, 0}, R"("isRanged": true, "range": 4, "rateOfFire": 1)",

@@ -30,6 +30,7 @@ struct TopUpCase {
 TEST_F(WeaponLoadoutTest, LoadingFillsTheSelectedMagazineFromItsPool) {
     for (const TopUpCase& c : {TopUpCase{WeaponType::Pistol, 3, 20, "10/13", 13},
                                TopUpCase{WeaponType::Pistol, 3, 5, "8/0", 0},
+                               TopUpCase{WeaponType::Pistol, 3, -7, "3/0", 0},
                                TopUpCase{WeaponType::Rifle, 7, 100, "20/87", 87}}) {
         SCOPED_TRACE(c.text);
         StartGame([&](PlayerSaveState& s) {
@@ -61,6 +62,46 @@ TEST_F(WeaponLoadoutTest, ReloadRefusesFireUntilTheAnimationEnds) {
     EXPECT_FALSE(Guns().IsReloading());
     EXPECT_EQ(Guns().totalPistolAmmo, 44);
     EXPECT_FALSE(Bullets().empty()) << "firing resumes after the reload";
+}
+
+TEST_F(WeaponLoadoutTest, HeldFireShootsOncePerRateOfFire) {
+    StartGame([](PlayerSaveState& s) {
+        s.pistol = WeaponStats{WeaponType::Pistol, 0, 5.0f, 10, 0.25f};
+        s.loadedPistolAmmo = 10;
+    });
+    EnterLevel();
+    Aim().SetInput({1.0f, 0.0f});
+    StepSeconds(1.0f);
+    const int fired = 10 - Weapon("Pistol").currentAmmo;
+    EXPECT_GE(fired, 4);
+    EXPECT_LE(fired, 5);
+}
+
+TEST_F(WeaponLoadoutTest, ALockedPlayerNeitherFiresNorReloadsAndItsShotTimerWaits) {
+    StartGame([](PlayerSaveState& s) {
+        s.pistol = WeaponStats{WeaponType::Pistol, 0, 5.0f, 10, 0.5f};
+        s.loadedPistolAmmo = 10;
+    });
+    EnterLevel();
+    Firearm& pistol = Weapon("Pistol");
+    pistol.currentAmmo = 8;
+    Player().LockPlayer();
+    Aim().SetInput({1.0f, 0.0f});
+    StepSeconds(1.0f);
+    EXPECT_EQ(pistol.currentAmmo, 8) << "fired while locked";
+    Guns().Reload();
+    EXPECT_FALSE(Guns().IsReloading()) << "reloaded while locked";
+
+    Player().playerLocked = false;
+    Step();
+    EXPECT_EQ(pistol.currentAmmo, 7);
+    Player().LockPlayer();
+    StepSeconds(1.0f);  // twice the time between shots
+    Player().playerLocked = false;
+    Step();
+    EXPECT_EQ(pistol.currentAmmo, 7) << "the shot timer ran while locked";
+    StepSeconds(0.5f);
+    EXPECT_EQ(pistol.currentAmmo, 6);
 }
 
 TEST_F(WeaponLoadoutTest, ShotgunReloadsOneShellPerAnimation) {

@@ -215,7 +215,16 @@ TEST_F(GlobalControllerTest, OperationsChangeTheRecordAndSaveAsOftenAsSpecified)
     EXPECT_EQ(FileRecord(), s);
 }
 
+struct UnlockCase {
+    WeaponType type;
+    WeaponStats levelZero;
+    bool PlayerSaveState::*flag;
+    int PlayerSaveState::*pool;
+    std::optional<WeaponStats> PlayerSaveState::*entry;
+};
+
 TEST_F(GlobalControllerTest, UnlockWeaponSetsTheFlagAndOneMagazineThenFiresTheEvent) {
+    using S = PlayerSaveState;
     GlobalController& c = Create();
     PlayerSaveState& s = c.playerSaveState;
     std::vector<WeaponType> fired;
@@ -224,19 +233,60 @@ TEST_F(GlobalControllerTest, UnlockWeaponSetsTheFlagAndOneMagazineThenFiresTheEv
         fired.push_back(t);
         savesWhenFired = DataService::SaveCount();
     });
-    s.shotgun = WeaponStats{WeaponType::Shotgun, 2, 9.0f, 14, 0.1f};
-    s.totalShotgunAmmo = 99;
-    EXPECT_EQ(Writes([&] { c.UnlockWeapon(WeaponType::Shotgun); }), 2u);
-    EXPECT_TRUE(s.unlockedShotgun);
-    EXPECT_EQ(s.totalShotgunAmmo, 14);  // the magazine before the level-0 stats arrived
-    EXPECT_EQ(s.shotgun, (WeaponStats{WeaponType::Shotgun, 0, 3.5f, 8, 0.5f}));
-    EXPECT_EQ(fired, std::vector<WeaponType>{WeaponType::Shotgun});
-    EXPECT_EQ(savesWhenFired, DataService::SaveCount());  // the event comes after both saves
+    for (const UnlockCase& u : {UnlockCase{WeaponType::Pistol,
+                                           {WeaponType::Pistol, 0, 5.5f, 11, 0.3f},
+                                           &S::unlockedPistol,
+                                           &S::totalPistolAmmo,
+                                           &S::pistol},
+                                UnlockCase{WeaponType::Shotgun,
+                                           {WeaponType::Shotgun, 0, 3.5f, 8, 0.5f},
+                                           &S::unlockedShotgun,
+                                           &S::totalShotgunAmmo,
+                                           &S::shotgun},
+                                UnlockCase{WeaponType::Rifle,
+                                           {WeaponType::Rifle, 0, 10.5f, 21, 0.21f},
+                                           &S::unlockedRIfle,
+                                           &S::totalRifleAmmo,
+                                           &S::rifle}}) {
+        SCOPED_TRACE(WeaponTypeName(u.type));
+        s.unlockedPistol = s.unlockedShotgun = s.unlockedRIfle = false;
+        s.*u.entry = WeaponStats{u.type, 2, 9.0f, 14, 0.1f};
+        s.totalPistolAmmo = s.totalShotgunAmmo = s.totalRifleAmmo = 99;
+        fired.clear();
+        PlayerSaveState expected = s;
+        expected.*u.flag = true;
+        expected.*u.pool = 14;  // the magazine before the level-0 stats arrived
+        expected.*u.entry = u.levelZero;
+        EXPECT_EQ(Writes([&] { c.UnlockWeapon(u.type); }), 2u);
+        EXPECT_EQ(s, expected) << "only this weapon's flag, pool and stats change";
+        EXPECT_EQ(fired, std::vector<WeaponType>{u.type});
+        EXPECT_EQ(savesWhenFired, DataService::SaveCount());  // the event comes after both saves
+    }
 
+    fired.clear();
     const PlayerSaveState before = s;
     EXPECT_EQ(Writes([&] { c.UnlockWeapon(WeaponType::Flamethrower); }), 1u);
     EXPECT_EQ(s, before);
-    EXPECT_EQ(fired.back(), WeaponType::Flamethrower);
+    EXPECT_EQ(fired, std::vector<WeaponType>{WeaponType::Flamethrower});
+}
+
+TEST_F(GlobalControllerTest, UpgradeWeaponAppliesTheRowOfTheNewLevelToThatFirearmOnly) {
+    GlobalController& c = Create();
+    PlayerSaveState& s = c.playerSaveState;
+    s.InitPlayerStats();
+    const std::pair<WeaponType, WeaponStats> upgrades[] = {
+        {WeaponType::Pistol, {WeaponType::Pistol, 1, 6.5f, 12, 0.28f}},
+        {WeaponType::Shotgun, {WeaponType::Shotgun, 1, 4.5f, 9, 0.45f}},
+        {WeaponType::Rifle, {WeaponType::Rifle, 2, 14.5f, 25, 0.15f}}};
+    for (const auto& [type, stats] : upgrades) {
+        SCOPED_TRACE(WeaponTypeName(type));
+        PlayerSaveState expected = s;
+        (type == WeaponType::Pistol    ? expected.pistol
+         : type == WeaponType::Shotgun ? expected.shotgun
+                                       : expected.rifle) = stats;
+        EXPECT_EQ(Writes([&] { c.UpgradeWeapon(type, stats.level); }), 1u);
+        EXPECT_EQ(s, expected);
+    }
 }
 
 TEST_F(GlobalControllerTest, CheckpointResetAndNewStory) {

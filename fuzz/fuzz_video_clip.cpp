@@ -1,15 +1,11 @@
-// Feeds arbitrary text to the video clip reader, then plays what it accepts on a scene's video
-// player with its sound sent to an audio source, and asks for its pictures at times in and out
-// of its length. A rejected file must give a reason; an accepted one must play without fault.
+// Feeds arbitrary bytes to the video clip reader as a video file, then plays what it accepts on
+// a scene's video player with its sound sent to an audio source, looping, and takes its
+// pictures' pixels. A rejected file must give a reason; an accepted one must play without fault.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "fuzz_assets.h"
-#include "platform/core/assets_folder.h"
 #include "platform/core/engine.h"
 #include "platform/video/video_clip.h"
 #include "platform/video/video_player.h"
@@ -23,18 +19,15 @@ sb::fuzz::TemporaryAssets& Folder() {
 
 using sb::fuzz::Fail;
 
-void CheckPictures(const sb::VideoClip& clip) {
-    const double length = clip.Length();
-    for (const double time : {-1.0, 0.0, length / 3, length, length * 2, 1e6}) {
-        const int index = clip.FrameIndexAt(time);
-        const int count = static_cast<int>(clip.Frames().size());
-        if (index < (count ? 0 : -1) || index >= std::max(count, 1)) Fail("picture out of range");
-        clip.FrameAt(time);
-    }
+void CheckPicture(const sb::VideoPlayer& player) {
+    const sb::VideoPicture& picture = player.Picture();
+    const size_t expected =
+        picture.frameIndex < 0 ? 0 : static_cast<size_t>(picture.width) * picture.height * 4;
+    const size_t got = player.Pixels().size();
+    if (picture.frameIndex >= 0 && got != expected) Fail("pixels do not match the picture size");
 }
 
-void Play(std::string_view text) {
-    Folder().Write("video/Fuzz.json", text);
+void Play() {
     Folder().Write("scenes/Fuzz.json", R"({"objects": [
         {"name": "Projector", "components": [
             {"type": "VideoPlayer", "clip": "Fuzz", "audioSource": "Projector",
@@ -47,10 +40,12 @@ void Play(std::string_view text) {
     if (!player || !player->clip) Fail("an accepted clip does not load");
     player->Play();
     sb::fuzz::RunFrames(*engine, 4, 0.4f);
+    CheckPicture(*player);
     player->Pause();
     sb::fuzz::RunFrames(*engine, 1);
     player->Play();
     sb::fuzz::RunFrames(*engine, 2, 20.0f);
+    CheckPicture(*player);
     if (!std::isfinite(player->Time())) Fail("bad playing time");
     player->Stop();
     sb::fuzz::RunFrames(*engine, 1);
@@ -58,23 +53,16 @@ void Play(std::string_view text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The sound a clip may name; the seed clips name it.
-    std::filesystem::create_directories(Folder().Assets() / "audio");
-    std::filesystem::copy_file(sb::DefaultAssetsFolder() / "audio" / "ui_click.wav",
-                               Folder().Assets() / "audio" / "score.wav");
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto text = sb::fuzz::AsText(data, size);
+    const auto file = Folder().Write("video/Fuzz.webm", sb::fuzz::AsText(data, size));
     std::string error;
-    const auto clip = sb::VideoClip::Parse("Fuzz", text, error);
+    const auto clip = sb::VideoClip::Load("Fuzz", file, error);
     if (!clip) {
         if (error.empty()) Fail("a rejected file gave no reason");
         return 0;
     }
-    CheckPictures(*clip);
-    Play(text);
+    if (clip->Width() <= 0 || clip->Height() <= 0 || !(clip->Length() > 0))
+        Fail("an accepted clip has no size or length");
+    Play();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <iterator>
@@ -116,6 +117,21 @@ std::shared_ptr<const AudioClip> AudioClip::LoadWav(std::string name,
     }
     auto clip = std::const_pointer_cast<AudioClip>(parsed);
     clip->file_ = file;
+    return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int sampleRate,
+                                                        int channels,
+                                                        std::vector<int16_t> samples) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->sampleRate_ = std::max(1, sampleRate);
+    clip->channels_ = std::max(1, channels);
+    clip->bitsPerSample_ = 16;
+    clip->sampleFrames_ = samples.size() / static_cast<size_t>(clip->channels_);
+    clip->length_ =
+        static_cast<float>(static_cast<double>(clip->sampleFrames_) / clip->sampleRate_);
+    clip->samples_ = std::move(samples);
     return clip;
 }
 

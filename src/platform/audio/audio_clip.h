@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/scene/field_codec.h"
 
@@ -23,6 +24,9 @@ class AudioClip {
     static std::shared_ptr<const AudioClip> LoadWav(std::string name,
                                                     const std::filesystem::path& file,
                                                     std::string& error);
+    /// A clip made in memory (a video's sound track): 16-bit samples, channels interleaved.
+    static std::shared_ptr<const AudioClip> FromSamples(std::string name, int sampleRate,
+                                                        int channels, std::vector<int16_t> samples);
 
     const std::string& Name() const { return name_; }
     /// Length in seconds.
@@ -33,6 +37,8 @@ class AudioClip {
     size_t SampleFrames() const { return sampleFrames_; }
     /// The file it came from; empty for clips made in memory.
     const std::filesystem::path& File() const { return file_; }
+    /// The samples of a clip made in memory; empty for clips read from a file.
+    const std::vector<int16_t>& Samples() const { return samples_; }
 
   private:
     std::string name_;
@@ -42,6 +48,7 @@ class AudioClip {
     int channels_ = 0;
     int bitsPerSample_ = 0;
     size_t sampleFrames_ = 0;
+    std::vector<int16_t> samples_;
 };
 
 /// A clip as a scene field holds it; null when the field is unset or the file failed to load.

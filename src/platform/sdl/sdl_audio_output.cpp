@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
@@ -41,11 +43,53 @@ SdlAudioOutput::~SdlAudioOutput() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
+    for (auto& [clip, held] : sampleChunks_) Mix_FreeChunk(held.second);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudioOutput::ChunkFor(const std::filesystem::path& file) {
+Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClipHandle& clip) {
+    return clip->Samples().empty() ? ChunkForFile(clip->File()) : ChunkForSamples(clip);
+}
+
+Mix_Chunk* SdlAudioOutput::ChunkForSamples(const AudioClipHandle& clip) {
+    if (auto it = sampleChunks_.find(clip.get()); it != sampleChunks_.end())
+        return it->second.second;
+    // Wrapped as a WAV so that SDL_mixer converts it to the device's format and rate.
+    const auto& samples = clip->Samples();
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * sizeof(int16_t));
+    std::vector<uint8_t> wav(44 + dataBytes);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    auto put16 = [&](size_t at, uint16_t v) {
+        wav[at] = static_cast<uint8_t>(v);
+        wav[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    const auto channels = static_cast<uint16_t>(clip->Channels());
+    const auto rate = static_cast<uint32_t>(clip->SampleRate());
+    std::memcpy(wav.data(), "RIFF", 4);
+    put32(4, 36 + dataBytes);
+    std::memcpy(wav.data() + 8, "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, channels);
+    put32(24, rate);
+    put32(28, rate * channels * 2);
+    put16(32, static_cast<uint16_t>(channels * 2));
+    put16(34, 16);
+    std::memcpy(wav.data() + 36, "data", 4);
+    put32(40, dataBytes);
+    for (size_t i = 0; i < samples.size(); ++i)
+        put16(44 + i * 2, static_cast<uint16_t>(samples[i]));
+    Mix_Chunk* chunk =
+        Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!chunk) Log::Warning("cannot load the sound of " + clip->Name() + ": " + Mix_GetError());
+    sampleChunks_[clip.get()] = {clip, chunk};
+    return chunk;
+}
+
+Mix_Chunk* SdlAudioOutput::ChunkForFile(const std::filesystem::path& file) {
     if (file.empty()) return nullptr;
     if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
@@ -89,7 +133,7 @@ void SdlAudioOutput::Update(Engine& engine) {
     for (const PlayRequest& request : mixer->PlayRequests()) {
         AudioSource* source = request.source.Get();
         if (!source || !request.clip) continue;
-        if (Mix_Chunk* chunk = ChunkFor(request.clip->File()))
+        if (Mix_Chunk* chunk = ChunkFor(request.clip))
             Start(*source, chunk, request.volumeScale, request.oneShot,
                   !request.oneShot && source->loop);
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/core/weak.h"
 
 struct Mix_Chunk;
@@ -43,13 +44,17 @@ class SdlAudioOutput {
         float volumeScale = 1.0f;
         bool oneShot = false;
     };
-    Mix_Chunk* ChunkFor(const std::filesystem::path& file);
+    Mix_Chunk* ChunkFor(const AudioClipHandle& clip);
+    Mix_Chunk* ChunkForFile(const std::filesystem::path& file);
+    Mix_Chunk* ChunkForSamples(const AudioClipHandle& clip);
     void Start(AudioSource& source, Mix_Chunk* chunk, float volumeScale, bool oneShot, bool loop);
     bool StillOurs(int channel, const Channel& entry) const;
 
     bool open_ = false;
     bool paused_ = false;
     std::map<std::filesystem::path, Mix_Chunk*> chunks_;
+    /// Clips made in memory, kept alive with their chunk so that the key stays theirs.
+    std::map<const AudioClip*, std::pair<AudioClipHandle, Mix_Chunk*>> sampleChunks_;
     std::map<int, Channel> channels_;
 };
 

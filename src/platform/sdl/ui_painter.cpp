@@ -21,6 +21,7 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
+#include "platform/video/video_player.h"
 #include "platform/video/video_system.h"
 
 namespace sb {
@@ -83,6 +84,33 @@ SDL_FPoint EdgePoint(float angle) {
 UiPainter::UiPainter(SDL_Renderer* renderer, SpriteLibrary& sprites, TextPainter& text,
                      Vector2 logicalSize)
     : renderer_(renderer), sprites_(sprites), text_(text), logicalSize_(logicalSize) {}
+
+UiPainter::~UiPainter() {
+    for (auto& [name, video] : videoTextures_) SDL_DestroyTexture(video.texture);
+}
+
+SDL_Texture* UiPainter::VideoTexture(const std::string& name, const VideoPlayer& player) {
+    const VideoPicture& picture = player.Picture();
+    if (picture.frameIndex < 0 || picture.width <= 0 || picture.height <= 0) return nullptr;
+    UploadedVideo& video = videoTextures_[name];
+    if (!video.texture || video.width != picture.width || video.height != picture.height) {
+        SDL_DestroyTexture(video.texture);
+        video = {};
+        video.texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                              picture.width, picture.height);
+        if (!video.texture) return nullptr;
+        video.width = picture.width;
+        video.height = picture.height;
+    }
+    if (video.version != picture.version) {
+        const std::vector<uint8_t>& pixels = player.Pixels();
+        if (pixels.size() == static_cast<size_t>(picture.width) * picture.height * 4)
+            SDL_UpdateTexture(video.texture, nullptr, pixels.data(), picture.width * 4);
+        video.version = picture.version;
+    }
+    return video.texture;
+}
 
 CanvasMapping UiPainter::MappingOf(const Canvas& canvas) const {
     return CanvasMapping::Fit(logicalSize_, canvas.referenceResolution);
@@ -250,10 +278,16 @@ void UiPainter::DrawImage(const Image& image, const PixelRect& full, Color state
 
 void UiPainter::DrawRawImage(const RawImage& raw, const PixelRect& area) {
     // A video's picture by its name, else a sprite of that name, else a dark screen.
-    const VideoPicture* video = videos_ ? videos_->FindPicture(raw.texture) : nullptr;
-    const std::string& sprite = video ? video->frame : raw.texture;
-    const SpriteTexture* picture = sprite.empty() ? nullptr : sprites_.Find(sprite);
     const SDL_FRect target{area.x, area.y, area.w, area.h};
+    const VideoPlayer* player = videos_ ? videos_->FindPlayer(raw.texture) : nullptr;
+    if (SDL_Texture* texture = player ? VideoTexture(raw.texture, *player) : nullptr) {
+        ApplyTint(texture, raw.color);
+        SDL_RenderCopyF(renderer_, texture, nullptr, &target);
+        return;
+    }
+    // A video that has no picture yet shows the dark screen, not a sprite of the same name.
+    const SpriteTexture* picture =
+        raw.texture.empty() || player ? nullptr : sprites_.Find(raw.texture);
     if (picture) {
         ApplyTint(picture->texture, raw.color);
         SDL_RenderCopyF(renderer_, picture->texture, nullptr, &target);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "platform/core/math.h"
 #include "platform/sdl/canvas_mapping.h"
 #include "platform/ui/rect.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace sb {
 
@@ -22,6 +26,7 @@ class Text;
 class TextPainter;
 class Toggle;
 class UiSystem;
+class VideoPlayer;
 class VideoSystem;
 
 /// A rectangle on the logical picture, in pixels from its upper left, y down.
@@ -38,6 +43,13 @@ class UiPainter {
   public:
     UiPainter(SDL_Renderer* renderer, SpriteLibrary& sprites, TextPainter& text,
               Vector2 logicalSize);
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    /// The texture that holds a video player's current picture, uploaded again only when the
+    /// picture changed since the last call; null when it has none yet.
+    SDL_Texture* VideoTexture(const std::string& name, const VideoPlayer& player);
 
     /// `videos` names the pictures that raw images show (null: raw images show sprites only).
     void Draw(const UiSystem& ui, const VideoSystem* videos = nullptr);
@@ -67,6 +79,13 @@ class UiPainter {
     CanvasMapping mapping_;
     const Dropdown* openDropdown_ = nullptr;
     const VideoSystem* videos_ = nullptr;
+    struct UploadedVideo {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        int version = -1;
+    };
+    std::map<std::string, UploadedVideo> videoTextures_;
 };
 
 }  // namespace sb

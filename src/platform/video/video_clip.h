@@ -1,54 +1,56 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/scene/field_codec.h"
 
 namespace sb {
 
-/// A video asset from assets/video/NAME.json (the format is in assets/README.md): a length in
-/// seconds and its pictures, sprite names shown one after another, evenly over the length.
+/// A video asset: a real video file under assets/video/ (NAME.webm or NAME.ogv), checked when it
+/// is loaded (its first picture must decode). Players open their own decoder on the file.
 class VideoClip {
   public:
-    /// Parses a clip file's text. Returns null and sets `error` for a file that does not match
-    /// the format.
-    static std::shared_ptr<const VideoClip> Parse(std::string name, std::string_view text,
-                                                  std::string& error);
-    static std::shared_ptr<const VideoClip> Make(std::string name, float length,
-                                                 std::vector<std::string> frames,
-                                                 int prepareFrames = 1);
+    /// Opens the file and reads its first picture. Null, with `error` naming the file and the
+    /// fault, when it is missing, is not a video or its pictures do not decode.
+    static std::shared_ptr<const VideoClip> Load(std::string name,
+                                                 const std::filesystem::path& file,
+                                                 std::string& error);
 
     const std::string& Name() const { return name_; }
+    const std::filesystem::path& File() const { return file_; }
     /// Seconds.
     float Length() const { return length_; }
-    const std::vector<std::string>& Frames() const { return frames_; }
-    /// The sprite shown `time` seconds in; empty for a clip without pictures.
-    const std::string& FrameAt(double time) const;
-    int FrameIndexAt(double time) const;
-    /// Frames that preparing takes (decoding the first picture); at least 1.
-    int PrepareFrames() const { return prepareFrames_; }
-    /// The clip's sound (a clip name under assets/audio/), or empty.
-    const std::string& Audio() const { return audio_; }
+    /// Pixels.
     int Width() const { return width_; }
     int Height() const { return height_; }
+    /// Seconds one picture is shown.
+    double FrameDuration() const { return frameDuration_; }
+    bool HasSound() const { return hasSound_; }
+    /// The sound track as a clip an audio source can play, decoded on first use; null (with
+    /// `error` set) when the file has none or it does not decode.
+    AudioClipHandle Sound(std::string& error) const;
 
   private:
     std::string name_;
+    std::filesystem::path file_;
     float length_ = 0.0f;
-    std::vector<std::string> frames_;
-    int prepareFrames_ = 1;
-    std::string audio_;
     int width_ = 0;
     int height_ = 0;
+    double frameDuration_ = 0.0;
+    bool hasSound_ = false;
+    mutable AudioClipHandle sound_;
+    mutable std::string soundError_;
+    mutable bool soundDecoded_ = false;
 };
 
 using VideoClipHandle = std::shared_ptr<const VideoClip>;
 
-/// A video clip field: the clip's name (assets/video/NAME.json), or null. A missing or damaged
-/// file logs an error naming it and leaves the field null.
+/// A video clip field: the clip's name (assets/video/NAME.webm or .ogv), or null. A missing or
+/// damaged file logs an error naming it and leaves the field null.
 template <>
 struct FieldCodec<VideoClipHandle> {
     static void Read(VideoClipHandle& out, const FieldReader& in);

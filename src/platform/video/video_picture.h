@@ -1,15 +1,13 @@
 #pragma once
 
-#include <string>
-
 namespace sb {
 
-/// What a video shows now, for whoever draws a picture by name (a raw image widget whose
-/// texture is the player's Texture()).
+/// What a video shows now, for whoever draws it: the player that plays into a raw image
+/// widget's texture name hands out its pixels (VideoPlayer::Pixels).
 struct VideoPicture {
-    /// The sprite of the current frame; empty before the first frame.
-    std::string frame;
-    /// Bumped whenever the frame changes.
+    /// Counts the pictures shown since preparing; -1 before the first.
+    int frameIndex = -1;
+    /// Bumped whenever the picture changes.
     int version = 0;
     int width = 0;
     int height = 0;

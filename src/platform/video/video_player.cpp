@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/scene/type_builder.h"
+#include "platform/video/video_decoder.h"
 #include "platform/video/video_system.h"
 
 namespace sb {
@@ -63,17 +64,50 @@ const std::string& VideoPlayer::Texture() const {
     return ownTexture_;
 }
 
+VideoPlayer::VideoPlayer() = default;
+VideoPlayer::~VideoPlayer() = default;
+
 void VideoPlayer::Prepare() {
     if ((prepared_ || preparing_) && loaded_ == clip) return;
-    if (source != VideoSource::VideoClip || !clip) {
-        // Nothing to decode: it never becomes prepared, as a stream that never arrives.
-        Log::Warning("Video player on '" + GetObject().name + "' has no video clip to prepare");
+    prepared_ = false;
+    preparing_ = false;
+    DropDecoder();
+    loaded_ = clip;
+    if (source != VideoSource::VideoClip) {
+        Fail("the video player on '" + GetObject().name + "' takes no clip (source is Url)");
         return;
     }
-    loaded_ = clip;
-    prepared_ = false;
+    if (!clip) {
+        Fail("the video player on '" + GetObject().name + "' has no video clip");
+        return;
+    }
+    std::string error;
+    decoder_ = VideoDecoder::Open(clip->File(), error);
+    if (!decoder_) {
+        Fail("video clip '" + clip->Name() + "': " + error);
+        return;
+    }
+    error_.clear();
     preparing_ = true;
     prepareFrame_ = GetEngine().Time().frameCount;
+}
+
+void VideoPlayer::Fail(std::string error) {
+    error_ = std::move(error);
+    preparing_ = false;
+    prepared_ = false;
+    playWhenPrepared_ = false;
+    if (playing_) {
+        playing_ = false;
+        StopSound();
+    }
+    DropDecoder();
+}
+
+void VideoPlayer::DropDecoder() {
+    // The picture on show stays on show: its pixels are taken while they can be.
+    if (decoder_ && pixelsVersion_ != picture_.version) Pixels();
+    decoder_.reset();
 }
 
 void VideoPlayer::Play() {
@@ -100,6 +134,7 @@ void VideoPlayer::Stop() {
     prepared_ = false;
     playWhenPrepared_ = false;
     time_ = 0.0;
+    DropDecoder();
     if (wasPlaying) StopSound();
 }
 
@@ -111,7 +146,7 @@ void VideoPlayer::StartPlaying() {
 }
 
 void VideoPlayer::Tick(float dt, uint64_t frame) {
-    if (preparing_ && frame >= prepareFrame_ + static_cast<uint64_t>(loaded_->PrepareFrames())) {
+    if (preparing_ && frame > prepareFrame_) {
         preparing_ = false;
         prepared_ = true;
         time_ = 0.0;
@@ -123,40 +158,72 @@ void VideoPlayer::Tick(float dt, uint64_t frame) {
     // The frame in which Play was called shows the first picture; time runs from the next.
     if (!playing_ || frame <= playFrame_) return;
     time_ += dt;
-    const double length = loaded_->Length();
-    if (time_ >= length) {
-        if (isLooping && length > 0.0) {
-            time_ = std::fmod(time_, length);
-            StartSound();
-        } else {
-            time_ = length;
-            playing_ = false;
-            StopSound();
-        }
-        ShowFrame();
-        loopPointReached.Invoke();
+    if (time_ >= loaded_->Length()) {
+        ReachEnd();
         return;
     }
-    ShowFrame();
+    CatchUp();
+}
+
+void VideoPlayer::CatchUp() {
+    const double shown = loaded_->FrameDuration();
+    const int before = decoder_->PictureIndex();
+    while (decoder_->PictureTime() + shown <= time_) {
+        if (!decoder_->DecodeNext()) {
+            // A clip whose pictures stop decoding midway ends there, as a damaged file.
+            if (!decoder_->Error().empty()) Fail(decoder_->Error());
+            break;
+        }
+    }
+    if (decoder_ && decoder_->PictureIndex() != before) ShowFrame();
+}
+
+void VideoPlayer::ReachEnd() {
+    const double length = loaded_->Length();
+    if (isLooping && length > 0.0) {
+        time_ = std::fmod(time_, length);
+        if (!decoder_->Rewind()) {
+            Fail(decoder_->Error());
+            return;
+        }
+        ShowFrame();
+        CatchUp();
+        StartSound();
+    } else {
+        time_ = length;
+        playing_ = false;
+        StopSound();
+    }
+    loopPointReached.Invoke();
 }
 
 void VideoPlayer::ShowFrame() {
-    const std::string& frame = loaded_->FrameAt(time_);
-    if (frame == picture_.frame && picture_.version > 0) return;
-    picture_.frame = frame;
-    picture_.width = loaded_->Width();
-    picture_.height = loaded_->Height();
+    picture_.frameIndex = decoder_->PictureIndex();
+    picture_.width = decoder_->Width();
+    picture_.height = decoder_->Height();
     ++picture_.version;
+}
+
+const std::vector<uint8_t>& VideoPlayer::Pixels() const {
+    if (pixelsVersion_ != picture_.version) {
+        pixelsVersion_ = picture_.version;
+        if (decoder_) {
+            decoder_->CopyPixels(pixels_);
+        } else {
+            pixels_.clear();
+        }
+    }
+    return pixels_;
 }
 
 void VideoPlayer::StartSound() {
     AudioSource* target = audioSource.Get();
     if (audioOutputMode != VideoAudioOutputMode::AudioSource || !target) return;
-    if (loaded_->Audio().empty()) return;
+    if (!loaded_->HasSound()) return;
     std::string error;
-    AudioClipHandle sound = GetEngine().Service<AudioMixer>().LoadClip(loaded_->Audio(), error);
+    AudioClipHandle sound = loaded_->Sound(error);
     if (!sound) {
-        Log::Error("Video clip '" + loaded_->Name() + "': " + error);
+        Log::Error(error);
         return;
     }
     target->clip = sound;

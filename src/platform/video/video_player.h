@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
@@ -11,6 +14,7 @@
 namespace sb {
 
 class AudioSource;
+class VideoDecoder;
 
 /// Where a video player takes its pictures from. Only clips are offered here; Url is kept for
 /// scene files written for a streaming back end and plays nothing.
@@ -18,11 +22,13 @@ enum class VideoSource { VideoClip = 0, Url };
 /// Where a video's sound goes.
 enum class VideoAudioOutputMode { None = 0, AudioSource };
 
-/// Plays a video clip into a picture named Texture(), on game time. It does not play by itself
-/// unless playOnAwake is set. Prepare decodes the first picture and takes at least one frame:
-/// IsPrepared turns true between frames, never in the frame that asked. Play on a clip that is
-/// not prepared prepares it first and then plays. With the sound sent to an audio source, the
-/// clip's sound plays there while the video plays.
+/// Plays a video clip into a picture named Texture(), on game time: the pictures are decoded as
+/// time reaches them, headless too (only drawing is skipped). It does not play by itself unless
+/// playOnAwake is set. Prepare opens the file and decodes the first picture, and takes one
+/// frame: IsPrepared turns true between frames, never in the frame that asked. Play on a clip
+/// that is not prepared prepares it first and then plays. A player with no clip, or whose clip
+/// stops decoding, fails: HasFailed and Error say so, and it neither prepares nor plays. With
+/// the sound sent to an audio source, the clip's sound plays there while the video plays.
 class VideoPlayer : public Component {
   public:
     VideoClipHandle clip;
@@ -46,6 +52,9 @@ class VideoPlayer : public Component {
     void SetTargetAudioSource(AudioSource* target);
 
     bool IsPrepared() const { return prepared_; }
+    /// Preparing or playing stopped on a fault (no clip, a file that does not decode).
+    bool HasFailed() const { return !error_.empty(); }
+    const std::string& Error() const { return error_; }
     bool IsPlaying() const { return playing_; }
     /// Playing time in seconds.
     double Time() const { return time_; }
@@ -54,6 +63,9 @@ class VideoPlayer : public Component {
     /// The name of the picture the video plays into.
     const std::string& Texture() const;
     const VideoPicture& Picture() const { return picture_; }
+    /// The current picture as RGBA rows (Picture().width * 4 bytes each), converted from the
+    /// decoder's format when first asked for after a change; empty before the first picture.
+    const std::vector<uint8_t>& Pixels() const;
 
     /// Frame start (the video service calls it): preparing goes on, playing time advances by
     /// `dt` game seconds.
@@ -62,8 +74,15 @@ class VideoPlayer : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
+    VideoPlayer();
+    ~VideoPlayer() override;
+
   private:
     void StartPlaying();
+    void Fail(std::string error);
+    void DropDecoder();
+    void CatchUp();
+    void ReachEnd();
     void ShowFrame();
     void StartSound();
     void StopSound();
@@ -76,7 +95,11 @@ class VideoPlayer : public Component {
     uint64_t playFrame_ = 0;
     double time_ = 0.0;
     VideoClipHandle loaded_;
+    std::unique_ptr<VideoDecoder> decoder_;
+    std::string error_;
     VideoPicture picture_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable int pixelsVersion_ = 0;
     mutable std::string ownTexture_;
 };
 

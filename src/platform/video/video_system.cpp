@@ -7,16 +7,30 @@
 namespace sb {
 
 VideoClipHandle VideoSystem::LoadClip(std::string_view name, std::string& error) {
-    return LoadJsonAsset(GetEngine(), clips_, "video clip", "video", name, error,
-                         &VideoClip::Parse);
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    for (const char* extension : {"webm", "ogv"}) {
+        const auto file = FindAssetFile(GetEngine(), "video", name, extension);
+        if (!file) continue;
+        VideoClipHandle clip = VideoClip::Load(std::string(name), *file, error);
+        if (clip) clips_.emplace(std::string(name), clip);
+        return clip;
+    }
+    error = "no video clip '" + std::string(name) + "' (assets/video/" + std::string(name) +
+            ".webm or .ogv)";
+    return nullptr;
+}
+
+const VideoPlayer* VideoSystem::FindPlayer(std::string_view texture) const {
+    for (const Weak<VideoPlayer>& weak : players_) {
+        if (const VideoPlayer* player = weak.Get(); player && player->Texture() == texture)
+            return player;
+    }
+    return nullptr;
 }
 
 const VideoPicture* VideoSystem::FindPicture(std::string_view texture) const {
-    for (const Weak<VideoPlayer>& weak : players_) {
-        if (const VideoPlayer* player = weak.Get(); player && player->Texture() == texture)
-            return &player->Picture();
-    }
-    return nullptr;
+    const VideoPlayer* player = FindPlayer(texture);
+    return player ? &player->Picture() : nullptr;
 }
 
 std::string VideoSystem::NewTextureName(const std::string& owner) {

@@ -20,12 +20,15 @@ class VideoSystem : public EngineService {
   public:
     explicit VideoSystem(Engine& engine) : EngineService(engine, ServiceRank::kVideo) {}
 
-    /// A clip from assets/video/NAME.json. Null, with `error` set, for an unknown name or a
-    /// damaged file.
+    /// A clip from assets/video/NAME.webm (or NAME.ogv), checked once and kept. Null, with
+    /// `error` set, for an unknown name or a file that does not decode; a failure is not kept,
+    /// so a file fixed while the game runs is read again.
     VideoClipHandle LoadClip(std::string_view name, std::string& error);
 
     /// The picture a live player plays into under this name, or null.
     const VideoPicture* FindPicture(std::string_view texture) const;
+    /// The live player that plays into this picture name, or null.
+    const VideoPlayer* FindPlayer(std::string_view texture) const;
 
     /// A fresh picture name for a player that was given none.
     std::string NewTextureName(const std::string& owner);

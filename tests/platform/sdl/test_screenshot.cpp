@@ -15,6 +15,7 @@
 #include "platform/services/quality_settings.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
+#include "platform/video/video_player.h"
 #include "sdl_test_support.h"
 
 namespace sb {
@@ -291,6 +292,30 @@ TEST_F(FillPictureTest, ADamagedPictureIsReportedOnceAndLeftOut) {
     const auto file = folder_.Path() / "broken.png";
     ASSERT_TRUE(backend.SaveScreenshot(file));
     EXPECT_TRUE(Near(Picture(file).At(640, 360), {0, 0, 0})) << "nothing drawn in its place";
+}
+
+TEST_F(FillPictureTest, APlayingVideoIsDrawnIntoItsRawImageAndFollowsItsPictures) {
+    std::filesystem::create_directories(Assets() / "video");
+    std::filesystem::copy_file(kSource / "tests/platform/video/clips/Countdown.webm",
+                               Assets() / "video/Countdown.webm");
+    WriteAsset("scenes/Cinema.json", R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}]},
+      {"name": "Projector", "components": [{"type": "VideoPlayer", "clip": "Countdown",
+        "targetTexture": "screen"}]},
+      {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Screen", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+          {"type": "RawImage", "texture": "screen"}]}]}]})");
+    SdlBackend& backend = OpenBackend();
+    StartScene("Cinema");
+    GetEngine().Find("Projector")->GetComponent<VideoPlayer>()->Play();
+    Step(2);
+    const auto file = folder_.Path() / "cinema.png";
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+    // The countdown's first second: a blue background with a gold progress bar along the top.
+    EXPECT_TRUE(Near(Picture(file).At(40, 400), {0, 40, 90}, 24));
+    Step(18, 1.0f / 6);  // into its fourth second: the background is redder by 120
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+    EXPECT_TRUE(Near(Picture(file).At(40, 400), {120, 40, 90}, 24));
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/audio/audio_source.h"
-#include "platform/audio/wav_bytes.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/scene/type_builder.h"
@@ -56,18 +57,25 @@ SB_REGISTER_COMPONENT(VideoScreen) {
     type.Field("videoPlayer", &VideoScreen::videoPlayer).Field("rawImage", &VideoScreen::rawImage);
 }
 
+std::string CountdownClip() {
+    std::ifstream in(
+        std::string(STRAINBREAKER_SOURCE_DIR) + "/tests/platform/video/clips/Countdown.webm",
+        std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The countdown clip: 96x54, 10 pictures a second for 5.4 s, with a beep each second; its
+/// background grows redder by 40 each second.
 class VideoTest : public testing::EngineTest {
   protected:
     void SetUp() override {
-        WriteAsset("audio/score.wav", testing::SilentWav(6.0));
-        WriteAsset("video/Intro.json", R"({"length": 5.4, "width": 320, "height": 180,
-            "frames": ["intro_0", "intro_1", "intro_2"], "audio": "score"})");
-        WriteAsset("video/Slow.json", R"({"length": 1, "prepareFrames": 3, "frames": ["a"]})");
+        clipBytes = CountdownClip();
+        ASSERT_GT(clipBytes.size(), 1000u);
+        WriteAsset("video/Countdown.webm", clipBytes);
         WriteAsset("scenes/Theatre.json", R"({"objects": [
             {"name": "Projector", "components": [
-                {"type": "VideoPlayer", "clip": "Intro", "audioSource": "Projector"},
+                {"type": "VideoPlayer", "clip": "Countdown", "audioSource": "Projector"},
                 {"type": "AudioSource"}]},
-            {"name": "Slow", "components": [{"type": "VideoPlayer", "clip": "Slow"}]},
             {"name": "Lost", "components": [{"type": "VideoPlayer", "clip": "Missing"}]},
             {"name": "Screen", "components": [{"type": "RawImage"}]},
             {"name": "Show", "active": false, "components": [
@@ -90,7 +98,15 @@ class VideoTest : public testing::EngineTest {
     VideoPlayer& PlayerOn(const char* name) {
         return *GetEngine().Find(name)->GetComponent<VideoPlayer>();
     }
+    /// The red of the picture's left edge, half way down (the countdown's background).
+    int BackgroundRed() {
+        const std::vector<uint8_t>& pixels = player->Pixels();
+        const int w = player->Picture().width, h = player->Picture().height;
+        if (pixels.size() != static_cast<size_t>(w) * h * 4) return -1;
+        return pixels[(static_cast<size_t>(h / 2) * w + 2) * 4];
+    }
 
+    std::string clipBytes;
     VideoPlayer* player = nullptr;
     bool missingNamed = false;
 };
@@ -104,14 +120,10 @@ TEST_F(VideoTest, ItDoesNotPlayByItselfAndPreparingTakesAFrame) {
     Step();
     EXPECT_TRUE(player->IsPrepared());
     EXPECT_FALSE(player->IsPlaying());
-
-    VideoPlayer& slow = PlayerOn("Slow");
-    slow.Play();  // prepares first, then plays on its own
+    EXPECT_NEAR(player->Length(), 5.4, 0.05);
+    player->Play();
     Step(2);
-    EXPECT_FALSE(slow.IsPrepared());
-    Step();
-    EXPECT_TRUE(slow.IsPrepared());
-    EXPECT_TRUE(slow.IsPlaying());
+    EXPECT_TRUE(player->IsPlaying());
 }
 
 TEST_F(VideoTest, AVideoScreenReportsTheWholeClipFrameByFrame) {
@@ -128,7 +140,7 @@ TEST_F(VideoTest, AVideoScreenReportsTheWholeClipFrameByFrame) {
     EXPECT_EQ(lines.back(), "Done Playing Video");
     // One line a frame, seconds running 0 to 5 and never back.
     const size_t timeLines = lines.size() - 2;
-    EXPECT_NEAR(static_cast<double>(timeLines), 5.4 * 60, 2);
+    EXPECT_NEAR(static_cast<double>(timeLines), 5.4 * 60, 3);
     EXPECT_EQ(lines[1], "Video Time: 0");
     EXPECT_EQ(lines[lines.size() - 2], "Video Time: 5");
     EXPECT_TRUE(std::is_sorted(lines.begin() + 1, lines.end() - 1));
@@ -136,7 +148,7 @@ TEST_F(VideoTest, AVideoScreenReportsTheWholeClipFrameByFrame) {
     EXPECT_FALSE(player->IsPlaying());
 }
 
-TEST_F(VideoTest, ThePictureFollowsThePlayingTimeUnderTheTexturesName) {
+TEST_F(VideoTest, PicturesAreDecodedAsGameTimeReachesThem) {
     auto* image = GetEngine().Find("Screen")->GetComponent<RawImage>();
     image->SetTexture(player->Texture());
     const VideoSystem& videos = GetEngine().Service<VideoSystem>();
@@ -144,10 +156,14 @@ TEST_F(VideoTest, ThePictureFollowsThePlayingTimeUnderTheTexturesName) {
     Step();
     const VideoPicture* picture = videos.FindPicture(image->texture);
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->frame, "intro_0");
-    EXPECT_EQ(picture->width, 320);
-    Step(120, 0.02f);  // 2.4 s of 5.4: the second third
-    EXPECT_EQ(picture->frame, "intro_1");
+    EXPECT_EQ(picture->frameIndex, 0);
+    EXPECT_EQ(picture->width, 96);
+    EXPECT_EQ(picture->height, 54);
+    EXPECT_NEAR(BackgroundRed(), 0, 24);
+
+    Step(120, 0.02f);  // 2.4 s: the 25th picture, third second
+    EXPECT_NEAR(picture->frameIndex, 24, 1);
+    EXPECT_NEAR(BackgroundRed(), 80, 24);
     const int version = picture->version;
     GetEngine().Time().timeScale = 0.0f;  // game time holds the video
     Step(200);
@@ -156,49 +172,76 @@ TEST_F(VideoTest, ThePictureFollowsThePlayingTimeUnderTheTexturesName) {
     EXPECT_EQ(videos.FindPicture("no such picture"), nullptr);
 }
 
-TEST_F(VideoTest, TheSoundPlaysThroughTheAudioSourceWhileTheVideoPlays) {
+TEST_F(VideoTest, TheEndStopsPlayingOrGoesRoundWhenLooping) {
+    int ends = 0;
+    player->loopPointReached.AddListener([&] { ++ends; });
+    player->Play();
+    Step(6 * 60);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_NEAR(player->Time(), player->Length(), 1e-6);
+    EXPECT_NEAR(player->Picture().frameIndex, 53, 1);
+
+    player->Stop();
+    player->isLooping = true;
+    player->Play();
+    Step(6 * 60);
+    EXPECT_EQ(ends, 2);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_NEAR(player->Time(), 6.0 - player->Length(), 0.05);
+    EXPECT_LE(player->Picture().frameIndex, 7);
+    EXPECT_NEAR(BackgroundRed(), 0, 24);
+}
+
+TEST_F(VideoTest, TheClipsSoundPlaysThroughTheAudioSourceWhileTheVideoPlays) {
     auto* sound = GetEngine().Find("Projector")->GetComponent<AudioSource>();
     player->audioOutputMode = VideoAudioOutputMode::AudioSource;
     player->Play();
     Step(2);
     EXPECT_TRUE(sound->IsPlaying());
-    EXPECT_EQ(sound->clip->Name(), "score");
+    ASSERT_TRUE(sound->clip);
+    EXPECT_EQ(sound->clip->Name(), "Countdown");
+    EXPECT_NEAR(sound->clip->Length(), 5.4, 0.1);
     player->Pause();
     EXPECT_FALSE(sound->IsPlaying());
 }
 
-TEST_F(VideoTest, AMissingClipIsAnErrorAtLoadAndNeverPrepares) {
+TEST_F(VideoTest, AMissingClipIsAnErrorAtLoadAndThePlayerFails) {
     EXPECT_TRUE(missingNamed);
     VideoPlayer& lost = PlayerOn("Lost");
-    LogCapture log;
     lost.Play();
     Step(5);
     EXPECT_FALSE(lost.IsPrepared());
     EXPECT_FALSE(lost.IsPlaying());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Lost"));
+    EXPECT_TRUE(lost.HasFailed());
+    EXPECT_NE(lost.Error().find("'Lost' has no video clip"), std::string::npos) << lost.Error();
 }
 
-TEST(VideoClipTest, FormatMistakesNameTheClip) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"nope", "Reel"},
-        {R"({"frames": []})", "length"},
-        {R"({"length": 1e39})", "length"},  // past the largest float
-        {R"({"length": 2, "frames": "a"})", "frames"},
-        {R"({"length": 2, "prepareFrames": 0})", "prepareFrames"},
-        {R"({"length": 2, "audio": 3})", "audio"},
+TEST_F(VideoTest, ADamagedFileIsRefusedWithItsReason) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"Empty", ""},
+        {"Text", "not a video at all"},
+        {"Cut", clipBytes.substr(0, 80)},
     };
-    for (const auto& [text, mentions] : cases) {
+    for (const auto& [name, bytes] : cases) {
+        WriteAsset(std::string("video/") + name + ".webm", bytes);
         std::string error;
-        EXPECT_FALSE(VideoClip::Parse("Reel", text, error)) << text;
-        EXPECT_NE(error.find("'Reel'"), std::string::npos) << error;
-        EXPECT_NE(error.find(mentions), std::string::npos) << error;
+        EXPECT_FALSE(GetEngine().Service<VideoSystem>().LoadClip(name, error)) << name;
+        EXPECT_NE(error.find(std::string("video clip '") + name + "'"), std::string::npos) << error;
+        EXPECT_NE(error.find(std::string(name) + ".webm"), std::string::npos) << error;
     }
 }
 
-TEST(VideoClipTest, PicturesOfAVeryShortClipStayInTheClipAtAnyTime) {
-    const auto clip = VideoClip::Make("Flash", 1e-30f, {"a", "b"});
-    EXPECT_EQ(clip->FrameIndexAt(-1.0), 0);
-    EXPECT_EQ(clip->FrameIndexAt(1e6), 1);
+TEST_F(VideoTest, AClipCutShortMidwayPlaysWhatItHasAndEnds) {
+    WriteAsset("video/Half.webm", clipBytes.substr(0, clipBytes.size() / 2));
+    std::string error;
+    const VideoClipHandle half = GetEngine().Service<VideoSystem>().LoadClip("Half", error);
+    ASSERT_TRUE(half) << error;
+    player->clip = half;
+    player->Play();
+    Step(7 * 60);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_GT(player->Picture().frameIndex, 5);
 }
 
 }  // namespace

@@ -1,0 +1,263 @@
+#include "platform/video/video_decoder.h"
+
+#include <algorithm>
+#include <mutex>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace sb {
+
+namespace {
+
+/// Larger pictures than this are refused rather than allocated.
+constexpr int kMaxSide = 4096;
+/// A sound track longer than this (at any rate) is cut there: clips are short.
+constexpr double kMaxSoundSeconds = 600.0;
+
+std::string CodeText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+/// FFmpeg writes its own diagnostics to standard error; ours name the file instead.
+void QuietLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+/// The pieces one decoding pass needs, freed together.
+struct StreamReader {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int stream = -1;
+
+    ~StreamReader() {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+
+    /// Opens `file` and a decoder for its best stream of `type`; false with `error` set.
+    bool Open(const std::filesystem::path& file, AVMediaType type, std::string& error) {
+        QuietLibraries();
+        int rc = avformat_open_input(&format, file.c_str(), nullptr, nullptr);
+        if (rc < 0) {
+            error = "cannot open '" + file.filename().string() + "': " + CodeText(rc);
+            return false;
+        }
+        rc = avformat_find_stream_info(format, nullptr);
+        if (rc < 0) {
+            error =
+                "'" + file.filename().string() + "' is not a readable video file: " + CodeText(rc);
+            return false;
+        }
+        const AVCodec* decoder = nullptr;
+        stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+        if (stream < 0 || !decoder) {
+            error = "'" + file.filename().string() + "' has no " +
+                    (type == AVMEDIA_TYPE_VIDEO ? "picture" : "sound") + " stream it can decode";
+            return false;
+        }
+        codec = avcodec_alloc_context3(decoder);
+        packet = av_packet_alloc();
+        frame = av_frame_alloc();
+        if (!codec || !packet || !frame) {
+            error = "out of memory opening '" + file.filename().string() + "'";
+            return false;
+        }
+        rc = avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
+        if (rc >= 0) rc = avcodec_open2(codec, decoder, nullptr);
+        if (rc < 0) {
+            error =
+                "cannot start the decoder for '" + file.filename().string() + "': " + CodeText(rc);
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::filesystem::path& file,
+                                                 std::string& error) {
+    std::unique_ptr<VideoDecoder> decoder(new VideoDecoder());
+    if (!decoder->OpenFile(file) || !decoder->DecodeNext()) {
+        error = decoder->error_.empty() ? "'" + file.filename().string() + "' holds no picture"
+                                        : decoder->error_;
+        return nullptr;
+    }
+    return decoder;
+}
+
+VideoDecoder::~VideoDecoder() {
+    sws_freeContext(scaler_);
+    av_frame_free(&frame_);
+    av_frame_free(&next_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&codec_);
+    avformat_close_input(&format_);
+}
+
+bool VideoDecoder::OpenFile(const std::filesystem::path& file) {
+    StreamReader reader;
+    if (!reader.Open(file, AVMEDIA_TYPE_VIDEO, error_)) return false;
+    // Take the reader's pieces over: they live as long as the decoder.
+    std::swap(format_, reader.format);
+    std::swap(codec_, reader.codec);
+    std::swap(packet_, reader.packet);
+    std::swap(frame_, reader.frame);
+    videoStream_ = reader.stream;
+    next_ = av_frame_alloc();
+    if (!next_) return Fail("out of memory", AVERROR(ENOMEM));
+    name_ = file.filename().string();
+
+    width_ = codec_->width;
+    height_ = codec_->height;
+    if (width_ <= 0 || height_ <= 0 || width_ > kMaxSide || height_ > kMaxSide) {
+        error_ = "'" + name_ + "' has a picture size of " + std::to_string(width_) + "x" +
+                 std::to_string(height_) + " (1 to " + std::to_string(kMaxSide) + " a side)";
+        return false;
+    }
+    AVStream* stream = format_->streams[videoStream_];
+    timeBase_ = av_q2d(stream->time_base);
+    startTime_ = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
+    if (rate.num > 0 && rate.den > 0) frameDuration_ = av_q2d(av_inv_q(rate));
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        length_ = stream->duration * timeBase_;
+    else if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
+        length_ = static_cast<double>(format_->duration) / AV_TIME_BASE;
+    length_ = std::max(length_, frameDuration_);
+    soundStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
+    if (soundStream_ < 0) soundStream_ = -1;
+    return true;
+}
+
+bool VideoDecoder::Fail(const std::string& what, int code) {
+    error_ = "'" + name_ + "': " + what + ": " + CodeText(code);
+    return false;
+}
+
+bool VideoDecoder::DecodeNext() {
+    for (;;) {
+        int rc = avcodec_receive_frame(codec_, next_);
+        if (rc == 0) {
+            av_frame_unref(frame_);
+            av_frame_move_ref(frame_, next_);
+            ++pictureIndex_;
+            const int64_t stamp = frame_->best_effort_timestamp;
+            pictureTime_ = stamp == AV_NOPTS_VALUE ? pictureIndex_ * frameDuration_
+                                                   : (stamp - startTime_) * timeBase_;
+            return true;
+        }
+        if (rc == AVERROR_EOF) return false;
+        if (rc != AVERROR(EAGAIN)) return Fail("a picture does not decode", rc);
+        if (draining_) return false;
+        rc = av_read_frame(format_, packet_);
+        if (rc == AVERROR_EOF) {
+            // The decoder may still hold pictures; ask for them.
+            draining_ = true;
+            avcodec_send_packet(codec_, nullptr);
+            continue;
+        }
+        if (rc < 0) return Fail("the file cannot be read on", rc);
+        if (packet_->stream_index == videoStream_) rc = avcodec_send_packet(codec_, packet_);
+        av_packet_unref(packet_);
+        if (rc < 0 && rc != AVERROR(EAGAIN)) return Fail("a picture does not decode", rc);
+    }
+}
+
+bool VideoDecoder::Rewind() {
+    const int rc = av_seek_frame(format_, videoStream_, startTime_, AVSEEK_FLAG_BACKWARD);
+    if (rc < 0) return Fail("cannot go back to the start", rc);
+    avcodec_flush_buffers(codec_);
+    draining_ = false;
+    pictureIndex_ = -1;
+    error_.clear();
+    return DecodeNext();
+}
+
+void VideoDecoder::CopyPixels(std::vector<uint8_t>& rgba) {
+    rgba.resize(static_cast<size_t>(width_) * height_ * 4);
+    if (pictureIndex_ < 0 || frame_->width != width_ || frame_->height != height_) {
+        std::fill(rgba.begin(), rgba.end(), uint8_t{0});
+        return;
+    }
+    scaler_ = sws_getCachedContext(scaler_, width_, height_,
+                                   static_cast<AVPixelFormat>(frame_->format), width_, height_,
+                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler_) {
+        std::fill(rgba.begin(), rgba.end(), uint8_t{0});
+        return;
+    }
+    uint8_t* planes[1] = {rgba.data()};
+    const int strides[1] = {width_ * 4};
+    sws_scale(scaler_, frame_->data, frame_->linesize, 0, height_, planes, strides);
+}
+
+std::vector<int16_t> VideoDecoder::DecodeSound(const std::filesystem::path& file, int sampleRate,
+                                               std::string& error) {
+    StreamReader reader;
+    if (!reader.Open(file, AVMEDIA_TYPE_AUDIO, error)) return {};
+    SwrContext* resampler = nullptr;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    int rc = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, sampleRate,
+                                 &reader.codec->ch_layout, reader.codec->sample_fmt,
+                                 reader.codec->sample_rate, 0, nullptr);
+    if (rc >= 0) rc = swr_init(resampler);
+    std::vector<int16_t> samples;
+    const size_t limit = static_cast<size_t>(kMaxSoundSeconds * sampleRate) * 2;
+    auto append = [&](const uint8_t** input, int inputCount) {
+        const int room = swr_get_out_samples(resampler, inputCount);
+        if (room <= 0) return 0;
+        const size_t at = samples.size();
+        samples.resize(at + static_cast<size_t>(room) * 2);
+        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(samples.data() + at)};
+        const int made = swr_convert(resampler, out, room, input, inputCount);
+        samples.resize(at + static_cast<size_t>(std::max(made, 0)) * 2);
+        return made;
+    };
+    bool ended = false;
+    while (rc >= 0 && !ended && samples.size() < limit) {
+        rc = av_read_frame(reader.format, reader.packet);
+        if (rc == AVERROR_EOF) {
+            ended = true;
+            rc = avcodec_send_packet(reader.codec, nullptr);
+        } else if (rc >= 0) {
+            if (reader.packet->stream_index == reader.stream)
+                rc = avcodec_send_packet(reader.codec, reader.packet);
+            av_packet_unref(reader.packet);
+        }
+        if (rc == AVERROR(EAGAIN)) rc = 0;
+        while (rc >= 0 && avcodec_receive_frame(reader.codec, reader.frame) == 0) {
+            append(const_cast<const uint8_t**>(reader.frame->extended_data),
+                   reader.frame->nb_samples);
+            av_frame_unref(reader.frame);
+        }
+    }
+    if (rc >= 0) {
+        while (append(nullptr, 0) > 0) {
+        }
+    }
+    swr_free(&resampler);
+    if (rc < 0 && !ended) {
+        error = "the sound of '" + file.filename().string() + "' does not decode: " + CodeText(rc);
+        return {};
+    }
+    samples.resize(std::min(samples.size(), limit));
+    if (samples.empty()) error = "'" + file.filename().string() + "' has no sound";
+    return samples;
+}
+
+}  // namespace sb

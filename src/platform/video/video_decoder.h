@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace sb {
+
+/// Reads the pictures of a video file (WebM/VP8, Ogg/Theora or anything else FFmpeg knows) one
+/// after another, and its sound track all at once. Pictures stay in the decoder's own format
+/// until someone asks for their pixels, so a headless run that never draws pays only for the
+/// decoding. Not thread-safe; one decoder per player.
+class VideoDecoder {
+  public:
+    /// Opens the file and decodes its first picture. Null, with `error` saying what is wrong,
+    /// for a missing file, one with no video stream, or one whose first picture does not decode.
+    static std::unique_ptr<VideoDecoder> Open(const std::filesystem::path& file,
+                                              std::string& error);
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    /// Pixels.
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    /// Seconds from the first picture to the end of the last one.
+    double Length() const { return length_; }
+    /// Seconds one picture is shown.
+    double FrameDuration() const { return frameDuration_; }
+    bool HasSound() const { return soundStream_ >= 0; }
+
+    /// Moves on to the next picture. False at the end of the file or at a damaged packet
+    /// (then Error() says what happened); the last good picture stays current.
+    bool DecodeNext();
+    /// Seconds into the clip at which the current picture begins.
+    double PictureTime() const { return pictureTime_; }
+    /// Counts up from 0 for each picture decoded since opening or rewinding.
+    int PictureIndex() const { return pictureIndex_; }
+    /// Back to the first picture.
+    bool Rewind();
+    const std::string& Error() const { return error_; }
+
+    /// The current picture as rows of RGBA bytes (Width() * 4 bytes a row, top row first).
+    void CopyPixels(std::vector<uint8_t>& rgba);
+
+    /// The whole sound track as 16-bit signed samples, interleaved stereo at `sampleRate`.
+    /// Empty, with `error` set, when the file has no sound or it cannot be decoded.
+    static std::vector<int16_t> DecodeSound(const std::filesystem::path& file, int sampleRate,
+                                            std::string& error);
+
+  private:
+    VideoDecoder() = default;
+    bool OpenFile(const std::filesystem::path& file);
+    bool ReceivePicture();
+    bool Fail(const std::string& what, int code);
+
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    /// Where the next picture is received, so a failed receive keeps the current one.
+    AVFrame* next_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* scaler_ = nullptr;
+    int videoStream_ = -1;
+    int soundStream_ = -1;
+    int width_ = 0;
+    int height_ = 0;
+    double length_ = 0.0;
+    double frameDuration_ = 1.0 / 24.0;
+    double timeBase_ = 0.0;
+    int64_t startTime_ = 0;
+    double pictureTime_ = 0.0;
+    int pictureIndex_ = -1;
+    bool draining_ = false;
+    std::string name_;
+    std::string error_;
+};
+
+}  // namespace sb

@@ -91,7 +91,8 @@ struct AutoplayBot::Level {
     int unstickTurn = 1;
 };
 
-AutoplayBot::AutoplayBot(Engine& engine) : EngineService(engine, ServiceRank::kGame) {}
+AutoplayBot::AutoplayBot(Engine& engine)
+    : EngineService(engine, ServiceRank::kGame), menus_(engine) {}
 AutoplayBot::~AutoplayBot() = default;
 
 void AutoplayBot::EndOfFrame() {
@@ -113,14 +114,11 @@ void AutoplayBot::EnterScene(const std::string& scene) {
 }
 
 void AutoplayBot::PlayLobby() {
-    if (startPressed_) return;
-    if (SceneObject* start = GetEngine().Find("Lobby/Panel/Start")) {
-        Press(start);
-        startPressed_ = true;
-    }
+    menus_.PlayMenus();
 }
 
 void AutoplayBot::PlayLevel() {
+    if (menus_.AnswerLevelScreens()) return;
     // A restart loads the same scene again: the old controller is gone.
     if (level_ && !level_->controller) level_.reset();
     if (!level_) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_player.h"
 #include "platform/core/engine_service.h"
 #include "platform/core/math.h"
 #include "platform/core/weak.h"
@@ -33,7 +34,8 @@ struct LevelReport {
 /// with the two joysticks and the on-screen buttons. In a level it walks toward the nearest
 /// enemy around walls, keeps a little distance, aims and fires, reloads, switches away from an
 /// empty weapon, backs off while the flamethrower cools, and after the win walks into the
-/// forward doorway. On the failed screen it restarts the level; in the lobby it presses Start.
+/// forward doorway. On the failed screen it restarts the level. Outside the levels it goes from
+/// the main menu through the lobby into the story (see MenuPlayer).
 ///
 /// A service of the engine: at the end of each frame it looks and feeds the input model, which
 /// applies that at the start of the next frame, in headless and window runs alike.
@@ -48,6 +50,8 @@ class AutoplayBot : public EngineService {
     const std::vector<LevelReport>& Reports() const { return reports_; }
     /// The bot has left the last level it can reach (the scene after it is no level).
     bool Finished() const { return finished_; }
+    /// The difficulty the bot picks for a new story; unset keeps the screen's default.
+    void SetDifficulty(std::optional<int> difficulty) { menus_.difficulty = difficulty; }
     /// Each report is also printed as one line on standard output when set.
     bool printReports = true;
 
@@ -79,11 +83,11 @@ class AutoplayBot : public EngineService {
     void Aim(Level& level, Vector2 direction);
     void Press(SceneObject* button);
 
+    MenuPlayer menus_;
     std::string scene_;
     std::unique_ptr<Level> level_;
     std::vector<LevelReport> reports_;
     int restartsHere_ = 0;
-    bool startPressed_ = false;
     bool finished_ = false;
     double pressCooldown_ = 0.0;
     uint64_t frames_ = 0;

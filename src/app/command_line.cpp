@@ -23,7 +23,7 @@ std::optional<T> ParseNumber(const std::string& text) {
 std::string UsageText() {
     return "usage: strainbreaker [options]\n"
            "  --headless          run without a window (always so when no display is found)\n"
-           "  --scene NAME        start in the scene NAME (default: the lobby in a window or\n"
+           "  --scene NAME        start in the scene NAME (default: the main menu in a window or\n"
            "                      with --autoplay, else the demo scene)\n"
            "  --frames N          stop after N frames (N >= 1)\n"
            "  --seconds S         stop after S seconds of game time (S > 0)\n"
@@ -32,8 +32,13 @@ std::string UsageText() {
            "  --screenshot FILE   draw offscreen (no display needed) and write the last\n"
            "                      frame as a PNG picture\n"
            "  --debug-build       behave as a debug build (test buttons, god mode)\n"
-           "  --autoplay          the bot plays from the lobby (or --scene) through the levels;\n"
-           "                      one line per level won\n"
+           "  --autoplay          the bot plays from the main menu (or --scene) through the\n"
+           "                      levels; one line per level won\n"
+           "  --difficulty N      with --autoplay: the difficulty the bot picks for a new story,\n"
+           "                      0 (easy) to 3 (very hard); default: the screen's choice\n"
+           "  --press PATH        press the button at PATH (from a root object, e.g.\n"
+           "                      \"Menu/Credits\") once the game runs; repeat for more presses,\n"
+           "                      made half a second apart\n"
            "  --help              print this text\n";
 }
 
@@ -76,6 +81,20 @@ std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::
              options.screenshot = v;
              return std::nullopt;
          }},
+        {"--difficulty",
+         [&](const std::string& v) -> std::optional<std::string> {
+             const auto n = ParseNumber<int>(v);
+             if (!n || *n < 0 || *n > 3)
+                 return "--difficulty needs a whole number from 0 to 3, not '" + v + "'";
+             options.difficulty = *n;
+             return std::nullopt;
+         }},
+        {"--press",
+         [&](const std::string& v) -> std::optional<std::string> {
+             if (v.empty()) return "--press needs the path of a button";
+             options.presses.push_back(v);
+             return std::nullopt;
+         }},
         {"--data-dir",
          [&](const std::string& v) -> std::optional<std::string> {
              if (v.empty()) return "--data-dir needs a folder";
@@ -110,6 +129,8 @@ std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::
             return CommandLineError{"unknown option '" + name + "'"};
         }
     }
+    if (options.difficulty && !options.autoplay)
+        return CommandLineError{"--difficulty goes with --autoplay"};
     return options;
 }
 

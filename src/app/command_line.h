@@ -21,6 +21,11 @@ struct Options {
     std::optional<std::filesystem::path> dataFolder;
     std::optional<int64_t> frames;
     std::optional<double> seconds;
+    /// The difficulty the bot chooses for a new story (0 to 3); unset: the screen's default.
+    std::optional<int> difficulty;
+    /// Buttons pressed one after another once the game runs, each a path from a root object
+    /// ("Menu/Story"), for showing a screen that is reached through others.
+    std::vector<std::string> presses;
     /// Render offscreen and write the last frame's picture here (PNG).
     std::optional<std::filesystem::path> screenshot;
 };

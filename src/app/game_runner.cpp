@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/autoplay_bot.h"
+#include "app/button_presser.h"
 #include "platform/core/assets_folder.h"
 #include "platform/core/data_folder.h"
 #include "platform/core/engine.h"
@@ -22,7 +23,7 @@ constexpr double kDefaultHeadlessSeconds = 10.0;
 constexpr int64_t kDefaultScreenshotFrames = 30;
 // A window opens on the game; a bounded headless run shows the engine's demo scene.
 constexpr const char* kDemoScene = "Demo";
-constexpr const char* kGameScene = "StoryLobby";
+constexpr const char* kGameScene = "MainSelection";
 // A bot that has not got through the levels by then is stuck; the run ends anyway.
 constexpr double kAutoplaySeconds = 3600.0;
 
@@ -103,6 +104,8 @@ int RunGame(const Options& options) {
     }
 
     AutoplayBot* bot = autoplay ? &engine.Service<AutoplayBot>() : nullptr;
+    if (bot) bot->SetDifficulty(options.difficulty);
+    if (!options.presses.empty()) engine.Service<ButtonPresser>().SetPresses(options.presses);
     std::optional<int64_t> frameLimit = options.frames;
     std::optional<double> seconds = options.seconds;
     std::string shownAs = "headless" + choice.note;

@@ -21,7 +21,8 @@ struct Outcome {
     PlayerSaveState record;
 };
 
-/// A fresh story at `difficulty`, played by the bot from the lobby with the real levels.
+/// A story at `difficulty` on the record as `edit` leaves it, played by the bot from the first
+/// level on with the real levels (the lobby would start the story over).
 Outcome PlayStory(uint64_t seed, int difficulty,
                   const std::function<void(PlayerSaveState&)>& edit = {},
                   double maxSeconds = 1200.0) {
@@ -31,12 +32,15 @@ Outcome PlayStory(uint64_t seed, int difficulty,
     config.dataFolder = folder.Path();
     config.seed = seed;
     Engine engine(config);
-    EXPECT_TRUE(engine.LoadScene("StoryLobby"));
+    // The credits hold the global controller and nothing the bot acts on: the record is
+    // edited there, before the first level reads it.
+    EXPECT_TRUE(engine.LoadScene("Credits"));
     engine.Frame(1.0f / 60.0f);
     EXPECT_NE(GlobalController::instance, nullptr);
     if (!GlobalController::instance) return {};
     GlobalController::instance->SetDifficulty(difficulty);
     if (edit) edit(GlobalController::instance->playerSaveState);
+    EXPECT_TRUE(engine.LoadScene("World1_1"));
     auto& bot = engine.Service<AutoplayBot>();
     bot.printReports = false;
     while (!bot.Finished() && engine.Time().time < maxSeconds) engine.Frame(1.0f / 60.0f);
@@ -99,9 +103,9 @@ std::pair<int, std::string> RunAutoplay(const std::filesystem::path& dataFolder)
     return {pclose(pipe), output};
 }
 
-// The program's own way in: --autoplay starts in the lobby, prints one line per level and ends
-// once the story's last level leads out of the levels. A second run on the same save finds
-// World1_1 and World1_2 cleared before: they are won at their start and walked through.
+// The program's own way in: --autoplay starts at the main menu, goes through the lobby into a
+// new story, prints one line per level and ends once the story's last level leads out of the
+// levels. A second run on the same save continues at the saved level, World1_3.
 TEST(AutoplayBotTest, ProgramPlaysTheStoryAndPrintsALinePerLevel) {
     testing::TempFolder folder;
     const auto [firstCode, first] = RunAutoplay(folder.Path());
@@ -113,8 +117,7 @@ TEST(AutoplayBotTest, ProgramPlaysTheStoryAndPrintsALinePerLevel) {
 
     const auto [againCode, again] = RunAutoplay(folder.Path());
     EXPECT_EQ(againCode, 0) << again;
-    EXPECT_NE(again.find("World1_1 won in 0.0 s of game time, 0 enemies killed"), std::string::npos)
-        << again;
+    EXPECT_EQ(again.find("World1_1 won"), std::string::npos) << again;
     EXPECT_NE(again.find("World1_3 won in "), std::string::npos) << again;
 }
 

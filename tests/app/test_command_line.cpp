@@ -10,7 +10,8 @@ namespace {
 TEST(CommandLineTest, ReadsEveryOption) {
     const auto parsed =
         ParseCommandLine({"--headless", "--scene", "World1_2", "--frames=120", "--seconds", "2.5",
-                          "--seed", "42", "--data-dir", "/tmp/sb", "--debug-build"});
+                          "--seed", "42", "--data-dir", "/tmp/sb", "--debug-build", "--autoplay",
+                          "--difficulty", "3", "--press", "Menu/Credits", "--press=Credits/Back"});
     ASSERT_TRUE(std::holds_alternative<Options>(parsed));
     const Options& o = std::get<Options>(parsed);
     EXPECT_TRUE(o.headless);
@@ -20,6 +21,9 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.dataFolder, std::filesystem::path("/tmp/sb"));
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.difficulty, 3);
+    EXPECT_EQ(o.presses, (std::vector<std::string>{"Menu/Credits", "Credits/Back"}));
 }
 
 TEST(CommandLineTest, BadInputGivesOneLineReasons) {
@@ -33,6 +37,10 @@ TEST(CommandLineTest, BadInputGivesOneLineReasons) {
         {{"--seconds", "-1"}, "positive"},     {{"--seconds", "nan"}, "positive"},
         {{"--seed", "-3"}, "--seed"},          {{"--headless=yes"}, "takes no value"},
         {{"--scene="}, "scene name"},
+        {{"--autoplay", "--difficulty", "4"}, "0 to 3"},
+        {{"--autoplay", "--difficulty", "-1"}, "0 to 3"},
+        {{"--difficulty", "2"}, "goes with --autoplay"},
+        {{"--press", ""}, "path of a button"},
     };
     for (const Case& c : cases) {
         const auto parsed = ParseCommandLine(c.args);

@@ -38,7 +38,7 @@ class StoryPlaythrough : public ::testing::Test {
         config.dataFolder = folder_.Path();
         config.seed = 20261223;
         engine_ = std::make_unique<Engine>(config);
-        ASSERT_TRUE(engine_->LoadScene("StoryLobby"));
+        ASSERT_TRUE(engine_->LoadScene("MainSelection"));
         bot_ = &engine_->Service<AutoplayBot>();
         bot_->printReports = false;
     }

@@ -569,6 +569,44 @@ void DrawPauseIcon(Canvas& c) {
     c.Fill(Box(52, 30, 62, 66, 3), Hex("#ffffff"));
 }
 
+/// A plain button in the panels' slate colours, for the quieter choices (back, cancel).
+void DrawButtonQuiet(Canvas& c) {
+    c.Shadow(Box(4, 4, 252, 72, 18), 4, 4, 0.4f);
+    c.Fill(Box(4, 4, 252, 72, 18), TopLit(Hex("#34495e"), 1.2f, 0.8f, 4, 72));
+    c.Fill(Subtract(Box(4, 4, 252, 72, 18), Box(7, 7, 249, 69, 15)),
+           WithAlpha(Hex("#ffffff"), 0.35f));
+}
+
+/// The frame round the control that the keyboard or gamepad has in focus.
+void DrawFocusFrame(Canvas& c) {
+    c.Fill(Subtract(Box(1, 1, 63, 63, 16), Box(5, 5, 59, 59, 12)), Hex("#f7dc6f"));
+}
+
+/// The game's emblem: a virus cell with its spikes, split by a bright crack.
+void DrawLogo(Canvas& c) {
+    const float cx = 128, cy = 128;
+    c.Glow(cx, cy, 124, WithAlpha(Hex("#8bc34a"), 0.35f));
+    const Rgba spike = Hex("#6a9f2f");
+    for (int i = 0; i < 12; ++i) {
+        const float a = i * kPi / 6 + 0.2f;
+        const Point from{cx + std::cos(a) * 70, cy + std::sin(a) * 70};
+        const Point to{cx + std::cos(a) * 104, cy + std::sin(a) * 104};
+        c.Outlined(Capsule(from, to, 6), spike, 2.5f);
+        c.Outlined(Circle(to.x, to.y, 12), Domed(Hex("#9ccc65"), to.x - 4, to.y - 4, 16), 2.5f);
+    }
+    const Shape cell = Circle(cx, cy, 78);
+    c.Outlined(cell, Domed(Hex("#7cb342"), cx - 26, cy - 30, 110), 3.5f);
+    for (int i = 0; i < 7; ++i) {
+        const float a = i * 0.9f + 0.4f, r = 22.0f + 30.0f * Noise(i, 3);
+        c.Fill(Circle(cx + std::cos(a) * r, cy + std::sin(a) * r, 7 + 5 * Noise(i, 9)),
+               WithAlpha(Hex("#33691e"), 0.55f));
+    }
+    const Shape crack = Polygon({{cx - 14, cy - 92}, {cx + 16, cy - 30}, {cx - 6, cy - 18},
+                                 {cx + 22, cy + 92}, {cx - 20, cy + 8}, {cx + 2, cy - 4}});
+    c.Glow(cx, cy, 60, WithAlpha(Hex("#fff7d6"), 0.5f));
+    c.Outlined(crack, TopLit(Hex("#fdfefe"), 1.0f, 0.9f, cy - 92, cy + 92), 3.0f);
+}
+
 void DrawWhite(Canvas& c) {
     c.Fill(Box(-1, -1, 9, 9), Hex("#ffffff"));
 }
@@ -642,6 +680,11 @@ std::vector<SpritePage> StarterSprites() {
     add("toggle_on", 64, 64, [](Canvas& c) { DrawToggle(c, true); });
     add("dropdown", 256, 56, DrawDropdown);
     pages.back().sliceBorder = 14;
+    add("button_quiet", 256, 76, DrawButtonQuiet);
+    pages.back().sliceBorder = 22;
+    add("focus_frame", 64, 64, DrawFocusFrame);
+    pages.back().sliceBorder = 18;
+    add("logo", 256, 256, DrawLogo);
     add("white", 8, 8, DrawWhite);
     return pages;
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/engine_service.h"
+
+namespace sb {
+
+/// Presses buttons named by path (from a root object) one after another, through the input
+/// model as a tap would, half a second of real time apart, so that a run can be brought to a
+/// screen that only other screens lead to (for screenshots). A path with no active object by
+/// its turn is reported once and skipped.
+class ButtonPresser : public EngineService {
+  public:
+    /// Runs after the autoplay bot, whose rank is kGame.
+    static constexpr ServiceRank kRank = static_cast<ServiceRank>(static_cast<int>(ServiceRank::kGame) + 1);
+
+    explicit ButtonPresser(Engine& engine) : EngineService(engine, kRank) {}
+
+    void SetPresses(std::vector<std::string> paths) { paths_ = std::move(paths); }
+    bool Done() const { return next_ >= paths_.size(); }
+
+    void EndOfFrame() override;
+
+  private:
+    std::vector<std::string> paths_;
+    size_t next_ = 0;
+    double lastPress_ = 0.0;
+};
+
+}  // namespace sb

@@ -1,0 +1,52 @@
+// The game's own menu scenes, from the real assets.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "frontend/credits_controller.h"
+#include "frontend/main_selection_controller.h"
+#include "frontend/player_menu.h"
+#include "frontend/story_lobby_controller.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "support/test_engine.h"
+
+namespace sb::testing {
+namespace {
+
+TEST(MenuScenesTest, EachMenuLoadsWithoutErrorsAndHoldsItsController) {
+    TempFolder folder;
+    EngineConfig config;
+    config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
+    config.dataFolder = folder.Path();
+    Engine engine(config);
+    LogCapture log;
+    struct Case {
+        const char* scene;
+        bool (*holds)(Engine&);
+    };
+    const Case cases[] = {
+        {"MainSelection", [](Engine& e) { return !!e.FindObjectOfType<MainSelectionController>(); }},
+        {"Credits", [](Engine& e) { return !!e.FindObjectOfType<CreditsController>(); }},
+        {"StoryLobby", [](Engine& e) { return !!e.FindObjectOfType<StoryLobbyController>(); }},
+        // The level loader's fallback is the same lobby.
+        {"Story_Lobby", [](Engine& e) { return !!e.FindObjectOfType<StoryLobbyController>(); }},
+        // Every level has the pause menu, closed.
+        {"World1_1", [](Engine& e) {
+             auto* menu = e.FindObjectOfType<PlayerMenu>();
+             return menu && !menu->menuUI->ActiveSelf() && !menu->IsPaused();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(engine.LoadScene(c.scene));
+        for (int i = 0; i < 3; ++i) engine.Frame(1.0f / 60.0f);
+        EXPECT_EQ(engine.ActiveSceneName(), c.scene);
+        EXPECT_TRUE(c.holds(engine));
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    }
+}
+
+}  // namespace
+}  // namespace sb::testing

@@ -104,6 +104,26 @@ TEST_F(EnemyTest, AFollowerKeepsItsPathWhenTheTargetCannotBeReached) {
     EXPECT_EQ(AI("E").CurrentPath()->waypoints, before);
 }
 
+TEST_F(EnemyTest, AFollowerWalksThroughADoorOnceItOpens) {
+    // A wall from edge to edge of the grid, closed in the middle by a door.
+    Load({Grid({-12, -12}, {12, 12}), Wall("WallLow", {0, -6.5f}, {1, 11}),
+          Wall("WallHigh", {0, 6.5f}, {1, 11}), Wall("Door", {0, 0}, {1, 2}),
+          Enemy("E", {-6, 0}, R"("locked": true)", R"("speed": 1500)")},
+         2, {6, 0});
+    Controller("E").UnlockEnemy();
+    Run(2.0f);
+    EXPECT_GT(DistanceToPlayer("E"), 10.0f);  // no way through
+
+    Find("Door")->SetActive(false);
+    float widest = 0;
+    for (int i = 0; i < 64 * 10 && DistanceToPlayer("E") > 1.5f; ++i) {
+        Frames(1);
+        widest = std::max(widest, std::abs(Find("E")->GetTransform().Position().y));
+    }
+    EXPECT_LE(DistanceToPlayer("E"), 1.5f);
+    EXPECT_LT(widest, 1.5f);  // straight through the doorway
+}
+
 TEST_F(EnemyTest, ARangedEnemyComesWithinRangeThenStandsAndFires) {
     Load({Grid({-20, -10}, {10, 10}),
           Enemy("E", {-15, 0}, R"("isRanged": true, "range": 4, "rateOfFire": 1)",

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/weak.h"
 #include "platform/core/log.h"
 #include "platform/pathfinding/pathfinding_service.h"
 #include "platform/physics/collider_2d.h"
@@ -37,19 +38,31 @@ int CellIndex(float world, float origin, float cellSize) {
     return static_cast<int>(std::floor((world - origin) / cellSize));
 }
 
-void BlockCells(const PhysicsWorld& world, const Collider2D& c, GridMap& map) {
-    const Bounds2D b = c.Bounds();
+/// The cells of `map` that the box `b` reaches into, clamped to the grid.
+struct CellRange {
+    int x0, y0, x1, y1;
+};
+
+CellRange CellsUnder(const Bounds2D& b, const GridMap& map) {
     const float size = map.CellSize();
     const Vector2 origin = map.Origin();
-    const int x0 = std::max(CellIndex(b.min.x, origin.x, size), 0);
-    const int y0 = std::max(CellIndex(b.min.y, origin.y, size), 0);
-    const int x1 = std::min(CellIndex(b.max.x, origin.x, size), map.Width() - 1);
-    const int y1 = std::min(CellIndex(b.max.y, origin.y, size), map.Height() - 1);
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            const Vector2 corner = origin + Vector2{x * size, y * size};
-            if (world.OverlapsBox(c, {corner, corner + Vector2{size, size}}))
-                map.SetWalkable({x, y}, false);
+    return {std::max(CellIndex(b.min.x, origin.x, size), 0),
+            std::max(CellIndex(b.min.y, origin.y, size), 0),
+            std::min(CellIndex(b.max.x, origin.x, size), map.Width() - 1),
+            std::min(CellIndex(b.max.y, origin.y, size), map.Height() - 1)};
+}
+
+Bounds2D CellBox(const GridMap& map, int x, int y) {
+    const float size = map.CellSize();
+    const Vector2 corner = map.Origin() + Vector2{x * size, y * size};
+    return {corner, corner + Vector2{size, size}};
+}
+
+void BlockCells(const PhysicsWorld& world, const Collider2D& c, GridMap& map) {
+    const CellRange r = CellsUnder(c.Bounds(), map);
+    for (int y = r.y0; y <= r.y1; ++y) {
+        for (int x = r.x0; x <= r.x1; ++x) {
+            if (world.OverlapsBox(c, CellBox(map, x, y))) map.SetWalkable({x, y}, false);
         }
     }
 }
@@ -58,6 +71,35 @@ void BlockCells(const PhysicsWorld& world, const Collider2D& c, GridMap& map) {
 
 void ObstacleGridBuilder::Start() {
     if (buildOnStart) Build();
+}
+
+void ObstacleGridBuilder::OnDestroy() {
+    StopWatching();
+}
+
+void ObstacleGridBuilder::StopWatching() {
+    if (!watcher_) return;
+    if (auto* world = GetEngine().FindService<PhysicsWorld>()) world->UnwatchColliders(watcher_);
+    watcher_ = 0;
+}
+
+void ObstacleGridBuilder::Refresh(const Bounds2D& area) {
+    const PhysicsWorld& world = GetEngine().Service<PhysicsWorld>();
+    auto& paths = GetEngine().Service<PathfindingService>();
+    const GridMap& map = paths.Grid();
+    const CellRange r = CellsUnder(area, map);
+    std::vector<Collider2D*> near;
+    for (int y = r.y0; y <= r.y1; ++y) {
+        for (int x = r.x0; x <= r.x1; ++x) {
+            const Bounds2D cell = CellBox(map, x, y);
+            near.clear();
+            world.QueryBounds(cell, obstacleLayers, false, near);
+            const bool blocked = std::any_of(near.begin(), near.end(), [&](const Collider2D* c) {
+                return IsObstacle(*c, obstacleLayers) && world.OverlapsBox(*c, cell);
+            });
+            if (map.IsWalkable({x, y}) == blocked) paths.SetWalkable({x, y}, !blocked);
+        }
+    }
 }
 
 void ObstacleGridBuilder::Build() {
@@ -80,6 +122,18 @@ void ObstacleGridBuilder::Build() {
         area = {boundsMin, boundsMin};
     }
     GetEngine().Service<PathfindingService>().SetGrid(Rasterise(world, obstacleLayers, size, area));
+    if (watcher_) return;
+    const Weak<ObstacleGridBuilder> self(this);
+    watcher_ = GetEngine().Service<PhysicsWorld>().WatchColliders(
+        [self](const Collider2D& c, const Bounds2D& bounds) {
+            ObstacleGridBuilder* builder = self.Get();
+            // A collider leaving the world has no body any more: its layer and trigger flag
+            // say whether it may have blocked cells.
+            if (!builder || c.isTrigger || !builder->obstacleLayers.Contains(c.GetObject().layer))
+                return;
+            if (c.IsInWorld() && !IsObstacle(c, builder->obstacleLayers)) return;
+            builder->Refresh(bounds);
+        });
 }
 
 GridMap ObstacleGridBuilder::Rasterise(const PhysicsWorld& world, LayerMask layers, float cellSize,

@@ -17,6 +17,10 @@ class PhysicsWorld;
 /// every other cell is walkable. Static means no rigid body, or a static one; triggers and
 /// moving bodies never block. The grid covers `boundsMin`..`boundsMax`, or, when those are
 /// equal, the obstacles' bounding box grown by `margin` cells on each side.
+///
+/// Once built, the grid follows its obstacles: a static collider of the obstacle layers that
+/// is enabled, disabled or destroyed (a door that opens, a gate that falls) sets the cells it
+/// covers again, and the agents' next path requests see the change.
 class ObstacleGridBuilder : public Component {
   public:
     LayerMask obstacleLayers;
@@ -28,6 +32,7 @@ class ObstacleGridBuilder : public Component {
     bool buildOnStart = true;
 
     void Start() override;
+    void OnDestroy() override;
     /// Rasterises the obstacles now and replaces the service's grid.
     void Build();
 
@@ -37,6 +42,13 @@ class ObstacleGridBuilder : public Component {
                              const Bounds2D& area);
     /// The bounding box of the obstacles of `layers`; empty when there are none.
     static Bounds2D ObstacleBounds(const PhysicsWorld& world, LayerMask layers);
+
+  private:
+    /// Sets every cell that `area` touches from the obstacles there now.
+    void Refresh(const Bounds2D& area);
+    void StopWatching();
+
+    int watcher_ = 0;
 };
 
 }  // namespace sb

@@ -1088,10 +1088,32 @@ void PhysicsWorld::StepSolverOnly(float dt) {
 }
 
 void PhysicsWorld::Add(Collider2D& collider) {
+    const bool entering = !collider.record_;
     impl_->AddCollider(collider);
+    if (entering && !watchers_.empty()) TellWatchers(collider, BoundsOf(collider));
 }
 void PhysicsWorld::Remove(Collider2D& collider) {
+    if (!collider.record_) return;
+    const Bounds2D bounds = watchers_.empty() ? Bounds2D{} : BoundsOf(collider);
     impl_->RemoveCollider(collider);
+    if (!watchers_.empty()) TellWatchers(collider, bounds);
+}
+
+int PhysicsWorld::WatchColliders(ColliderWatcher watcher) {
+    watchers_.emplace_back(nextWatcher_, std::move(watcher));
+    return nextWatcher_++;
+}
+
+void PhysicsWorld::UnwatchColliders(int id) {
+    std::erase_if(watchers_, [id](const auto& w) { return w.first == id; });
+}
+
+void PhysicsWorld::TellWatchers(const Collider2D& collider, const Bounds2D& bounds) {
+    for (size_t i = 0; i < watchers_.size(); ++i) {
+        // A copy: the watcher may stop watching while it is told.
+        const ColliderWatcher watcher = watchers_[i].second;
+        watcher(collider, bounds);
+    }
 }
 void PhysicsWorld::Add(Rigidbody2D& body) {
     impl_->AddBody(body);

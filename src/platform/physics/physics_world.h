@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,14 @@ class PhysicsWorld : public EngineService {
     size_t BodyCount() const;
     size_t ColliderCount() const;
 
+    // --- watching colliders come and go ----------------------------------------------------
+    /// Told with a collider and its bounds: after it entered the world, or once it has left
+    /// (the bounds it had then; it is no longer among Colliders()).
+    using ColliderWatcher = std::function<void(const Collider2D&, const Bounds2D&)>;
+    /// Adds a watcher; returns its number for UnwatchColliders.
+    int WatchColliders(ColliderWatcher watcher);
+    void UnwatchColliders(int id);
+
     // --- stepping -----------------------------------------------------------------------
     void PhysicsStep(float dt) override;
     /// The Box2D step alone, with no transform sync and no contact recording or callbacks (the
@@ -112,8 +121,12 @@ class PhysicsWorld : public EngineService {
     bool OverlapPoint(const Collider2D& collider, Vector2 point) const;
 
   private:
+    void TellWatchers(const Collider2D& collider, const Bounds2D& bounds);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::vector<std::pair<int, ColliderWatcher>> watchers_;
+    int nextWatcher_ = 1;
 };
 
 }  // namespace sb

@@ -93,5 +93,30 @@ TEST_F(ObstacleGridTest, BuilderHandsTheGridToThePathfindingServiceAtStart) {
     EXPECT_TRUE(throughGap);
 }
 
+TEST_F(ObstacleGridTest, BuiltGridFollowsStaticCollidersThatComeAndGo) {
+    auto& door = StaticBox("Door", {1.0f, 0.5f}, {2, 1}, false, kWalls);  // cells (0..1, 0)
+    StaticBox("Post", {1.5f, 0.5f}, {1, 1}, false, kWalls);               // cell (1, 0) too
+    auto& crate = Mover("Crate", {4.5f, 0.5f}, {1, 1}, kWalls);            // moves: never blocks
+    SceneObject& o = Object("Grid", {0, 0});
+    auto& builder = o.AddComponent<ObstacleGridBuilder>();
+    builder.obstacleLayers = LayerMask::Only(kWalls);
+    builder.boundsMin = {0, 0};
+    builder.boundsMax = {6, 2};
+    StepPhysics();
+    const GridMap& grid = GetEngine().Service<PathfindingService>().Grid();
+    EXPECT_EQ(Picture(grid), "......\n##....\n");
+
+    door.GetObject().SetActive(false);  // opened: the post still holds its cell
+    EXPECT_EQ(Picture(grid), "......\n.#....\n");
+    door.GetObject().SetActive(true);
+    EXPECT_EQ(Picture(grid), "......\n##....\n");
+    door.SetEnabled(false);
+    EXPECT_EQ(Picture(grid), "......\n.#....\n");
+    GetEngine().Destroy(*GetEngine().Find("Post"));
+    GetEngine().Destroy(crate.GetObject());
+    StepPhysics();
+    EXPECT_EQ(Picture(grid), "......\n......\n");
+}
+
 }  // namespace
 }  // namespace sb::testing

@@ -21,8 +21,10 @@ TimelineActionKind Kind(const std::string& name, const std::string& where) {
     if (name == "move") return TimelineActionKind::Move;
     if (name == "text") return TimelineActionKind::SetText;
     if (name == "call") return TimelineActionKind::Call;
+    if (name == "enable") return TimelineActionKind::Enable;
+    if (name == "disable") return TimelineActionKind::Disable;
     throw AssetFormatError(where + ": unknown action '" + name +
-                           "' (activate, deactivate, move, text or call)");
+                           "' (activate, deactivate, move, text, call, enable or disable)");
 }
 
 TimelineAction ParseAction(const json& a, size_t index) {
@@ -51,6 +53,10 @@ TimelineAction ParseAction(const json& a, size_t index) {
         case TimelineActionKind::Call:
             action.operation = JsonText(JsonMember(a, "operation", where), where);
             if (a.contains("argument")) action.argument = JsonPlainValue(a.at("argument"), where);
+            break;
+        case TimelineActionKind::Enable:
+        case TimelineActionKind::Disable:
+            action.component = JsonText(JsonMember(a, "component", where), where);
             break;
         default:
             break;

@@ -11,7 +11,7 @@
 
 namespace sb {
 
-enum class TimelineActionKind { Activate, Deactivate, Move, SetText, Call };
+enum class TimelineActionKind { Activate, Deactivate, Move, SetText, Call, Enable, Disable };
 
 /// One timed step of a timeline, applied to the object at `target` (a path of names from a
 /// root, or a single name anywhere, active or not).
@@ -28,6 +28,9 @@ struct TimelineAction {
     std::string text;
     std::string operation;
     Value argument;
+    /// Enable, Disable: the component type turned on or off on the target (a camera's follow
+    /// while a cutscene steers the camera itself).
+    std::string component;
 };
 
 /// A timeline file from assets/timelines/NAME.json (the format is in assets/README.md): a

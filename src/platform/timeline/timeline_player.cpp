@@ -116,7 +116,28 @@ void TimelinePlayer::RunAction(size_t index) {
                 WarnOnce(index, "finds no operation '" + action.operation + "' on '" +
                                     action.target + "'");
             break;
+        case TimelineActionKind::Enable:
+        case TimelineActionKind::Disable:
+            if (!SetComponentsEnabled(*target, action.component,
+                                      action.kind == TimelineActionKind::Enable))
+                WarnOnce(index, "finds no " + action.component + " on '" + action.target + "'");
+            break;
     }
+}
+
+bool TimelinePlayer::SetComponentsEnabled(SceneObject& target, const std::string& typeName,
+                                          bool enabled) {
+    const ComponentType* wanted = TypeRegistry::Get().Find(typeName);
+    if (!wanted) return false;
+    bool found = false;
+    for (const auto& component : target.Components()) {
+        const Component& c = *component;
+        const ComponentType* type = TypeRegistry::Get().Find(std::type_index(typeid(c)));
+        if (!type || !type->IsA(*wanted)) continue;
+        component->SetEnabled(enabled);
+        found = true;
+    }
+    return found;
 }
 
 void TimelinePlayer::MoveGlides(bool finish) {

@@ -57,6 +57,10 @@ class TimelinePlayer : public Component {
     /// Back to stopped at time 0, then tells `stopped`: how both Stop and a run to the end end.
     void End();
     SceneObject* FindTarget(const std::string& path) const;
+    /// Turns the target's components of that type (or derived from it) on or off; false when
+    /// it has none.
+    static bool SetComponentsEnabled(SceneObject& target, const std::string& typeName,
+                                     bool enabled);
     void WarnOnce(size_t action, const std::string& message);
 
     TimelineAssetHandle playing_;

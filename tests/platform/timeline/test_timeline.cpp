@@ -145,6 +145,24 @@ TEST_F(TimelineTest, AnActionWhoseTargetIsGoneIsWarnedAboutAndSkipped) {
     EXPECT_EQ(stops, 1);
 }
 
+TEST_F(TimelineTest, ComponentsOfATypeAreTurnedOffAndOnAgain) {
+    WriteAsset("timelines/Steer.json", R"({"length": 1, "actions": [
+        {"time": 0.0, "target": "Canvas/Caption", "action": "disable", "component": "Text"},
+        {"time": 0.2, "target": "Boss", "action": "disable", "component": "Text"},
+        {"time": 0.5, "target": "Canvas/Caption", "action": "enable", "component": "Graphic"}]})");
+    std::string error;
+    player->timeline = GetEngine().Service<TimelineLibrary>().Load("Steer", error);
+    ASSERT_TRUE(player->timeline) << error;
+    const Text* caption = GetEngine().Find("Canvas/Caption")->GetComponent<Text>();
+    LogCapture log;
+    player->Play();
+    EXPECT_FALSE(caption->IsEnabled());
+    Run(0.6f);
+    EXPECT_TRUE(caption->IsEnabled()) << "a base type names the types derived from it";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "finds no Text on 'Boss'"));
+}
+
 TEST(TimelineFormatTest, MistakesNameTheTimelineAndTheAction) {
     const std::pair<const char*, const char*> cases[] = {
         {"[1, 2]", "object"},
@@ -159,6 +177,8 @@ TEST(TimelineFormatTest, MistakesNameTheTimelineAndTheAction) {
         {R"({"length": 1, "actions": [{"time": 0, "target": "A", "action": "text"}]})", "text"},
         {R"({"length": 1, "actions": [{"time": 0, "target": "A", "action": "call"}]})",
          "operation"},
+        {R"({"length": 1, "actions": [{"time": 0, "target": "A", "action": "enable"}]})",
+         "component"},
     };
     for (const auto& [text, mentions] : cases) {
         std::string error;

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
+#include <vorbis/vorbisfile.h>
+
 #include <algorithm>
 #include <climits>
 #include <fstream>
@@ -133,6 +135,42 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int sa
         static_cast<float>(static_cast<double>(clip->sampleFrames_) / clip->sampleRate_);
     clip->samples_ = std::move(samples);
     return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::LoadOgg(std::string name,
+                                                    const std::filesystem::path& file,
+                                                    std::string& error) {
+    OggVorbis_File vorbis;
+    if (ov_fopen(file.string().c_str(), &vorbis) != 0) {
+        error = file.string() + ": not an Ogg Vorbis file";
+        return nullptr;
+    }
+    const vorbis_info* info = ov_info(&vorbis, -1);
+    const ogg_int64_t frames = ov_pcm_total(&vorbis, -1);
+    const bool usable = info && info->channels > 0 && info->rate > 0 && frames > 0;
+    auto clip = std::make_shared<AudioClip>();
+    if (usable) {
+        clip->name_ = std::move(name);
+        clip->file_ = file;
+        clip->sampleRate_ = static_cast<int>(info->rate);
+        clip->channels_ = info->channels;
+        clip->bitsPerSample_ = 16;  // what the decoder hands out
+        clip->sampleFrames_ = static_cast<size_t>(frames);
+        clip->length_ = static_cast<float>(static_cast<double>(frames) / info->rate);
+    }
+    ov_clear(&vorbis);
+    if (!usable) {
+        error = file.string() + ": an Ogg Vorbis stream without samples";
+        return nullptr;
+    }
+    return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Load(std::string name,
+                                                 const std::filesystem::path& file,
+                                                 std::string& error) {
+    if (file.extension() == ".ogg") return LoadOgg(std::move(name), file, error);
+    return LoadWav(std::move(name), file, error);
 }
 
 void FieldCodec<AudioClipHandle>::Read(AudioClipHandle& out, const FieldReader& in) {

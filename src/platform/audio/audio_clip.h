@@ -12,8 +12,8 @@
 
 namespace sb {
 
-/// A sound asset: a PCM or float WAV file under assets/audio/. Headless play only needs its
-/// length; the samples stay in the file for a sound back end to stream.
+/// A sound asset: a PCM or float WAV file or an Ogg Vorbis file under assets/audio/. Headless
+/// play only needs its length; the samples stay in the file for a sound back end to stream.
 class AudioClip {
   public:
     /// Parses a WAV file's header. Returns null and sets `error` for anything that is not a
@@ -27,6 +27,16 @@ class AudioClip {
     /// A clip made in memory (a video's sound track): 16-bit samples, channels interleaved.
     static std::shared_ptr<const AudioClip> FromSamples(std::string name, int sampleRate,
                                                         int channels, std::vector<int16_t> samples);
+    /// Reads an Ogg Vorbis file's headers and its length (the last page's sample position).
+    /// Returns null and sets `error` for anything libvorbisfile cannot open or that holds no
+    /// samples.
+    static std::shared_ptr<const AudioClip> LoadOgg(std::string name,
+                                                    const std::filesystem::path& file,
+                                                    std::string& error);
+    /// LoadOgg for a ".ogg" file, LoadWav for anything else.
+    static std::shared_ptr<const AudioClip> Load(std::string name,
+                                                 const std::filesystem::path& file,
+                                                 std::string& error);
 
     const std::string& Name() const { return name_; }
     /// Length in seconds.
@@ -54,7 +64,8 @@ class AudioClip {
 /// A clip as a scene field holds it; null when the field is unset or the file failed to load.
 using AudioClipHandle = std::shared_ptr<const AudioClip>;
 
-/// A clip field: the clip's name (the file name under assets/audio/ without ".wav"), or null.
+/// A clip field: the clip's name (the file name under assets/audio/ or assets/audio/music/
+/// without ".wav" or ".ogg"), or null.
 /// A missing or damaged file logs an error naming it and leaves the field null.
 template <>
 struct FieldCodec<AudioClipHandle> {

@@ -13,19 +13,28 @@ void AudioMixer::SetMasterVolume(float volume) {
 
 AudioClipHandle AudioMixer::LoadClip(std::string_view name, std::string& error) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-    const auto file = FindAssetFile(GetEngine(), "audio", name, "wav");
+    const auto file = FindClipFile(name);
     if (!file) {
         error = "no audio clip '" + std::string(name) + "' (assets/audio/" + std::string(name) +
-                ".wav)";
+                ".wav or .ogg, or the same in assets/audio/music/)";
         return nullptr;
     }
-    AudioClipHandle clip = AudioClip::LoadWav(std::string(name), *file, error);
+    AudioClipHandle clip = AudioClip::Load(std::string(name), *file, error);
     if (!clip) {
         error = "audio clip '" + std::string(name) + "' is damaged: " + error;
         return nullptr;
     }
     clips_.emplace(std::string(name), clip);
     return clip;
+}
+
+std::optional<std::filesystem::path> AudioMixer::FindClipFile(std::string_view name) const {
+    for (const char* folder : {"audio", "audio/music"}) {
+        for (const char* extension : {"wav", "ogg"}) {
+            if (auto file = FindAssetFile(GetEngine(), folder, name, extension)) return file;
+        }
+    }
+    return std::nullopt;
 }
 
 std::vector<AudioSource*> AudioMixer::LiveSources() const {

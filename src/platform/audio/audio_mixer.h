@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +36,9 @@ class AudioMixer : public EngineService {
     void SetMasterVolume(float volume);
     float MasterVolume() const { return masterVolume_; }
 
-    /// A clip by name from assets/audio/NAME.wav, loaded once. Null, with `error` set, for an
-    /// unknown name or a damaged file.
+    /// A clip by name, loaded once: assets/audio/NAME.wav or .ogg, else the same under
+    /// assets/audio/music/ (where the music lives). Null, with `error` set, for an unknown name
+    /// or a damaged file.
     AudioClipHandle LoadClip(std::string_view name, std::string& error);
 
     /// Sources that are enabled on active objects, in the order they became live.
@@ -46,6 +49,7 @@ class AudioMixer : public EngineService {
 
   private:
     friend class AudioSource;
+    std::optional<std::filesystem::path> FindClipFile(std::string_view name) const;
     void AddSource(AudioSource& source);
     void RemoveSource(AudioSource& source);
     void Request(PlayRequest request) { requests_.push_back(std::move(request)); }

@@ -16,6 +16,7 @@ SB_REGISTER_COMPONENT(AudioSource) {
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Field("mute", &AudioSource::mute)
+        .Field("music", &AudioSource::music)
         .Operation("Play", &AudioSource::Play)
         .Operation("Stop", &AudioSource::Stop)
         .Operation("SetVolume", &AudioSource::SetVolume);
@@ -96,7 +97,8 @@ void AudioSource::OnDisable() {
 }
 
 double AudioSource::Now() const {
-    return GetEngine().Time().time;
+    const GameTime& time = GetEngine().Time();
+    return music ? time.unscaledTime : time.time;
 }
 
 AudioMixer& AudioSource::Mixer() const {

@@ -11,7 +11,8 @@ class AudioMixer;
 
 /// Plays clips on game time: one clip at a time through Play, and any number of overlapping
 /// one-shots. Headless, it only keeps the state (what plays, since when, how loud). Disabling
-/// the source or its object stops everything it plays.
+/// the source or its object stops everything it plays. A music source plays on real time
+/// instead, so it keeps going while game time stands still (the pause).
 class AudioSource : public Component {
   public:
     /// The clip Play plays.
@@ -24,6 +25,10 @@ class AudioSource : public Component {
     bool playOnAwake = false;
     /// Silences the source without stopping it.
     bool mute = false;
+    /// The source plays music: its clock runs on real time, so a time scale of 0 does not hold
+    /// it, and the window back end streams its clip from the file. One music source is heard
+    /// at a time: the latest Play of one takes over from the one before.
+    bool music = false;
 
     /// Starts `clip` from its beginning (restarting it if it plays); nothing without a clip.
     void Play();

@@ -41,6 +41,7 @@ SdlAudioOutput::SdlAudioOutput() {
 
 SdlAudioOutput::~SdlAudioOutput() {
     if (!open_) return;
+    StopMusic();
     Mix_HaltChannel(-1);
     for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
     for (auto& [clip, held] : sampleChunks_) Mix_FreeChunk(held.second);
@@ -126,6 +127,47 @@ void SdlAudioOutput::Start(AudioSource& source, Mix_Chunk* chunk, float volumeSc
     channels_[channel] = entry;
 }
 
+void SdlAudioOutput::StartMusic(AudioSource& source, const AudioClip& clip) {
+    StopMusic();
+    if (clip.File().empty()) return;
+    music_ = Mix_LoadMUS(clip.File().string().c_str());
+    if (!music_) {
+        Log::Warning("cannot stream the music " + clip.File().string() + ": " + Mix_GetError());
+        return;
+    }
+    Mix_VolumeMusic(MixVolume(source.EffectiveVolume()));
+    if (Mix_PlayMusic(music_, source.loop ? -1 : 0) != 0) {
+        Log::Warning("cannot play the music " + clip.File().string() + ": " + Mix_GetError());
+        StopMusic();
+        return;
+    }
+    musicSource_.Reset(&source);
+}
+
+void SdlAudioOutput::StopMusic() {
+    if (music_) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+    }
+    musicSource_.Reset(nullptr);
+}
+
+void SdlAudioOutput::UpdateMusic() {
+    if (!music_) return;
+    const AudioSource* source = musicSource_.Get();
+    if (!source || !source->IsPlayingClip()) {
+        StopMusic();
+        return;
+    }
+    Mix_VolumeMusic(MixVolume(source->EffectiveVolume()));
+}
+
+int SdlAudioOutput::MusicVolume() const {
+    if (!music_ || !Mix_PlayingMusic()) return -1;
+    return Mix_VolumeMusic(-1);
+}
+
 void SdlAudioOutput::Update(Engine& engine) {
     if (!open_) return;
     AudioMixer* mixer = engine.FindService<AudioMixer>();
@@ -133,7 +175,10 @@ void SdlAudioOutput::Update(Engine& engine) {
     for (const PlayRequest& request : mixer->PlayRequests()) {
         AudioSource* source = request.source.Get();
         if (!source || !request.clip) continue;
-        if (Mix_Chunk* chunk = ChunkFor(request.clip))
+        // Music with a file is streamed; a clip made in memory plays on a channel.
+        if (source->music && !request.oneShot && !request.clip->File().empty()) {
+            StartMusic(*source, *request.clip);
+        } else if (Mix_Chunk* chunk = ChunkFor(request.clip))
             Start(*source, chunk, request.volumeScale, request.oneShot,
                   !request.oneShot && source->loop);
     }
@@ -150,6 +195,8 @@ void SdlAudioOutput::Update(Engine& engine) {
         Mix_Volume(it->first, MixVolume(source->EffectiveVolume() * entry.volumeScale));
         ++it;
     }
+    UpdateMusic();
+    // Only the channels hold: the music stream is left playing through the pause.
     const bool frozen = engine.Time().timeScale <= 0.0f;
     if (frozen != paused_) {
         paused_ = frozen;

@@ -14,7 +14,9 @@ namespace {
 constexpr const char* kSounds = R"({"objects": [
   {"name": "Music", "components": [{"type": "AudioSource", "clip": "music_loop", "loop": true,
                                     "playOnAwake": true, "volume": 0.5}]},
-  {"name": "Gun", "components": [{"type": "AudioSource", "clip": "shot_pistol"}]}]})";
+  {"name": "Gun", "components": [{"type": "AudioSource", "clip": "shot_pistol"}]},
+  {"name": "Radio", "components": [{"type": "AudioSource", "clip": "music_loop", "music": true,
+                                    "volume": 0.5}]}]})";
 
 class SdlAudioTest : public testing::SdlBackendTest {
   protected:
@@ -67,6 +69,27 @@ TEST_F(SdlAudioTest, SoundHoldsWhileGameTimeStandsStill) {
     Step();
     EXPECT_FALSE(audio_->IsHeld());
     EXPECT_EQ(audio_->PlayingChannels(), 1);
+}
+
+TEST_F(SdlAudioTest, MusicStreamsAndKeepsPlayingWhileGameTimeStandsStill) {
+    AudioSource& radio = Source("Radio");
+    radio.Play();
+    GetEngine().Service<AudioMixer>().SetMasterVolume(0.5f);
+    Step();
+    EXPECT_EQ(audio_->MusicSource(), &radio);
+    EXPECT_EQ(audio_->MusicVolume(), 32) << "its volume times the master volume";
+    EXPECT_EQ(audio_->PlayingChannels(), 1) << "the streamed music takes no channel";
+
+    GetEngine().Time().timeScale = 0.0f;
+    Step(3);
+    EXPECT_TRUE(audio_->IsHeld());
+    EXPECT_EQ(audio_->MusicVolume(), 32) << "the music plays on";
+    EXPECT_TRUE(radio.IsPlayingClip());
+
+    radio.Stop();
+    Step();
+    EXPECT_EQ(audio_->MusicVolume(), -1);
+    EXPECT_EQ(audio_->MusicSource(), nullptr);
 }
 
 }  // namespace

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/blocking_screens.h"
+#include "app/bot_controls.h"
 #include "app/menu_player.h"
 #include "platform/core/engine_service.h"
 #include "platform/core/math.h"
-#include "platform/core/weak.h"
-#include "platform/physics/layer_mask.h"
 
 namespace sb {
 
 class Engine;
-class GridPathfinder;
+class LevelController;
 class SceneObject;
 
 /// What the bot reports for each level it wins.
@@ -31,11 +31,10 @@ struct LevelReport {
 
 /// Plays the game as a person would, through the input model only: it looks at the scene (where
 /// the player, the enemies, the walls and the doorways are, what the HUD shows) and answers
-/// with the two joysticks and the on-screen buttons. In a level it walks toward the nearest
-/// enemy around walls, keeps a little distance, aims and fires, reloads, switches away from an
-/// empty weapon, backs off while the flamethrower cools, and after the win walks into the
-/// forward doorway. On the failed screen it restarts the level. Outside the levels it goes from
-/// the main menu through the lobby into the story (see MenuPlayer).
+/// with the two joysticks and the on-screen buttons. In a level it fights (BotCombat), and
+/// after the win walks into the forward doorway (BotNavigator). A screen that blocks play is
+/// answered from the table in BlockingScreens (the failed screen restarts the level). Outside
+/// the levels it goes from the main menu through the lobby into the story (see MenuPlayer).
 ///
 /// A service of the engine: at the end of each frame it looks and feeds the input model, which
 /// applies that at the start of the next frame, in headless and window runs alike.
@@ -61,35 +60,22 @@ class AutoplayBot : public EngineService {
     void EnterScene(const std::string& scene);
     void PlayLobby();
     void PlayLevel();
-    void Fight(Level& level, Vector2 me);
+    /// The level being played, set up on first sight; null while its scene is not built.
+    Level* CurrentLevel();
+    /// True when a blocking screen is up (and has been answered).
+    bool AnswerBlockingScreen(const LevelController* level);
     void WalkOut(Level& level, Vector2 me);
-    void ManageWeapons(Level& level);
     void RecordWin(Level& level);
     void CountKills(Level& level);
-    /// Joystick direction toward `goal` along a path round the walls.
-    Vector2 Steer(Level& level, Vector2 me, Vector2 goal);
-    /// Best direction away from the threats, clear of walls.
-    Vector2 Retreat(Vector2 me, const std::vector<Vector2>& threats) const;
-    /// Within the view round the player: enemies farther off are not looked at.
-    static bool OnScreen(Vector2 me, Vector2 at);
-    /// Nothing solid on the straight line between the two points.
-    bool InSight(Vector2 from, Vector2 to) const;
-    /// The same for a body as wide as the player's.
-    bool ClearLine(Vector2 from, Vector2 to) const;
-    LayerMask WallMask() const;
-    bool ClearAhead(Vector2 from, Vector2 direction, float distance) const;
-    Vector2 Unstick(Level& level, Vector2 me, Vector2 wanted);
-    void Move(Level& level, Vector2 direction);
-    void Aim(Level& level, Vector2 direction);
-    void Press(SceneObject* button);
 
     MenuPlayer menus_;
     std::string scene_;
+    BotControls controls_;
+    BlockingScreens screens_;
     std::unique_ptr<Level> level_;
     std::vector<LevelReport> reports_;
     int restartsHere_ = 0;
     bool finished_ = false;
-    double pressCooldown_ = 0.0;
     uint64_t frames_ = 0;
     /// The live enemies, looked up once each time the bot thinks.
     std::vector<SceneObject*> enemies_;

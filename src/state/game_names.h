@@ -45,6 +45,17 @@ inline constexpr std::string_view kAlertMessageObject = "Message";
 inline constexpr std::string_view kAlertContinueObject = "Continue";
 inline constexpr std::string_view kAlertCancelObject = "Cancel";
 
+// --- widgets the autoplay bot presses, as paths below the object named first ------------
+/// Below the player.
+inline constexpr std::string_view kReloadButton = "HUD/Reload Button";
+inline constexpr std::string_view kSwitchWeaponButton = "HUD/Switch Button";
+/// Below the level's failed screen.
+inline constexpr std::string_view kFailedRestartButton = "Panel/Restart";
+
+// --- layers ------------------------------------------------------------------------------
+inline constexpr std::string_view kWallsLayer = "Walls";
+inline constexpr std::string_view kDoorsLayer = "Doors";
+
 // --- named messages ---------------------------------------------------------------------
 inline constexpr std::string_view kTakeDamageMessage = "TakeDamage";
 

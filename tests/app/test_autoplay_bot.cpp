@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/autoplay_bot.h"
+#include "level/level_controller.h"
 #include "platform/core/engine.h"
 #include "state/global_controller.h"
 #include "support/test_engine.h"
@@ -22,10 +23,11 @@ struct Outcome {
 };
 
 /// A story at `difficulty` on the record as `edit` leaves it, played by the bot from the first
-/// level on with the real levels (the lobby would start the story over).
+/// level on with the real levels (the lobby would start the story over); `eachFrame` runs after
+/// every frame.
 Outcome PlayStory(uint64_t seed, int difficulty,
                   const std::function<void(PlayerSaveState&)>& edit = {},
-                  double maxSeconds = 1200.0) {
+                  const std::function<void(Engine&)>& eachFrame = {}, double maxSeconds = 1200.0) {
     testing::TempFolder folder;
     EngineConfig config;
     config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
@@ -43,7 +45,10 @@ Outcome PlayStory(uint64_t seed, int difficulty,
     EXPECT_TRUE(engine.LoadScene("World1_1"));
     auto& bot = engine.Service<AutoplayBot>();
     bot.printReports = false;
-    while (!bot.Finished() && engine.Time().time < maxSeconds) engine.Frame(1.0f / 60.0f);
+    while (!bot.Finished() && engine.Time().time < maxSeconds) {
+        engine.Frame(1.0f / 60.0f);
+        if (eachFrame) eachFrame(engine);
+    }
     return {bot.Finished(), bot.Reports(), GlobalController::instance->playerSaveState};
 }
 
@@ -88,6 +93,24 @@ TEST(AutoplayBotTest, EmptiesItsFirearmsThenSwitchesToTheFlamethrower) {
     EXPECT_EQ(outcome.record.lastSelectedWeapon, WeaponType::Flamethrower);
     EXPECT_EQ(outcome.record.totalPistolAmmo, 0);
     EXPECT_EQ(outcome.record.totalRifleAmmo, 0);
+}
+
+// The failed screen blocks play until the bot answers it: it restarts the level, wins it
+// the second time and says so in that level's report.
+TEST(AutoplayBotTest, RestartsALostLevelFromTheFailedScreen) {
+    bool lost = false;
+    const Outcome outcome = PlayStory(3, 1, {}, [&](Engine& engine) {
+        auto* level = engine.FindObjectOfType<LevelController>();
+        if (lost || !level || !level->levelStarted || engine.ActiveSceneName() != "World1_2")
+            return;
+        level->Lose();
+        lost = true;
+    });
+    EXPECT_TRUE(outcome.finished);
+    ASSERT_EQ(outcome.reports.size(), 3u);
+    EXPECT_EQ(outcome.reports[0].restarts, 0);
+    EXPECT_EQ(outcome.reports[1].restarts, 1);
+    EXPECT_EQ(outcome.reports[2].restarts, 0);
 }
 
 /// Runs the program with the bot on `dataFolder`; returns its exit code and standard output.

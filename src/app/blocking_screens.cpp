@@ -1,0 +1,61 @@
+#include "app/blocking_screens.h"
+
+#include "app/bot_controls.h"
+#include "level/level_controller.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "state/game_names.h"
+
+namespace sb {
+
+namespace {
+
+SceneObject* AlertBox(const ScreenView& view) {
+    return view.level ? view.level->alertBox : nullptr;
+}
+
+SceneObject* FailedScreen(const ScreenView& view) {
+    return view.level ? view.level->levelFailedScreen : nullptr;
+}
+
+// The blocking screens, tried in this order: the first one up is answered. To teach the bot a
+// new screen, add one row here and nothing else:
+//   - a function giving the screen's root object: a field of the level controller as below,
+//     `view.engine.Find(names::kSomePanel)` for a fixed path, or
+//     `view.engine.FindObjectOfType<SomeScreen>()` and its object;
+//   - the path of the button to press below that root, kept in state/game_names.h;
+//   - how long a person would look at it first, and whether the press restarts the level.
+// A screen whose answer leads elsewhere (a menu) goes in the same way; the bot knows nothing
+// else about it.
+constexpr BlockingScreen kScreens[] = {
+    {"tutorial question", AlertBox, names::kAlertCancelObject},
+    {"level failed", FailedScreen, names::kFailedRestartButton, 0.6, true},
+};
+
+const BlockingScreen* FirstUp(const ScreenView& view, SceneObject*& root) {
+    for (const BlockingScreen& screen : kScreens) {
+        root = screen.root(view);
+        if (root && root->ActiveInHierarchy()) return &screen;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+BlockingScreens::Answer BlockingScreens::AnswerUp(const ScreenView& view) {
+    SceneObject* root = nullptr;
+    const BlockingScreen* up = FirstUp(view, root);
+    const double now = view.engine.Time().time;
+    if (up != seen_) {
+        seen_ = up;
+        seenSince_ = now;
+    }
+    if (!up) return {};
+    controls_.LetGo();
+    if (now - seenSince_ < up->readSeconds) return {up, false};
+    Transform* button = root->GetTransform().Find(up->button);
+    return {up, button && controls_.Press(&button->GetObject())};
+}
+
+}  // namespace sb

@@ -1,0 +1,47 @@
+#include "app/bot_controls.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/input/input_system.h"
+#include "platform/ui/joystick.h"
+
+namespace sb {
+
+namespace {
+
+constexpr double kRestAfterPressSeconds = 0.35;
+
+}  // namespace
+
+void BotControls::Hold(Joystick* move, Joystick* aim) {
+    move_ = Weak<Joystick>(move);
+    aim_ = Weak<Joystick>(aim);
+}
+
+void BotControls::Move(Vector2 direction) {
+    Set(move_, direction);
+}
+
+void BotControls::Aim(Vector2 direction) {
+    Set(aim_, direction);
+}
+
+void BotControls::LetGo() {
+    Move({});
+    Aim({});
+}
+
+void BotControls::Set(const Weak<Joystick>& stick, Vector2 direction) {
+    if (Joystick* joystick = stick.Get())
+        engine_.Service<InputSystem>().SetJoystick(*joystick, direction);
+}
+
+bool BotControls::Press(SceneObject* button) {
+    const double now = engine_.Time().time;
+    if (!button || now < restUntil_) return false;
+    engine_.Service<InputSystem>().PressButton(*button);
+    restUntil_ = now + kRestAfterPressSeconds;
+    return true;
+}
+
+}  // namespace sb

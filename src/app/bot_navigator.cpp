@@ -1,0 +1,145 @@
+#include "app/bot_navigator.h"
+
+#include <cmath>
+
+#include "level/doorway.h"
+#include "platform/core/engine.h"
+#include "platform/core/transform.h"
+#include "platform/pathfinding/grid_pathfinder.h"
+#include "platform/pathfinding/pathfinding_service.h"
+#include "platform/physics/physics_world.h"
+#include "state/game_names.h"
+
+namespace sb {
+
+namespace {
+
+constexpr double kPathRefreshSeconds = 0.2;
+
+/// Cells next to a blocked one are blocked too, so that paths keep the player's body off the
+/// walls' corners.
+GridMap Inflated(const GridMap& grid) {
+    GridMap out = grid;
+    for (int y = 0; y < grid.Height(); ++y)
+        for (int x = 0; x < grid.Width(); ++x) {
+            if (grid.IsWalkable({x, y})) continue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) out.SetWalkable({x + dx, y + dy}, false);
+        }
+    return out;
+}
+
+}  // namespace
+
+BotNavigator::BotNavigator(Engine& engine) : engine_(engine) {}
+BotNavigator::~BotNavigator() = default;
+
+double BotNavigator::Now() const {
+    return engine_.Time().time;
+}
+
+Vector2 BotNavigator::Steer(Vector2 me, Vector2 goal) {
+    const double now = Now();
+    if (!plainPaths_) {
+        const GridMap& grid = engine_.Service<PathfindingService>().Grid();
+        if (grid.Width() == 0) return (goal - me).Normalized();
+        plainPaths_ = std::make_unique<GridPathfinder>(grid);
+        widePaths_ = std::make_unique<GridPathfinder>(Inflated(grid));
+    }
+    if (now - pathTime_ >= kPathRefreshSeconds || Vector2::Distance(goal, pathGoal_) > 1.0f) {
+        PathResult result = widePaths_->FindPath(me, goal);
+        if (result.error || result.length > 3.0 * Vector2::Distance(me, goal) + 6.0)
+            result = plainPaths_->FindPath(me, goal);
+        path_ = result.error ? std::vector<Vector2>{goal} : result.waypoints;
+        pathGoal_ = goal;
+        pathTime_ = now;
+    }
+    while (path_.size() > 1 && Vector2::Distance(me, path_.front()) < 0.35f)
+        path_.erase(path_.begin());
+    if (path_.empty()) return (goal - me).Normalized();
+    return (path_.front() - me).Normalized();
+}
+
+std::optional<Vector2> BotNavigator::TowardExit(Vector2 me) {
+    for (Doorway* doorway : engine_.FindObjectsOfType<Doorway>()) {
+        if (doorway->progression != Progression::Forward) continue;
+        const Vector2 door = doorway->GetTransform().Position().XY();
+        // The last steps go straight in: the doorway itself is no walkable cell of the grid.
+        return Vector2::Distance(me, door) < 2.2f ? (door - me).Normalized() : Steer(me, door);
+    }
+    return std::nullopt;
+}
+
+Vector2 BotNavigator::Retreat(Vector2 me, const std::vector<Vector2>& threats) const {
+    Vector2 best;
+    float bestScore = -1e9f;
+    constexpr int kDirections = 12;
+    for (int i = 0; i < kDirections; ++i) {
+        const float angle = static_cast<float>(i) * 2.0f * 3.14159265f / kDirections;
+        const Vector2 direction{std::cos(angle), std::sin(angle)};
+        if (!ClearAhead(me, direction, 1.6f)) continue;
+        const Vector2 next = me + direction * 1.5f;
+        float score = 1e9f;
+        for (Vector2 t : threats) score = std::min(score, Vector2::Distance(next, t));
+        // Open space ahead is worth a little: a corner is a trap.
+        if (InSight(me, me + direction * 3.5f)) score += 0.75f;
+        if (score > bestScore) {
+            bestScore = score;
+            best = direction;
+        }
+    }
+    return best;
+}
+
+Vector2 BotNavigator::Unstick(Vector2 me, Vector2 wanted) {
+    const double now = Now();
+    if (now < unstickUntil_) return unstickDirection_;
+    if (wanted.Magnitude() < 0.3f || Vector2::Distance(me, lastSpot_) > 0.25f) {
+        lastSpot_ = me;
+        lastSpotTime_ = now;
+        return wanted;
+    }
+    if (now - lastSpotTime_ > 0.5) {
+        // Pushing into something for half a second: slide sideways for a moment.
+        unstickTurn_ = -unstickTurn_;
+        const Vector2 w = wanted.Normalized();
+        unstickDirection_ =
+            (Vector2{-w.y, w.x} * static_cast<float>(unstickTurn_) + w * -0.3f).Normalized();
+        unstickUntil_ = now + 0.35;
+        lastSpotTime_ = now;
+        return unstickDirection_;
+    }
+    return wanted;
+}
+
+bool BotNavigator::OnScreen(Vector2 me, Vector2 at) {
+    // About what the level's camera shows around the player.
+    return std::abs(at.x - me.x) <= 11.0f && std::abs(at.y - me.y) <= 6.5f;
+}
+
+bool BotNavigator::InSight(Vector2 from, Vector2 to) const {
+    const Vector2 d = to - from;
+    const float length = d.Magnitude();
+    if (length < 1e-4f) return true;
+    return !engine_.Service<PhysicsWorld>().Raycast(from, d / length, length, WallMask());
+}
+
+LayerMask BotNavigator::WallMask() const {
+    LayerMask mask = LayerMask::None();
+    for (std::string_view name : {names::kWallsLayer, names::kDoorsLayer})
+        if (auto layer = engine_.GetLayers().Find(name)) mask = mask.With(*layer);
+    return mask;
+}
+
+bool BotNavigator::ClearAhead(Vector2 from, Vector2 direction, float distance) const {
+    const LayerMask mask = WallMask();
+    const auto& physics = engine_.Service<PhysicsWorld>();
+    // Three rays, the body's width apart, so that a line past a corner counts as blocked.
+    const Vector2 side = Vector2{-direction.y, direction.x} * 0.3f;
+    for (Vector2 offset : {Vector2{}, side, side * -1.0f}) {
+        if (physics.Raycast(from + offset, direction, distance, mask)) return false;
+    }
+    return true;
+}
+
+}  // namespace sb

@@ -130,6 +130,13 @@ void Canvas::Blend(int x, int y, Rgba src, float coverage) {
     dst.a = outA;
 }
 
+void Canvas::MirrorHorizontally() {
+    for (int y = 0; y < height_; ++y) {
+        Rgba* row = &pixels_[y * width_];
+        std::reverse(row, row + width_);
+    }
+}
+
 void Canvas::Fill(const Shape& shape, Rgba color) {
     Fill(shape, [color](float, float) { return color; });
 }

@@ -62,6 +62,8 @@ class Canvas {
     std::vector<uint8_t> Bytes() const;
     /// Lays `color` over one pixel with the given coverage (0..1).
     void Blend(int x, int y, Rgba color, float coverage);
+    /// Swaps left and right (for art drawn facing the other way).
+    void MirrorHorizontally();
 
   private:
     int width_;

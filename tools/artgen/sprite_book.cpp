@@ -634,10 +634,18 @@ std::vector<SpritePage> StarterSprites() {
          {EnemyKind{"enemy_crawler", 72, DrawCrawler}, EnemyKind{"enemy_spitter", 80, DrawSpitter},
           EnemyKind{"enemy_splitter", 72, DrawSplitter},
           EnemyKind{"enemy_brute", 128, DrawBrute}}) {
-        add(kind.name, kind.size, kind.size, [kind](Canvas& c) { kind.draw(c, 0.0f); });
+        // Drawn facing +x, stored facing -x: an enemy's sprite is shown as it is while it goes
+        // left and mirrored while it goes right.
+        auto facingLeft = [kind](float phase) {
+            return [kind, phase](Canvas& c) {
+                kind.draw(c, phase);
+                c.MirrorHorizontally();
+            };
+        };
+        add(kind.name, kind.size, kind.size, facingLeft(0.0f));
         for (int frame = 0; frame < 4; ++frame) {
             add(std::string(kind.name) + "_" + std::to_string(frame), kind.size, kind.size,
-                [kind, frame](Canvas& c) { kind.draw(c, frame / 4.0f); });
+                facingLeft(frame / 4.0f));
         }
     }
     add("bullet", 24, 10, DrawBullet);

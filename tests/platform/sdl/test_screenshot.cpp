@@ -92,6 +92,33 @@ class ScreenshotTest : public ::testing::Test {
     testing::TempFolder folder_;
 };
 
+// An enemy's sprite is mirrored while the enemy goes right, so the art itself must face left:
+// its front (the crawler's red eyes, the brute's pale eyes) on the left half, what trails
+// behind (the spitter's tentacles) mostly on the right. The splitter is two equal halves.
+TEST(EnemySpriteTest, EnemiesFaceLeftAsTheirMirroringExpects) {
+    struct Mark {
+        const char* kind;
+        Rgb colour;
+        bool front;
+    };
+    for (const Mark& mark : {Mark{"enemy_crawler", {0xff, 0x52, 0x52}, true},
+                             Mark{"enemy_brute", {0xf9, 0xe7, 0x9f}, true},
+                             Mark{"enemy_spitter", {0x6c, 0x34, 0x83}, false}}) {
+        for (const char* frame : {"", "_0", "_1", "_2", "_3"}) {
+            const std::string name = std::string(mark.kind) + frame;
+            const Picture picture(kSource / "assets/sprites" / (name + ".png"));
+            ASSERT_TRUE(picture.Loaded()) << name;
+            const auto marked = [&](Rgb c) { return Near(c, mark.colour, 4); };
+            const int w = picture.Width(), h = picture.Height();
+            const int left = picture.Count(0, 0, w / 2, h, marked);
+            const int right = picture.Count(w / 2, 0, w, h, marked);
+            const int expectedSide = mark.front ? left : right;
+            EXPECT_GT(expectedSide, 10) << name;
+            EXPECT_GT(expectedSide, 4 * (left + right - expectedSide)) << name;
+        }
+    }
+}
+
 TEST_F(ScreenshotTest, TheProgramDrawsTheSceneOffscreenAndWritesIt) {
     const auto file = folder_.Path() / "picture.png";
     ASSERT_EQ(Run("--scene Picture --frames 3 --screenshot '" + file.string() + "'"), 0);

@@ -37,6 +37,7 @@ inline constexpr std::string_view kLevelControllerTag = "LevelController";
 inline constexpr std::string_view kEnemyTag = "Enemy";
 inline constexpr std::string_view kBulletTag = "Bullet";
 inline constexpr std::string_view kUpgradeBenchTag = "UpgradeBench";
+inline constexpr std::string_view kMainCameraTag = "MainCamera";
 
 // --- scene-object names looked up -------------------------------------------------------
 inline constexpr std::string_view kLevelControllerObject = "LevelController";

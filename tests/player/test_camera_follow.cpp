@@ -82,5 +82,31 @@ TEST_F(CameraFollowTest, ShakeNeedsAShakeEffect) {
     EXPECT_EQ(GetEngine().Find("Camera")->GetComponent<CameraShake>()->ActiveShakes(), 1);
 }
 
+TEST_F(CameraFollowTest, AHurtPlayerShakesTheViewOneShakeAtATime) {
+    WriteAsset("scenes/Hurt.json", R"({"objects": [
+      {"name": "Player", "tag": "Player", "components": [{"type": "HurtCameraShake"}]},
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [
+        {"type": "Camera"}, {"type": "CameraShake"},
+        {"type": "SmoothFollow2D", "mainCamera": "."}]}]})");
+    MakeEngine();
+    ASSERT_TRUE(GetEngine().LoadScene("Hurt"));
+    Step(2, kStep);
+    SceneObject& player = *GetEngine().Find("Player");
+    const CameraShake& shake = *GetEngine().Find("Camera")->GetComponent<CameraShake>();
+
+    player.SendMessage("TakeDamage", 0.0f);
+    player.SendMessage("TakeDamage", -4.0f);
+    EXPECT_FALSE(shake.IsShaking()) << "a hit that takes nothing";
+    player.SendMessage("TakeDamage", 6.0f);
+    EXPECT_EQ(shake.ActiveShakes(), 1);
+    Step(50, kStep);  // one second: still fading out
+    player.SendMessage("TakeDamage", 6);
+    EXPECT_EQ(shake.ActiveShakes(), 1) << "shakes piled up";
+    Step(150, kStep);  // three seconds more: it has faded
+    EXPECT_FALSE(shake.IsShaking());
+    player.SendMessage("TakeDamage", 6);
+    EXPECT_EQ(shake.ActiveShakes(), 1);
+}
+
 }  // namespace
 }  // namespace sb::testing

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -190,7 +190,6 @@ json Doorway(const DoorRun& run, int index, const Frame& frame) {
             {"children", json::array({closed, opened})}};
 }
 
-
 /// Where a letter was first met in a grid, for errors that point back at it.
 struct CellAt {
     int x = 0;
@@ -275,20 +274,22 @@ class LevelSceneWriter {
                 const LegendRow* row = legend_.Find(c);
                 if (!row) FailAt(grid, x, y, "unknown letter '" + std::string(1, c) + "'");
                 if (row->shape == Shape::Zone)
-                    FailAt(grid, x, y, "zone '" + std::string(1, c) +
-                                           "' belongs in the 'zones:' overlay, not in the map");
+                    FailAt(grid, x, y,
+                           "zone '" + std::string(1, c) +
+                               "' belongs in the 'zones:' overlay, not in the map");
                 used_.insert(c);
                 if (row->unique) CheckUnique(*row, x, y);
                 if (row->late && map_.LevelNumber() == 1)
-                    FailAt(grid, x, y, "a late pickup on level 1 never appears (the level's "
-                                       "first win reveals nothing there)");
+                    FailAt(grid, x, y,
+                           "a late pickup on level 1 never appears (the level's "
+                           "first win reveals nothing there)");
                 if (row->shape == Shape::Object) objects_.push_back({row, {x, y}});
                 if (row->shape == Shape::Gate) gates_[c].Add(x, y);
                 if (c == 'P') player_ = {x, y};
             }
         }
-        if (!first_.count('P')) throw MapError(map_.file, grid.sectionLine, 0,
-                                                "the map has no player start 'P'");
+        if (!first_.count('P'))
+            throw MapError(map_.file, grid.sectionLine, 0, "the map has no player start 'P'");
         for (const auto& [letter, area] : gates_) {
             if (!area.Filled())
                 FailAt(grid, area.x0, area.y0,
@@ -300,10 +301,10 @@ class LevelSceneWriter {
         const auto [first, inserted] = first_.emplace(row.letter, CellAt{x, y});
         if (inserted) return;
         const MapGrid& grid = map_.map;
-        FailAt(grid, x, y, "a second " + row.what.substr(row.what.find(' ') + 1) +
-                               " (the first is at line " +
-                               std::to_string(grid.LineOf(first->second.y)) + ", column " +
-                               std::to_string(first->second.x + 1) + ")");
+        FailAt(grid, x, y,
+               "a second " + row.what.substr(row.what.find(' ') + 1) + " (the first is at line " +
+                   std::to_string(grid.LineOf(first->second.y)) + ", column " +
+                   std::to_string(first->second.x + 1) + ")");
     }
 
     void ReadZoneCells() {
@@ -323,7 +324,8 @@ class LevelSceneWriter {
         }
         for (const auto& [letter, area] : zones_) {
             const std::string name = "zone '" + std::string(1, letter) + "'";
-            if (!area.Filled()) FailAt(grid, area.x0, area.y0, name + " is not one filled rectangle");
+            if (!area.Filled())
+                FailAt(grid, area.x0, area.y0, name + " is not one filled rectangle");
             if (area.Covers(player_.x, player_.y))
                 FailAt(grid, player_.x, player_.y,
                        name + " covers the player's start (it would fire as the level begins)");
@@ -344,7 +346,8 @@ class LevelSceneWriter {
                 if (!action.dialogue.empty() && !FindDialogue(action.dialogue))
                     FailLine(row.line, "no 'dialogue " + action.dialogue + ":' section");
                 if (action.gate != ' ' && !gates_.count(action.gate))
-                    FailLine(row.line, "'" + std::string(1, action.gate) + "' is no gate of the map");
+                    FailLine(row.line,
+                             "'" + std::string(1, action.gate) + "' is no gate of the map");
                 spawned.insert(action.spawnGroup);
                 spoken.insert(action.dialogue);
                 if (action.gate != ' ') opened.insert(std::string(1, action.gate));
@@ -390,7 +393,8 @@ class LevelSceneWriter {
                            "the map has no forward doorway '>'");
         for (int g = 0; g < 4; ++g) {
             if (!map_.groups[g].Empty())
-                objects.push_back(Enemies(map_.groups[g], kGroupObjects[g], map_.groups[g].sectionLine));
+                objects.push_back(
+                    Enemies(map_.groups[g], kGroupObjects[g], map_.groups[g].sectionLine));
         }
         json loose = Enemies(map_.map, "Enemies", 0);
         if (!loose["children"].empty()) objects.push_back(loose);
@@ -406,12 +410,16 @@ class LevelSceneWriter {
     }
 
     std::vector<json> SharedObjects() const {
-        json levelController = {{"type", "LevelController"},
-                                {"LevelLoader", "LevelLoader"},
-                                {"otherUI", "Player/HUD"},
-                                {"joysticks", "Player/HUD"},
-                                {"spawnEnemies", Flag("spawnEnemies", true)},
-                                {"alwaysSpawn", Flag("alwaysSpawn", false)}};
+        json levelController = {
+            {"type", "LevelController"},
+            {"LevelLoader", "LevelLoader"},
+            {"otherUI", "Player/HUD"},
+            {"joysticks", "Player/HUD"},
+            {"spawnEnemies", Flag("spawnEnemies", true)},
+            {"alwaysSpawn", Flag("alwaysSpawn", false)},
+            // The doors burst open on every win: the view jolts with them.
+            {"levelOverEvent",
+             json::array({Listener("Main Camera", "SmoothFollow2D", "ShakeCamera")})}};
         for (int g = 0; g < 4; ++g) {
             if (!map_.groups[g].Empty()) levelController[kGroupFields[g]] = kGroupObjects[g];
         }
@@ -436,16 +444,14 @@ class LevelSceneWriter {
              {"components", json::array({{{"type", "LevelLoader"},
                                           {"levelController", "LevelController"},
                                           {"gunController", "Player"}}})}},
-            {{"template", "Camera"},
-             {"position", json::array({px, frame_.height - 1 - py, -10})}},
+            {{"template", "Camera"}, {"position", json::array({px, frame_.height - 1 - py, -10})}},
             {{"name", "Path Grid"},
-             {"components",
-              json::array({{{"type", "ObstacleGridBuilder"},
-                            {"obstacleLayers", json::array({"Walls", "Doors"})},
-                            {"cellSize", 0.5},
-                            {"boundsMin", json::array({-0.5, -0.5})},
-                            {"boundsMax",
-                             json::array({map_.Width() - 0.5, map_.Height() - 0.5})}}})}},
+             {"components", json::array({{{"type", "ObstacleGridBuilder"},
+                                          {"obstacleLayers", json::array({"Walls", "Doors"})},
+                                          {"cellSize", 0.5},
+                                          {"boundsMin", json::array({-0.5, -0.5})},
+                                          {"boundsMax", json::array({map_.Width() - 0.5,
+                                                                     map_.Height() - 0.5})}}})}},
         };
     }
 
@@ -457,9 +463,10 @@ class LevelSceneWriter {
                 if (!row || row->shape != Shape::Enemy) continue;
                 if (sectionLine && !Walkable(x, y))
                     FailAt(grid, x, y, name + " places a " + row->templateName + " off the floor");
-                placed.push_back({{"template", row->templateName},
-                                  {"name", row->templateName + " " + std::to_string(placed.size() + 1)},
-                                  {"position", frame_.At(x, y)}});
+                placed.push_back(
+                    {{"template", row->templateName},
+                     {"name", row->templateName + " " + std::to_string(placed.size() + 1)},
+                     {"position", frame_.At(x, y)}});
             }
         }
         return {{"name", name}, {"children", placed}};
@@ -488,17 +495,17 @@ class LevelSceneWriter {
         json leaves = json::array();
         for (int y = area.y0; y <= area.y1; ++y)
             for (int x = area.x0; x <= area.x1; ++x)
-                leaves.push_back(
-                    {{"name", "Leaf"},
-                     {"position", json::array({x - (area.x0 + area.x1) / 2.0,
-                                               (area.y0 + area.y1) / 2.0 - y})},
-                     {"components", json::array({Sprite("gate", 1)})}});
-        return {{"name", "Gate " + std::string(1, letter)},
-                {"layer", "Doors"},
-                {"position", frame_.AtCentre((area.x0 + area.x1) / 2.0, (area.y0 + area.y1) / 2.0)},
-                {"components", json::array({{{"type", "BoxCollider2D"},
-                                             {"size", json::array({area.Width(), area.Height()})}}})},
-                {"children", leaves}};
+                leaves.push_back({{"name", "Leaf"},
+                                  {"position", json::array({x - (area.x0 + area.x1) / 2.0,
+                                                            (area.y0 + area.y1) / 2.0 - y})},
+                                  {"components", json::array({Sprite("gate", 1)})}});
+        return {
+            {"name", "Gate " + std::string(1, letter)},
+            {"layer", "Doors"},
+            {"position", frame_.AtCentre((area.x0 + area.x1) / 2.0, (area.y0 + area.y1) / 2.0)},
+            {"components", json::array({{{"type", "BoxCollider2D"},
+                                         {"size", json::array({area.Width(), area.Height()})}}})},
+            {"children", leaves}};
     }
 
     json Zone(char letter, const Area& area) const {
@@ -531,8 +538,9 @@ class LevelSceneWriter {
         return {{"name", "Dialogue " + dialogue.name},
                 {"components", json::array({{{"type", "DialogTrigger"},
                                              {"startDialogOnStart", dialogue.onStart},
-                                             {"dialogue", {{"npcName", dialogue.speaker},
-                                                           {"sentences", dialogue.sentences}}}}})}};
+                                             {"dialogue",
+                                              {{"npcName", dialogue.speaker},
+                                               {"sentences", dialogue.sentences}}}}})}};
     }
 
     static json Cutscene(const std::string& name) {

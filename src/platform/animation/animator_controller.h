@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/value.h"
 #include "platform/scene/field_codec.h"
-#include "platform/scene/value.h"
 
 namespace sb {
 

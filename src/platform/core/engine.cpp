@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -10,10 +11,8 @@
 #include "platform/core/log.h"
 #include "platform/core/preference_store.h"
 #include "platform/core/random.h"
+#include "platform/core/scene_source.h"
 #include "platform/core/text_resources.h"
-#include "platform/scene/scene_builder.h"
-#include "platform/scene/scene_catalog.h"
-#include "platform/scene/scene_error.h"
 
 namespace sb {
 
@@ -37,8 +36,7 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       random_(std::make_unique<Random>(config_.seed)),
       resources_(std::make_unique<TextResources>(config_.assetsFolder / "resources")),
-      scenes_(std::make_unique<SceneCatalog>(config_.assetsFolder / "scenes",
-                                             config_.assetsFolder / "templates")),
+      scenes_(OpenSceneFiles(*this, config_.assetsFolder)),
       updateList_(std::make_unique<ComponentList>(ComponentList::kUpdate)),
       lateUpdateList_(std::make_unique<ComponentList>(ComponentList::kLateUpdate)),
       fixedUpdateList_(std::make_unique<ComponentList>(ComponentList::kFixedUpdate)) {
@@ -180,16 +178,11 @@ SceneObject* Engine::Instantiate(const ObjectTemplate& source, Vector3 position,
 
 SceneObject* Engine::Spawn(const ObjectTemplate& source,
                            const std::function<void(Transform&)>& place) {
-    StagedObjects staged;
-    try {
-        staged = BuildFromTemplate(*this, source);
-    } catch (const SceneError& e) {
-        Log::Error(e.what());
-        return nullptr;
-    }
-    SceneObject* root = staged.roots.front();
+    std::optional<StagedObjects> staged = scenes_->BuildCopy(source);
+    if (!staged) return nullptr;
+    SceneObject* root = staged->roots.front();
     place(root->GetTransform());  // before adoption, so that Awake sees the final place
-    AdoptStaged(staged);
+    AdoptStaged(*staged);
     return root;
 }
 
@@ -454,20 +447,11 @@ std::shared_ptr<const ObjectTemplate> Engine::FindTemplate(std::string_view name
 }
 
 bool Engine::LoadScene(std::string_view name) {
-    const auto file = scenes_->SceneFile(name);
-    if (!file) {
-        Log::Error("unknown scene '" + std::string(name) + "'");
-        return false;
-    }
-    try {
-        auto staged = std::make_unique<StagedObjects>(BuildSceneFile(*this, *file));
-        pendingScene_ = std::move(staged);
-        pendingSceneName_ = std::string(name);
-        return true;
-    } catch (const SceneError& e) {
-        Log::Error(e.what());
-        return false;
-    }
+    std::optional<StagedObjects> staged = scenes_->BuildScene(name);
+    if (!staged) return false;
+    pendingScene_ = std::make_unique<StagedObjects>(std::move(*staged));
+    pendingSceneName_ = std::string(name);
+    return true;
 }
 
 void Engine::SwitchScene() {

@@ -26,7 +26,7 @@ class ComponentList;
 class ObjectTemplate;
 class PreferenceStore;
 class Random;
-class SceneCatalog;
+class SceneSource;
 class TextResources;
 struct StagedObjects;
 
@@ -120,7 +120,6 @@ class Engine {
     bool IsSceneSwitchPending() const { return pendingScene_ != nullptr; }
     /// A template from the template folder by name, or null.
     std::shared_ptr<const ObjectTemplate> FindTemplate(std::string_view name);
-    SceneCatalog& Scenes() { return *scenes_; }
 
     // --- services ---------------------------------------------------------------------
     template <class S>
@@ -180,7 +179,7 @@ class Engine {
     std::unique_ptr<Random> random_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<TextResources> resources_;
-    std::unique_ptr<SceneCatalog> scenes_;
+    std::unique_ptr<SceneSource> scenes_;
     RoutineScheduler routines_;
     Layers layers_;
 

@@ -138,7 +138,7 @@ class SceneObject {
 
 }  // namespace sb
 
-#include "platform/scene/type_registry.h"
+#include "platform/core/type_registry.h"
 
 namespace sb {
 template <class T>

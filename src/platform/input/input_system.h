@@ -6,7 +6,7 @@
 #include "platform/core/engine_service.h"
 #include "platform/core/math.h"
 #include "platform/core/weak.h"
-#include "platform/input/key.h"
+#include "platform/ui/key.h"
 
 namespace sb {
 

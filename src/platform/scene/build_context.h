@@ -17,6 +17,7 @@
 namespace sb {
 
 class Engine;
+class SceneCatalog;
 
 /// One parsed file and the templates it declares.
 struct ParsedFile {
@@ -50,6 +51,7 @@ std::shared_ptr<const ObjectTemplate> FindTemplate(const BuildContext& context,
 /// Everything one build shares: the objects made so far and the reference fixups to run.
 struct BuildState {
     Engine* engine = nullptr;
+    SceneCatalog* catalog = nullptr;  // the template folder
     StagedObjects staged;
     std::deque<BuildContext> contexts;  // stable addresses for the readers' back pointers
     std::vector<std::function<void()>> fixups;

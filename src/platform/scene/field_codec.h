@@ -10,10 +10,10 @@
 #include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/value.h"
 #include "platform/core/weak.h"
 #include "platform/scene/field_reader.h"
 #include "platform/scene/object_template.h"
-#include "platform/scene/value.h"
 
 namespace sb {
 

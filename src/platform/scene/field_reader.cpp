@@ -170,7 +170,7 @@ std::shared_ptr<const ObjectTemplate> FindTemplate(const BuildContext& context,
         description->object = it->second;
         return std::make_shared<ObjectTemplate>(std::string(name), std::move(description));
     }
-    return context.state->engine->Scenes().LoadTemplate(name);
+    return context.state->catalog->LoadTemplate(name);
 }
 
 }  // namespace sb

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/value.h"
+#include "platform/core/value.h"
 
 namespace sb {
 

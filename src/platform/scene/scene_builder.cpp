@@ -1,12 +1,12 @@
 #include "platform/scene/scene_builder.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/type_registry.h"
 #include "platform/scene/build_context.h"
 #include "platform/scene/field_codec.h"
 #include "platform/scene/field_reader.h"
 #include "platform/scene/scene_catalog.h"
 #include "platform/scene/scene_error.h"
-#include "platform/scene/type_registry.h"
 
 namespace sb {
 
@@ -246,9 +246,11 @@ void RunFixups(BuildState& state) {
 
 }  // namespace
 
-StagedObjects BuildSceneFile(Engine& engine, const std::filesystem::path& file) {
+StagedObjects BuildSceneFile(Engine& engine, SceneCatalog& catalog,
+                             const std::filesystem::path& file) {
     BuildState state;
     state.engine = &engine;
+    state.catalog = &catalog;
     BuildContext& context = state.contexts.emplace_back();
     context.state = &state;
     context.file = SceneCatalog::ParseFile(file);
@@ -266,9 +268,11 @@ StagedObjects BuildSceneFile(Engine& engine, const std::filesystem::path& file) 
     return std::move(state.staged);
 }
 
-StagedObjects BuildFromTemplate(Engine& engine, const ObjectTemplate& source) {
+StagedObjects BuildFromTemplate(Engine& engine, SceneCatalog& catalog,
+                                const ObjectTemplate& source) {
     BuildState state;
     state.engine = &engine;
+    state.catalog = &catalog;
     ObjectBuilder builder(state);
     builder.BuildTemplateRoot(source, nullptr);
     RunFixups(state);

@@ -7,9 +7,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/message.h"
+#include "platform/core/type_registry.h"
+#include "platform/core/value.h"
 #include "platform/scene/field_codec.h"
-#include "platform/scene/type_registry.h"
-#include "platform/scene/value.h"
 
 namespace sb {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/input/key.h"
 #include "platform/sdl/canvas_mapping.h"
+#include "platform/ui/key.h"
 
 union SDL_Event;
 struct _SDL_GameController;

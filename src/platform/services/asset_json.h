@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/scene/value.h"
+#include "platform/core/value.h"
 
 namespace sb {
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/guard.h"
 #include "platform/core/scene_object.h"
-#include "platform/scene/type_registry.h"
+#include "platform/core/type_registry.h"
 
 namespace sb {
 

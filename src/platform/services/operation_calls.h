@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/scene/value.h"
+#include "platform/core/value.h"
 
 namespace sb {
 

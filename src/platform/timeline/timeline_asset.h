@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/value.h"
 #include "platform/scene/field_codec.h"
-#include "platform/scene/value.h"
 
 namespace sb {
 

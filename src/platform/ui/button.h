@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/core/event.h"
-#include "platform/input/key.h"
+#include "platform/ui/key.h"
 #include "platform/ui/selectable.h"
 
 namespace sb {

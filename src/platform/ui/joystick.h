@@ -5,8 +5,8 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/weak.h"
-#include "platform/input/key.h"
 #include "platform/scene/field_codec.h"
+#include "platform/ui/key.h"
 #include "platform/ui/pointer_handler.h"
 
 namespace sb {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "physics_fixture.h"
+#include "platform/pathfinding/obstacle_grid_builder.h"
 #include "platform/pathfinding/pathfinding_service.h"
-#include "platform/physics/obstacle_grid_builder.h"
 
 namespace sb::testing {
 namespace {

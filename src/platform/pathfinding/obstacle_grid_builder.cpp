@@ -1,4 +1,4 @@
-#include "platform/physics/obstacle_grid_builder.h"
+#include "platform/pathfinding/obstacle_grid_builder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/input/key.h"
+#include "platform/ui/key.h"
 
 #include <array>
 #include <string>

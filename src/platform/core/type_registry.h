@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/message.h"
-#include "platform/scene/value.h"
+#include "platform/core/value.h"
 
 namespace sb {
 

@@ -1,4 +1,4 @@
-#include "platform/scene/type_registry.h"
+#include "platform/core/type_registry.h"
 
 #include <algorithm>
 

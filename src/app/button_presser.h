@@ -14,7 +14,8 @@ namespace sb {
 class ButtonPresser : public EngineService {
   public:
     /// Runs after the autoplay bot, whose rank is kGame.
-    static constexpr ServiceRank kRank = static_cast<ServiceRank>(static_cast<int>(ServiceRank::kGame) + 1);
+    static constexpr ServiceRank kRank =
+        static_cast<ServiceRank>(static_cast<int>(ServiceRank::kGame) + 1);
 
     explicit ButtonPresser(Engine& engine) : EngineService(engine, kRank) {}
 

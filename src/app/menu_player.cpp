@@ -7,8 +7,8 @@
 #include "platform/core/engine.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/toggle.h"
-#include "state/global_controller.h"
 #include "state/game_names.h"
+#include "state/global_controller.h"
 
 namespace sb {
 

@@ -16,10 +16,10 @@ constexpr float kReadyPollSeconds = 0.1f;
 }  // namespace
 
 SB_REGISTER_COMPONENT(DifficultyController) {
-    type.Field("DifficultyScreen", &DifficultyController::DifficultyScreen)
-        .Field("toggleItems", &DifficultyController::toggleItems)
-        .Field("selectedToggleItem", &DifficultyController::selectedToggleItem)
-        .Field("selectedDifficulty", &DifficultyController::selectedDifficulty)
+    type.Field(SB_FIELD(DifficultyScreen))
+        .Field(SB_FIELD(toggleItems))
+        .Field(SB_FIELD(selectedToggleItem))
+        .Field(SB_FIELD(selectedDifficulty))
         .Operation("ChangeSelectedDifficulty", &DifficultyController::ChangeSelectedDifficulty)
         .Operation("SaveChanges", &DifficultyController::SaveChanges)
         .Operation("Cancel", &DifficultyController::Cancel);
@@ -30,8 +30,7 @@ void DifficultyController::Start() {
 }
 
 Routine DifficultyController::ShowSavedDifficulty() {
-    while (!GlobalController::instance || !GlobalController::instance->isReady)
-        co_await Wait::Seconds(kReadyPollSeconds);
+    co_await Wait::Until(GlobalController::IsReady, kReadyPollSeconds);
     if (toggleItems.empty()) co_return;
     // The save format allows any number; the screen offers only its toggles.
     const int last = static_cast<int>(toggleItems.size()) - 1;

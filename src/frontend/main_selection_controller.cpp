@@ -6,7 +6,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(MainSelectionController) {
-    type.Field("settingsPanel", &MainSelectionController::settingsPanel)
+    type.Field(SB_FIELD(settingsPanel))
         .Operation("GoToScene", &MainSelectionController::GoToScene)
         .Operation("ToggleSettings", &MainSelectionController::ToggleSettings);
 }

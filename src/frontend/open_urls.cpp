@@ -7,7 +7,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(OpenURLs) {
-    type.Field("privacyPolicyUrl", &OpenURLs::privacyPolicyUrl)
+    type.Field(SB_FIELD(privacyPolicyUrl))
         .Operation("GoToPrvacyPolicy", &OpenURLs::GoToPrvacyPolicy);
 }
 

@@ -16,9 +16,9 @@ void SetActiveIfSet(SceneObject* object, bool active) {
 }  // namespace
 
 SB_REGISTER_COMPONENT(PlayerMenu) {
-    type.Field("menuUI", &PlayerMenu::menuUI)
-        .Field("SettingsCanvas", &PlayerMenu::SettingsCanvas)
-        .Field("difficultyScreen", &PlayerMenu::difficultyScreen)
+    type.Field(SB_FIELD(menuUI))
+        .Field(SB_FIELD(SettingsCanvas))
+        .Field(SB_FIELD(difficultyScreen))
         .Operation("ToggleMenu", &PlayerMenu::ToggleMenu)
         .Operation("ToggleSettings", &PlayerMenu::ToggleSettings)
         .Operation("SettingsCancel", &PlayerMenu::SettingsCancel)
@@ -62,8 +62,7 @@ void PlayerMenu::Resume() {
 
 void PlayerMenu::HideLevelControls() {
     // The joysticks and buttons would take the keys and touches meant for the menu.
-    SceneObject* levelObject = GetEngine().FindWithTag(names::kLevelControllerTag);
-    auto* level = levelObject ? levelObject->GetComponent<LevelController>() : nullptr;
+    auto* level = FindComponentWithTag<LevelController>(names::kLevelControllerTag);
     levelControls_ = Weak<SceneObject>(level ? level->otherUI : nullptr);
     if (!levelControls_) return;
     levelControlsWereShown_ = levelControls_->ActiveSelf();

@@ -10,8 +10,8 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(RateMyAppButton) {
-    type.Field("androidAppUrl", &RateMyAppButton::androidAppUrl)
-        .Field("rateMyAppCanvas", &RateMyAppButton::rateMyAppCanvas)
+    type.Field(SB_FIELD(androidAppUrl))
+        .Field(SB_FIELD(rateMyAppCanvas))
         .Operation("ShowAppRatingScreen", &RateMyAppButton::ShowAppRatingScreen)
         .Operation("CancelClick", &RateMyAppButton::CancelClick)
         .Operation("RateClick", &RateMyAppButton::RateClick);

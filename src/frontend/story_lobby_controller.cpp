@@ -46,17 +46,17 @@ void ReplaceAction(SceneObject& alert, std::string_view name, std::function<void
 }  // namespace
 
 SB_REGISTER_COMPONENT(StoryLobbyController) {
-    type.Field("alertMessage", &StoryLobbyController::alertMessage)
-        .Field("pistolText", &StoryLobbyController::pistolText)
-        .Field("shotgunText", &StoryLobbyController::shotgunText)
-        .Field("rifleText", &StoryLobbyController::rifleText)
-        .Field("continueButton", &StoryLobbyController::continueButton)
-        .Field("checkpointButton", &StoryLobbyController::checkpointButton)
-        .Field("restartButton", &StoryLobbyController::restartButton)
-        .Field("godModeButton", &StoryLobbyController::godModeButton)
-        .Field("settingsPanel", &StoryLobbyController::settingsPanel)
-        .Field("difficultyScreen", &StoryLobbyController::difficultyScreen)
-        .Field("currentlvl", &StoryLobbyController::currentlvl)
+    type.Field(SB_FIELD(alertMessage))
+        .Field(SB_FIELD(pistolText))
+        .Field(SB_FIELD(shotgunText))
+        .Field(SB_FIELD(rifleText))
+        .Field(SB_FIELD(continueButton))
+        .Field(SB_FIELD(checkpointButton))
+        .Field(SB_FIELD(restartButton))
+        .Field(SB_FIELD(godModeButton))
+        .Field(SB_FIELD(settingsPanel))
+        .Field(SB_FIELD(difficultyScreen))
+        .Field(SB_FIELD(currentlvl))
         .Operation("Continue", &StoryLobbyController::Continue)
         .Operation("LoadLastCheckpoint", &StoryLobbyController::LoadLastCheckpoint)
         .Operation("ShowCheckpointAlert", &StoryLobbyController::ShowCheckpointAlert)
@@ -84,8 +84,7 @@ void StoryLobbyController::Start() {
 }
 
 Routine StoryLobbyController::WaitForSaveRecord() {
-    while (!GlobalController::instance || !GlobalController::instance->isReady)
-        co_await Wait::EndOfFrame();
+    co_await Wait::Until(GlobalController::IsReady);
     ShowProgress();
 }
 

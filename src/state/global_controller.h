@@ -29,6 +29,9 @@ class GlobalController : public Component {
     static GlobalController* instance;
     /// The live controller's record, or null when there is no controller (a bare test scene).
     static PlayerSaveState* SaveRecord();
+    /// A live controller has its record and weapon table in place (what the parts that need
+    /// the record when a scene starts wait for).
+    static bool IsReady() { return instance && instance->isReady; }
     /// The record's difficulty, or a new record's when there is no controller.
     static int SavedDifficulty();
 

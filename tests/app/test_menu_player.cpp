@@ -70,8 +70,8 @@ TEST_F(MenuPlayerTest, ASavedStoryIsContinuedOrResumedFromItsCheckpoint) {
         const char* checkpoint;
         const char* entered;
     };
-    for (const Case c : {Case{"World1_3", "World1_2", "World1_3"},
-                         Case{"World1_9", "World1_2", "World1_2"}}) {
+    for (const Case c :
+         {Case{"World1_3", "World1_2", "World1_3"}, Case{"World1_9", "World1_2", "World1_2"}}) {
         SCOPED_TRACE(c.level);
         Start(2, [&](PlayerSaveState& r) {
             r.InitPlayerStats();

@@ -26,8 +26,8 @@ class FrontendTest : public EngineTest {
         WriteAsset("templates/GlobalObject.json",
                    R"({"name": "GlobalObject", "keepAlive": true,
                        "components": [{"type": "GlobalController"}]})");
-        for (const char* scene : {"MainSelection", "StoryLobby", "World1_1", "World1_3",
-                                  "World1_5"})
+        for (const char* scene :
+             {"MainSelection", "StoryLobby", "World1_1", "World1_3", "World1_5"})
             WriteScene(scene, R"({"objects": []})");
     }
 

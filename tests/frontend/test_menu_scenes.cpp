@@ -26,13 +26,15 @@ TEST(MenuScenesTest, EachMenuLoadsWithoutErrorsAndHoldsItsController) {
         bool (*holds)(Engine&);
     };
     const Case cases[] = {
-        {"MainSelection", [](Engine& e) { return !!e.FindObjectOfType<MainSelectionController>(); }},
+        {"MainSelection",
+         [](Engine& e) { return !!e.FindObjectOfType<MainSelectionController>(); }},
         {"Credits", [](Engine& e) { return !!e.FindObjectOfType<CreditsController>(); }},
         {"StoryLobby", [](Engine& e) { return !!e.FindObjectOfType<StoryLobbyController>(); }},
         // The level loader's fallback is the same lobby.
         {"Story_Lobby", [](Engine& e) { return !!e.FindObjectOfType<StoryLobbyController>(); }},
         // Every level has the pause menu, closed.
-        {"World1_1", [](Engine& e) {
+        {"World1_1",
+         [](Engine& e) {
              auto* menu = e.FindObjectOfType<PlayerMenu>();
              return menu && !menu->menuUI->ActiveSelf() && !menu->IsPaused();
          }},

@@ -68,8 +68,8 @@ TEST_F(StoryLobbyTest, ContinueLoadsTheSavedLevelElseTheCheckpoint) {
         const char* checkpoint;
         const char* continues;
     };
-    for (const Case c : {Case{"World1_5", "World1_3", "World1_5"},
-                         Case{"", "World1_3", "World1_3"}}) {
+    for (const Case c :
+         {Case{"World1_5", "World1_3", "World1_5"}, Case{"", "World1_3", "World1_3"}}) {
         SCOPED_TRACE(c.level);
         EnterLobby([&](PlayerSaveState& r) {
             r.currentLevel = c.level;
@@ -138,7 +138,8 @@ TEST_F(StoryLobbyTest, ConfirmingTheDifficultyStartsAFreshStoryAtTheChosenDiffic
         r.difficulty = 0;
         r.previousLevel = "World1_4";
     });
-    for (const char* key : {"World1", "World1_UpgradeBench", "ShowTutorial"}) Prefs().SetInt(key, 4);
+    for (const char* key : {"World1", "World1_UpgradeBench", "ShowTutorial"})
+        Prefs().SetInt(key, 4);
     Lobby().ShowDifficultyScreen();
     Step();
     Get<Toggle>("Lobby/Difficulty/VeryHard").SetIsOn(true);

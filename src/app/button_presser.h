@@ -10,7 +10,7 @@ namespace sb {
 /// Presses buttons named by path (from a root object) one after another, through the input
 /// model as a tap would, half a second of real time apart, so that a run can be brought to a
 /// screen that only other screens lead to (for screenshots). A path with no active object by
-/// its turn is reported once and skipped.
+/// its turn is reported once and skipped. "key:NAME" presses a key instead ("key:Tab").
 class ButtonPresser : public EngineService {
   public:
     /// Runs after the autoplay bot, whose rank is kGame.
@@ -25,6 +25,10 @@ class ButtonPresser : public EngineService {
     void EndOfFrame() override;
 
   private:
+    static constexpr const char* kKeyPrefix = "key:";
+
+    void PressKey(const std::string& name);
+
     std::vector<std::string> paths_;
     size_t next_ = 0;
     double lastPress_ = 0.0;

@@ -37,8 +37,9 @@ std::string UsageText() {
            "  --difficulty N      with --autoplay: the difficulty the bot picks for a new story,\n"
            "                      0 (easy) to 3 (very hard); default: the screen's choice\n"
            "  --press PATH        press the button at PATH (from a root object, e.g.\n"
-           "                      \"Menu/Credits\") once the game runs; repeat for more presses,\n"
-           "                      made half a second apart\n"
+           "                      \"Menu/Credits\") once the game runs, or the key NAME for\n"
+           "                      key:NAME (\"key:Tab\"); repeat for more presses, made half\n"
+           "                      a second apart\n"
            "  --help              print this text\n";
 }
 

@@ -165,7 +165,9 @@ void InputSystem::ApplyKeyDown(Key key) {
     if (held_[Index(key)]) return;
     held_[Index(key)] = true;
     down_[Index(key)] = true;
-    PressShortcuts(key);
+    // A key bound in the scene is that binding's; only the others move the focus.
+    if (PressShortcuts(key) || PushesAJoystick(key)) return;
+    ui_.Focus().KeyDown(key, GetKey(Key::LeftShift) || GetKey(Key::RightShift));
 }
 
 void InputSystem::ApplyKeyUp(Key key) {
@@ -182,7 +184,15 @@ void InputSystem::ApplyReleaseAll() {
     for (int id : ids) ui_.PointerLeave(id);
 }
 
-void InputSystem::PressShortcuts(Key key) {
+bool InputSystem::PushesAJoystick(Key key) const {
+    for (const Joystick* joystick : ui_.Joysticks()) {
+        for (Key bound : {joystick->upKey, joystick->downKey, joystick->leftKey, joystick->rightKey})
+            if (bound == key) return true;
+    }
+    return false;
+}
+
+bool InputSystem::PressShortcuts(Key key) {
     // Collected first: a click may show or hide other buttons.
     std::vector<Weak<SceneObject>> targets;
     for (Button* button : GetEngine().FindObjectsOfType<Button>()) {
@@ -192,6 +202,7 @@ void InputSystem::PressShortcuts(Key key) {
     for (const Weak<SceneObject>& target : targets) {
         if (SceneObject* o = target.Get()) ui_.Click(*o);
     }
+    return !targets.empty();
 }
 
 Vector2 InputSystem::KeyDirection(const Joystick& joystick) const {

@@ -23,8 +23,9 @@ class UiSystem;
 ///
 /// Keys also work the on-screen controls: a key down presses every active button that lists it
 /// among its shortcutKeys, and held keys push every live joystick that names them (its four
-/// keys); a gamepad stick pushes the joysticks that follow it. So the window only translates
-/// device events, and scene files say which key does what.
+/// keys); a gamepad stick pushes the joysticks that follow it. A key that does neither moves the
+/// focus between the controls (FocusNavigator). So the window only translates device events,
+/// and scene files say which key does what.
 ///
 /// Main thread only.
 class InputSystem : public EngineService {
@@ -94,7 +95,9 @@ class InputSystem : public EngineService {
     void ApplyKeyDown(Key key);
     void ApplyKeyUp(Key key);
     void ApplyReleaseAll();
-    void PressShortcuts(Key key);
+    /// Presses the active buttons that list `key`; false when there is none.
+    bool PressShortcuts(Key key);
+    bool PushesAJoystick(Key key) const;
     void FeedJoysticks();
     Vector2 KeyDirection(const Joystick& joystick) const;
 

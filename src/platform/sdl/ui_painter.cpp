@@ -127,6 +127,9 @@ void UiPainter::Draw(const UiSystem& ui, const VideoSystem* videos) {
         mapping_ = MappingOf(*canvas);
         DrawTree(canvas->GetObject(), 0);
         // An open list lies over everything else on its canvas.
+        const Selectable* focused = ui.Focus().Focused();
+        if (focused && focused->GetObject().GetComponentInParent<Canvas>() == canvas)
+            DrawFocusFrame(*focused);
         if (openDropdown_ && openDropdown_->GetObject().GetComponentInParent<Canvas>() == canvas)
             DrawDropdownList(*openDropdown_);
     }
@@ -175,6 +178,14 @@ void UiPainter::DrawObject(const SceneObject& object) {
             if (!hasImage) DrawSprite("button", area, StateTint(button->State()));
         }
     }
+}
+
+void UiPainter::DrawFocusFrame(const Selectable& control) {
+    constexpr float kMargin = 7.0f;  // canvas units outside the control
+    const PixelRect area = ToPixels(UiRect::AreaOf(control.GetObject()));
+    const float grow = kMargin * mapping_.scale;
+    DrawSprite("focus_frame", {area.x - grow, area.y - grow, area.w + 2 * grow, area.h + 2 * grow},
+               Color::White());
 }
 
 void UiPainter::DrawSprite(const char* name, const PixelRect& area, Color tint) {

@@ -19,6 +19,7 @@ class Image;
 class Joystick;
 class RawImage;
 class SceneObject;
+class Selectable;
 class Slider;
 class SpriteLibrary;
 struct SpriteTexture;
@@ -67,6 +68,8 @@ class UiPainter {
     void DrawToggle(const Toggle& toggle, const PixelRect& area);
     void DrawJoystick(const Joystick& joystick, const PixelRect& area, bool hasImage);
     void DrawDropdownList(const Dropdown& dropdown);
+    /// The frame round the control in keyboard or gamepad focus, over its canvas.
+    void DrawFocusFrame(const Selectable& control);
     void DrawSprite(const char* name, const PixelRect& area, Color tint);
     /// The sprite stretched with its corners kept (nine parts), for panels and buttons.
     void DrawSliced(const SpriteTexture& sprite, int border, const PixelRect& area);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/scene/type_builder.h"
+#include "platform/ui/ui_system.h"
 
 namespace sb {
 
@@ -29,10 +31,15 @@ bool Selectable::IsPressed() const {
     });
 }
 
+bool Selectable::IsFocused() const {
+    const UiSystem* ui = GetEngine().FindService<UiSystem>();
+    return ui && ui->Focus().Focused() == this;
+}
+
 SelectionState Selectable::State() const {
     if (!interactable) return SelectionState::Disabled;
     if (IsPressed()) return SelectionState::Pressed;
-    if (IsHovered()) return SelectionState::Highlighted;
+    if (IsHovered() || IsFocused()) return SelectionState::Highlighted;
     return SelectionState::Normal;
 }
 

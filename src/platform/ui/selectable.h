@@ -23,6 +23,8 @@ class Selectable : public Component, public PointerHandler {
     bool IsHovered() const { return !hovering_.empty(); }
     /// A pointer went down on the control and is still over it.
     bool IsPressed() const;
+    /// The keyboard or gamepad focus is on the control.
+    bool IsFocused() const;
     SelectionState State() const;
 
     void OnPointerEnter(const PointerEvent& event) override;

@@ -5,6 +5,7 @@
 #include "platform/core/engine_service.h"
 #include "platform/core/math.h"
 #include "platform/core/weak.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/pointer_handler.h"
 
 namespace sb {
@@ -39,7 +40,8 @@ class UiSystem : public EngineService {
         bool swallowed = false;
     };
 
-    explicit UiSystem(Engine& engine) : EngineService(engine, ServiceRank::kUi) {}
+    explicit UiSystem(Engine& engine)
+        : EngineService(engine, ServiceRank::kUi), focus_(engine, *this) {}
 
     void PointerDown(int id, Vector2 position);
     void PointerMove(int id, Vector2 position);
@@ -62,6 +64,9 @@ class UiSystem : public EngineService {
     std::vector<Joystick*> Joysticks() const;
     const std::vector<PointerState>& Pointers() const { return pointers_; }
     Dropdown* OpenDropdown() const { return openDropdown_.Get(); }
+    /// The keyboard and gamepad focus among the controls.
+    FocusNavigator& Focus() { return focus_; }
+    const FocusNavigator& Focus() const { return focus_; }
 
     // For the widgets themselves.
     void Add(Canvas& canvas);
@@ -81,6 +86,7 @@ class UiSystem : public EngineService {
     std::vector<Weak<Canvas>> canvases_;
     std::vector<Weak<Joystick>> joysticks_;
     Weak<Dropdown> openDropdown_;
+    FocusNavigator focus_;
 };
 
 }  // namespace sb

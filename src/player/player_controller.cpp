@@ -98,6 +98,10 @@ void PlayerController::Start() {
 
 void PlayerController::Update() {
     if (playerLocked) return;
+    // Health that ran out while a cutscene, a dialogue or a prompt held the player ends the
+    // level as soon as the hold is over, not at the next hit.
+    if (healthLoaded && health <= 0.0f && !lostLevel) Die();
+    if (playerLocked) return;
     if (movementJoystick) movement = {movementJoystick->Horizontal(), movementJoystick->Vertical()};
     if (shootingJoystick) {
         const float aimAngle =
@@ -138,6 +142,7 @@ void PlayerController::PlayerFinishedLoading() {
 
 void PlayerController::InitHealth() {
     health = startingHealth;
+    healthLoaded = true;
     if (GlobalController* global = GlobalController::instance) {
         PlayerSaveState& save = global->playerSaveState;
         if (save.isRespawn || save.health == 0.0f) {
@@ -156,7 +161,9 @@ void PlayerController::UpdateHealth() {
 }
 
 void PlayerController::Die() {
-    if (!playerLocked && levelController) levelController->Lose();
+    if (playerLocked || !levelController) return;
+    lostLevel = true;
+    levelController->Lose();
 }
 
 void PlayerController::TakeDamage(float damage) {

@@ -77,6 +77,10 @@ class PlayerController : public Component {
 
     Vector2 movement;
     float health = 0.0f;
+    /// Lose was called for this death; a later unlock does not call it again.
+    bool lostLevel = false;
+    /// Health has been restored from the save; before that its 0 means nothing.
+    bool healthLoaded = false;
     SpriteRenderer* spriteRenderer = nullptr;
     Color originalColor;
     /// Seconds a hit tint lasts.

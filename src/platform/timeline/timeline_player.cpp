@@ -131,9 +131,7 @@ bool TimelinePlayer::SetComponentsEnabled(SceneObject& target, const std::string
     if (!wanted) return false;
     bool found = false;
     for (const auto& component : target.Components()) {
-        const Component& c = *component;
-        const ComponentType* type = TypeRegistry::Get().Find(std::type_index(typeid(c)));
-        if (!type || !type->IsA(*wanted)) continue;
+        if (!component->Type().IsA(*wanted)) continue;
         component->SetEnabled(enabled);
         found = true;
     }

@@ -234,6 +234,8 @@ void LevelController::Restart() {
 void LevelController::ShowTutorialAlert(std::string message) {
     SetPlayerLocked(true);
     if (!alertBox) return;
+    // The fight waits for the answer too: a locked player would otherwise be eaten meanwhile.
+    levelStarted = false;
     alertBox->SetActive(true);
     if (SceneObject* line = DirectChild(*alertBox, names::kAlertMessageObject)) {
         if (Text* text = line->GetComponent<Text>()) text->SetText(std::move(message));
@@ -243,12 +245,14 @@ void LevelController::ShowTutorialAlert(std::string message) {
         if (!self) return;
         self->GetEngine().Prefs().SetInt(std::string(names::kShowTutorial), 1);
         self->SetPlayerLocked(false);
+        self->levelStarted = true;
         if (self->tutorial) self->tutorial->HighlightMovementJoystick();
     });
     AddAlertChoice(*alertBox, names::kAlertCancelObject, "Skip tutorial", [self] {
         if (!self) return;
         self->GetEngine().Prefs().SetInt(std::string(names::kShowTutorial), 0);
         self->SetPlayerLocked(false);
+        self->levelStarted = true;
     });
 }
 

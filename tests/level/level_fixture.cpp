@@ -71,7 +71,8 @@ std::string LevelTest::LevelSceneJson(const LevelLayout& layout) {
            R"("levelcompleteAnimator": "LevelController",
        "spawnEnemies": )" +
            std::string(layout.spawnEnemies ? "true" : "false") + R"(, "alwaysSpawn": )" +
-           std::string(layout.alwaysSpawn ? "true" : "false") + R"(}]}
+           std::string(layout.alwaysSpawn ? "true" : "false") + R"(})" +
+           layout.levelControllerComponents + R"(]}
     )" + groups +
            loose +
            R"(,

@@ -34,6 +34,9 @@ struct LevelLayout {
     /// The player carries a weapon loadout with a pistol, a rifle and a shotgun, which the
     /// level loader reads.
     bool withLoadout = false;
+    /// Further components of the level controller's object, as a JSON text of list items
+    /// (", {...}, {...}").
+    std::string levelControllerComponents;
     /// Further objects, as JSON object texts, after the standard ones.
     std::vector<std::string> extraObjects;
 };

@@ -65,15 +65,15 @@ class StoryLevelTest : public LevelTest {
         if (Player().playerLocked && !Level().levelStarted && !ControlsShown())
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
-               << "locked " << Player().playerLocked << ", levelStarted "
-               << Level().levelStarted << ", controls shown " << ControlsShown();
+               << "locked " << Player().playerLocked << ", levelStarted " << Level().levelStarted
+               << ", controls shown " << ControlsShown();
     }
     ::testing::AssertionResult HandedBack() {
         if (!Player().playerLocked && Level().levelStarted && ControlsShown())
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
-               << "locked " << Player().playerLocked << ", levelStarted "
-               << Level().levelStarted << ", controls shown " << ControlsShown();
+               << "locked " << Player().playerLocked << ", levelStarted " << Level().levelStarted
+               << ", controls shown " << ControlsShown();
     }
 
     int finished = 0;
@@ -144,7 +144,11 @@ TEST_F(StoryLevelTest, TypingGoesByCharacterNeverShowingHalfOfOne) {
         {"€1", {"€", "€1"}},
         {"🦠!", {"🦠", "🦠!"}},
         // A stray byte is a character of its own; what follows is unharmed.
-        {"a\xff" "b", {"a", "a\xff", "a\xff" "b"}},
+        {"a\xff"
+         "b",
+         {"a", "a\xff",
+          "a\xff"
+          "b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);
@@ -213,15 +217,16 @@ TEST_F(StoryLevelTest, HealthThatRanOutWhileHeldLosesTheLevelWhenTheHoldEnds) {
 class VideoManagerTest : public LevelTest {
   protected:
     void Open(const std::string& clip) {
-        std::ifstream in(std::string(STRAINBREAKER_SOURCE_DIR) +
-                             "/tests/platform/video/clips/Countdown.webm",
-                         std::ios::binary);
-        WriteAsset("video/Countdown.webm",
-                   std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        std::ifstream in(
+            std::string(STRAINBREAKER_SOURCE_DIR) + "/tests/platform/video/clips/Countdown.webm",
+            std::ios::binary);
+        WriteAsset("video/Countdown.webm", std::string(std::istreambuf_iterator<char>(in),
+                                                       std::istreambuf_iterator<char>()));
         WriteAsset("video/Broken.webm", "no video in here");
         LevelLayout layout;
         layout.extraObjects = {R"({"name": "Screen", "active": false, "components": [
-            {"type": "VideoPlayer", "clip": )" + clip + R"(}, {"type": "AudioSource"},
+            {"type": "VideoPlayer", "clip": )" +
+                               clip + R"(}, {"type": "AudioSource"},
             {"type": "RawImage"},
             {"type": "VideoManager", "videoPlayer": "Screen", "rawImage": "Screen"}]})"};
         WriteLevel("World1_2", layout);

@@ -4,7 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/input_system.h"
-#include "platform/input/key.h"
+#include "platform/ui/key.h"
 
 namespace sb {
 

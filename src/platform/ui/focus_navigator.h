@@ -4,7 +4,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/weak.h"
-#include "platform/input/key.h"
+#include "platform/ui/key.h"
 
 namespace sb {
 

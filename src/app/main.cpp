@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <variant>
 #include <vector>
@@ -19,5 +20,11 @@ int main(int argc, char** argv) {
         std::printf("%s", sb::UsageText().c_str());
         return 0;
     }
-    return sb::RunGame(options);
+    try {
+        return sb::RunGame(options);
+    } catch (const std::exception& e) {
+        // A program that cannot start (conflicting component types) says why and stops.
+        std::fprintf(stderr, "strainbreaker: %s\n", e.what());
+        return 1;
+    }
 }

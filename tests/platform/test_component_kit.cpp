@@ -246,5 +246,54 @@ TEST_F(FieldTableTest, FieldsNamedAfterTheirMembersReadFromSceneFiles) {
     EXPECT_TRUE(gate->opened);
 }
 
+class Other : public Component {};
+
+TEST(TypeRegistryTest, NameTakenTwiceOrTypeRegisteredTwiceIsRefusedNamingBoth) {
+    TypeRegistry registry;
+    ComponentType& first = registry.Add("Gate", typeid(Gate));
+    registry.Add("Gate", typeid(Other));
+    registry.Add("Portal", typeid(Gate));
+    EXPECT_EQ(registry.Find("Gate"), &first) << "the first registration stands";
+    EXPECT_EQ(registry.Find("Portal"), nullptr);
+    ASSERT_EQ(registry.Conflicts().size(), 2u);
+    EXPECT_NE(registry.Conflicts()[0].find("'Gate' registered for both sb::(anonymous "
+                                           "namespace)::Gate and sb::(anonymous namespace)::Other"),
+              std::string::npos)
+        << registry.Conflicts()[0];
+    EXPECT_NE(registry.Conflicts()[1].find("registered twice, as 'Gate' and as 'Portal'"),
+              std::string::npos)
+        << registry.Conflicts()[1];
+    EXPECT_THROW(registry.CheckConflicts(), std::logic_error);
+    EXPECT_NO_THROW(TypeRegistry::Get().CheckConflicts()) << "the program's own types";
+}
+
+/// Needs its target from the scene; its spare is optional.
+class Turret : public Component {
+  public:
+    SceneObject* target = nullptr;
+    Weak<Component> aim;
+    SceneObject* spare = nullptr;
+};
+SB_REGISTER_COMPONENT(Turret) {
+    type.RequiredField(SB_FIELD(target)).RequiredField(SB_FIELD(aim)).Field(SB_FIELD(spare));
+}
+
+TEST_F(FieldTableTest, EachRequiredReferenceLeftUnsetIsOneWarningNamingObjectAndField) {
+    WriteAsset("scenes/Turrets.json", R"({"objects": [
+        {"name": "Base", "children": [{"name": "Turret", "components": [{"type": "Turret"}]}]},
+        {"name": "Wired", "components": [{"type": "Turret", "target": "Base", "aim": "Base/Turret"}]}
+    ]})");
+    MakeEngine();
+    LogCapture log;
+    ASSERT_TRUE(GetEngine().LoadScene("Turrets"));
+    Step();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning,
+                     "object 'Base/Turret' (Turret): required reference 'target' is not set"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "'Base/Turret' (Turret): required reference 'aim'"));
+}
+
 }  // namespace
 }  // namespace sb

@@ -40,6 +40,8 @@ Engine::Engine(EngineConfig config)
       updateList_(std::make_unique<ComponentList>(ComponentList::kUpdate)),
       lateUpdateList_(std::make_unique<ComponentList>(ComponentList::kLateUpdate)),
       fixedUpdateList_(std::make_unique<ComponentList>(ComponentList::kFixedUpdate)) {
+    // Two types under one name would build the wrong component from scene files: refuse.
+    TypeRegistry::Get().CheckConflicts();
     time_.fixedDeltaTime = config_.fixedDeltaTime;
     layers_.LoadFile(config_.assetsFolder / "layers.json");
 }
@@ -209,6 +211,20 @@ void Engine::AdoptStaged(StagedObjects& staged) {
             if (!object->activeInHierarchy_) break;  // a callback deactivated it meanwhile
             Component& c = *object->components_[i];
             if (!c.destroyRequested_) ActivateComponent(c);
+        }
+    }
+    WarnUnsetReferences(order);
+}
+
+void Engine::WarnUnsetReferences(const std::vector<Weak<SceneObject>>& built) const {
+    for (const Weak<SceneObject>& weak : built) {
+        const SceneObject* object = weak.Get();
+        if (!object) continue;
+        for (const auto& component : object->components_) {
+            for (const std::string& field : component->Type().UnsetReferences(*component)) {
+                Log::Warning("object '" + object->Path() + "' (" + component->Type().Name() +
+                             "): required reference '" + field + "' is not set");
+            }
         }
     }
 }

@@ -162,6 +162,8 @@ class Engine {
     void RunDestroys(bool everything);
     SceneObject* Spawn(const ObjectTemplate& source, const std::function<void(Transform&)>& place);
     void AdoptStaged(StagedObjects& staged);
+    /// One warning per required reference that the built objects left unset after Awake.
+    void WarnUnsetReferences(const std::vector<Weak<SceneObject>>& built) const;
     void Register(SceneObject& object);
     void Unregister(SceneObject& object);
     void RefreshActivation(SceneObject& object, bool parentActive);

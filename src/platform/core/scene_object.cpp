@@ -21,6 +21,12 @@ SceneObject* SceneObject::Parent() const {
     return parent ? &parent->GetObject() : nullptr;
 }
 
+std::string SceneObject::Path() const {
+    std::string path = name;
+    for (const SceneObject* o = Parent(); o; o = o->Parent()) path = o->name + "/" + path;
+    return path;
+}
+
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

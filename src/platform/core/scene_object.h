@@ -34,6 +34,8 @@ class SceneObject {
     Transform& GetTransform() { return transform_; }
     const Transform& GetTransform() const { return transform_; }
     SceneObject* Parent() const;
+    /// Names from the root down, "Canvas/HUD/Health", as scene files and messages name objects.
+    std::string Path() const;
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }

@@ -20,6 +20,9 @@ class FieldReader;
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const FieldReader&)> read;
+    /// For a reference the component cannot work without: true while it is unset. Empty for
+    /// fields that may stay unset.
+    std::function<bool(const Component&)> isUnset;
 };
 
 /// A public operation callable by name from scene wiring and buttons.
@@ -54,6 +57,8 @@ class ComponentType {
     /// Runs this type's handlers (and its bases') for the message; false when there are none.
     bool Deliver(Component& component, MessageId id, MessageArg arg) const;
     std::vector<std::string> FieldNames() const;
+    /// The required references (RequiredField) that `component` has left unset.
+    std::vector<std::string> UnsetReferences(const Component& component) const;
 
   private:
     template <class T>
@@ -76,10 +81,15 @@ class ComponentType {
 
 /// Every component type the engine can build from scene files. Types register themselves from
 /// their own source file (SB_REGISTER_COMPONENT); the table is filled before main and only read
-/// afterwards.
+/// afterwards. A name taken by two types, or a type registered twice, keeps its first entry and
+/// is recorded as a conflict, which stops every engine from starting (CheckConflicts).
 class TypeRegistry {
   public:
+    /// The program's registry, filled before main.
     static TypeRegistry& Get();
+    TypeRegistry() = default;
+    TypeRegistry(const TypeRegistry&) = delete;
+    TypeRegistry& operator=(const TypeRegistry&) = delete;
 
     const ComponentType* Find(std::string_view name) const;
     const ComponentType* Find(std::type_index type) const;
@@ -89,14 +99,23 @@ class TypeRegistry {
         if (const ComponentType* known = Find(std::type_index(typeid(T)))) return *known;
         return Unregistered(typeid(T));
     }
+    /// The entry to describe the type in; after a conflict, a spare one that nothing reads.
     ComponentType& Add(std::string name, std::type_index type);
     std::vector<std::string> Names() const;
+    /// One line per conflicting registration, naming both sides.
+    const std::vector<std::string>& Conflicts() const { return conflicts_; }
+    /// Throws std::logic_error listing every conflict; nothing when there is none.
+    void CheckConflicts() const;
 
   private:
     const ComponentType& Unregistered(std::type_index type);
+    bool IsRegistered(std::type_index type) const;
+    ComponentType& Refuse(std::string conflict, std::string name, std::type_index type);
 
     std::unordered_map<std::string, ComponentType*> byName_;
     std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> byType_;
+    std::vector<std::unique_ptr<ComponentType>> refused_;
+    std::vector<std::string> conflicts_;
 };
 
 }  // namespace sb

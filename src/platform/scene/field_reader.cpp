@@ -16,12 +16,6 @@ const nlohmann::json& J(const void* json) {
     return *static_cast<const nlohmann::json*>(json);
 }
 
-std::string ObjectPath(const SceneObject& object) {
-    std::string path = object.name;
-    for (const SceneObject* o = object.Parent(); o; o = o->Parent()) path = o->name + "/" + path;
-    return path;
-}
-
 }  // namespace
 
 FieldReader::FieldReader(const void* json, BuildContext& context, SceneObject& owner,
@@ -112,7 +106,7 @@ FieldReader FieldReader::Member(std::string_view key) const {
 }
 
 void FieldReader::Fail(std::string_view why) const {
-    throw SceneError(context_->file->file + ": object '" + ObjectPath(*owner_) + "': field '" +
+    throw SceneError(context_->file->file + ": object '" + owner_->Path() + "': field '" +
                      field_ + "': " + std::string(why));
 }
 

@@ -26,9 +26,24 @@ class TypeBuilder {
     /// A field set from scene files, read with FieldCodec<F>.
     template <class F>
     TypeBuilder& Field(std::string name, F T::*member) {
-        type_.fields_.push_back({std::move(name), [member](Component& c, const FieldReader& in) {
+        type_.fields_.push_back({std::move(name),
+                                 [member](Component& c, const FieldReader& in) {
                                      FieldCodec<F>::Read(static_cast<T&>(c).*member, in);
-                                 }});
+                                 },
+                                 {}});
+        return *this;
+    }
+
+    /// A reference field the component cannot work without (an object, component, template
+    /// or transform): once a scene is built, each one left unset logs a warning naming the
+    /// object and the field.
+    template <class F>
+    TypeBuilder& RequiredField(std::string name, F T::*member) {
+        static_assert(std::is_constructible_v<bool, const F&>, "a reference that tests as set");
+        Field(std::move(name), member);
+        type_.fields_.back().isUnset = [member](const Component& c) {
+            return !static_cast<bool>(static_cast<const T&>(c).*member);
+        };
         return *this;
     }
 

@@ -6,8 +6,8 @@
 #include "platform/pathfinding/path_request_agent.h"
 #include "platform/physics/rigidbody_2d.h"
 #include "platform/scene/type_builder.h"
+#include "state/difficulty_effects.h"
 #include "state/game_names.h"
-#include "state/global_controller.h"
 
 namespace sb {
 
@@ -31,18 +31,6 @@ constexpr float kRefreshInterval = 0.5f;
 /// Force components this small leave the sprite facing as it was.
 constexpr float kFacingThreshold = 0.01f;
 
-/// The difficulty's change to the pushing force.
-float SpeedChange(int difficulty) {
-    switch (difficulty) {
-        case 0:
-            return -40.0f;
-        case 1:
-            return -20.0f;
-        default:
-            return 0.0f;
-    }
-}
-
 }  // namespace
 
 void EnemyAI::Start() {
@@ -52,7 +40,7 @@ void EnemyAI::Start() {
     rb = GetComponent<Rigidbody2D>();
     canMove = false;
     if (!target) target.Reset(GetEngine().FindWithTag(names::kPlayerTag));
-    speed += SpeedChange(GlobalController::SavedDifficulty());
+    speed += DifficultyEffects::Saved().enemySpeedChange;
 }
 
 void EnemyAI::OnEnable() {

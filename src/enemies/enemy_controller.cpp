@@ -10,12 +10,14 @@
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "platform/render/hit_flash.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/type_builder.h"
 #include "player/flamethrower_controller.h"
+#include "player/player_recognition.h"
 #include "state/damage_amount.h"
+#include "state/difficulty_effects.h"
 #include "state/game_names.h"
-#include "state/global_controller.h"
 
 namespace sb {
 
@@ -49,31 +51,11 @@ constexpr float kSplitOffset = 0.5f;
 /// Far above full red on purpose: the flash glows rather than tints.
 constexpr Color kFlashColor{255.0f, 0.0f, 0.0f, 0.82f};
 
-/// The difficulty's change to melee and projectile damage.
-float DamageChange(int difficulty) {
-    switch (difficulty) {
-        case 0:
-            return -5.0f;
-        case 1:
-            return -2.0f;
-        case 3:
-            return 1.0f;
-        default:
-            return 0.0f;
-    }
-}
-
-bool IsPartOfPlayer(const Collider2D& collider) {
-    const SceneObject* parent = collider.GetObject().Parent();
-    return parent && parent->CompareTag(names::kPlayerTag);
-}
-
 }  // namespace
 
 void EnemyController::Start() {
     Engine& engine = GetEngine();
-    if (SceneObject* level = engine.FindWithTag(names::kLevelControllerTag))
-        levelController.Reset(level->GetComponent<LevelController>());
+    levelController.Reset(FindComponentWithTag<LevelController>(names::kLevelControllerTag));
 
     audioSource = GetComponent<AudioSource>();
     spriteRenderer = GetComponent<SpriteRenderer>();
@@ -89,7 +71,7 @@ void EnemyController::Start() {
         engine.Service<PhysicsWorld>().IgnoreLayerCollision(GetObject().layer, bulletLayer);
     }
 
-    damage += DamageChange(GlobalController::SavedDifficulty());
+    damage += DifficultyEffects::Saved().enemyDamageChange;
 }
 
 void EnemyController::Update() {
@@ -120,13 +102,14 @@ void EnemyController::Update() {
 }
 
 void EnemyController::OnTriggerEnter2D(Collider2D& other) {
-    if (!IsPartOfPlayer(other)) return;
+    SceneObject* player = PlayerOfCollider(other);
+    if (!player) return;
     targetInRange = true;
-    target.Reset(other.GetObject().Parent());
+    target.Reset(player);
 }
 
 void EnemyController::OnTriggerExit2D(Collider2D& other) {
-    if (!IsPartOfPlayer(other)) return;
+    if (!IsPlayerCollider(other)) return;
     target.Reset();
     targetInRange = false;
 }
@@ -187,14 +170,8 @@ void EnemyController::InstantiateBullet() {
 }
 
 void EnemyController::FlashRed() {
-    if (!spriteRenderer) return;
-    spriteRenderer->SetColor(kFlashColor);
-    StartRoutine(ReturnColor(originalColor));
-}
-
-Routine EnemyController::ReturnColor(Color returnColor) {
-    co_await Wait::Seconds(flashTimer);
-    if (spriteRenderer) spriteRenderer->SetColor(returnColor);
+    if (spriteRenderer)
+        StartRoutine(HitFlash(*spriteRenderer, kFlashColor, originalColor, flashTimer));
 }
 
 void EnemyController::Die() {

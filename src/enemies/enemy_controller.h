@@ -73,7 +73,6 @@ class EnemyController : public Component {
     void Attack(SceneObject* target);
     void InstantiateBullet();
     void FlashRed();
-    Routine ReturnColor(Color returnColor);
     void Die();
     Routine Multiply();
 

@@ -9,6 +9,7 @@
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/collision_2d.h"
 #include "platform/scene/type_builder.h"
+#include "player/player_recognition.h"
 #include "state/game_names.h"
 #include "state/global_controller.h"
 
@@ -41,26 +42,14 @@ void ShowAll(const std::vector<SceneObject*>& objects, bool shown) {
 }  // namespace
 
 void Doorway::Awake() {
-    FindLevelController();
+    levelController = FindComponentWithTag<LevelController>(names::kLevelControllerTag);
+    if (levelController) Listen(levelController->levelOverEvent, &Doorway::OpenDoor);
     if (upgradeAlertMessage) upgradeAlertMessage->SetActive(false);
     CloseDoor();
 }
 
 void Doorway::Start() {
-    // The level controller may come after this object in the scene file.
-    if (!levelController) FindLevelController();
-    if (SceneObject* bench = GetEngine().FindWithTag(names::kUpgradeBenchTag))
-        upgradeBench = bench->GetComponent<UpgradeBench>();
-}
-
-void Doorway::FindLevelController() {
-    SceneObject* found = GetEngine().FindWithTag(names::kLevelControllerTag);
-    levelController = found ? found->GetComponent<LevelController>() : nullptr;
-    if (!levelController) return;
-    const Weak<Doorway> self(this);
-    levelController->levelOverEvent.AddListener([self] {
-        if (self) self->OpenDoor();
-    });
+    upgradeBench = FindComponentWithTag<UpgradeBench>(names::kUpgradeBenchTag);
 }
 
 void Doorway::CloseDoor() {
@@ -80,8 +69,7 @@ void Doorway::OpenDoor() {
 }
 
 void Doorway::OnDoorTriggerEnter(Collider2D& collider) {
-    const SceneObject* parent = collider.GetObject().Parent();
-    if (parent && parent->CompareTag(names::kPlayerTag)) ProgressToLevel();
+    if (IsPlayerCollider(collider)) ProgressToLevel();
 }
 
 void Doorway::OnDoorCollided(const Collision2D& collision) {

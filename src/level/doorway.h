@@ -53,9 +53,6 @@ class Doorway : public Component {
     void ProgressToLevel();
     /// Hides the reminder and listens to contacts again.
     void GoBackToUpgradeBench();
-
-  private:
-    void FindLevelController();
 };
 
 }  // namespace sb

@@ -92,7 +92,7 @@ SB_REGISTER_COMPONENT(LevelController) {
 }
 
 void LevelController::Awake() {
-    FindPlayer();
+    playerController = FindComponentWithTag<PlayerController>(names::kPlayerTag);
     tutorial = GetComponent<Tutorial>();
     DisableEnemies();
 
@@ -104,16 +104,6 @@ void LevelController::Awake() {
     if (sceneName.find('_') == std::string::npos) return;
     const int progress = GetEngine().Prefs().GetInt(names::WorldProgressKey(world), 0);
     hasBeenCompletedBefore = progress > lvl && !alwaysSpawn;
-}
-
-void LevelController::Start() {
-    // The player may come after this object in the scene file and so not exist at creation.
-    if (!playerController) FindPlayer();
-}
-
-void LevelController::FindPlayer() {
-    SceneObject* player = GetEngine().FindWithTag(names::kPlayerTag);
-    playerController = player ? player->GetComponent<PlayerController>() : nullptr;
 }
 
 void LevelController::PublishMessage(std::string message) {

@@ -66,7 +66,6 @@ class LevelController : public Component {
     bool hasBeenCompletedBefore = false;
 
     void Awake() override;
-    void Start() override;
 
     /// Shows `message` for 3.25 seconds under the message grid.
     void PublishMessage(std::string message);
@@ -99,7 +98,6 @@ class LevelController : public Component {
     Tutorial* GetTutorial() const { return tutorial; }
 
   private:
-    void FindPlayer();
     void DisableEnemies();
     void EnableEnemiesBasedOnDiff(int dfficulty);
     void InitLevel();

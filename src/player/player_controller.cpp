@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "platform/render/hit_flash.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/type_builder.h"
 #include "platform/ui/joystick.h"
@@ -66,33 +67,20 @@ void PlayerController::Awake() {
     if (spriteRenderer) originalColor = spriteRenderer->color;
     playerGunController = GetComponent<PlayerGunController>();
     FindExit();
-    FindLevelController();
-}
-
-void PlayerController::FindLevelController() {
-    SceneObject* found = GetEngine().FindWithTag(names::kLevelControllerTag);
-    levelController = found ? found->GetComponent<LevelController>() : nullptr;
-    if (!levelController) return;
-    Weak<PlayerController> self(this);
-    levelController->levelOverEvent.AddListener([self] {
-        if (self) self->LevelCompleted();
-    });
+    levelController = FindComponentWithTag<LevelController>(names::kLevelControllerTag);
+    if (levelController) Listen(levelController->levelOverEvent, &PlayerController::LevelCompleted);
 }
 
 void PlayerController::FindExit() {
     for (Doorway* doorway : GetEngine().FindObjectsOfType<Doorway>()) {
         if (doorway->progression == Progression::Forward) {
             exitPosition = doorway->GetTransform().Position();
-            exitFound = true;
             return;
         }
     }
 }
 
 void PlayerController::Start() {
-    // Objects later in the scene file are not active yet while this one is created.
-    if (!levelController) FindLevelController();
-    if (!exitFound) FindExit();
     playerLocked = false;
 }
 
@@ -183,14 +171,8 @@ void PlayerController::LockPlayer() {
 }
 
 void PlayerController::FlashRed() {
-    if (!spriteRenderer) return;
-    spriteRenderer->color = kHitTint;
-    StartRoutine(ReturnColor(originalColor));
-}
-
-Routine PlayerController::ReturnColor(Color returnColor) {
-    co_await Wait::Seconds(flashTimer);
-    if (spriteRenderer) spriteRenderer->color = returnColor;
+    if (spriteRenderer)
+        StartRoutine(HitFlash(*spriteRenderer, kHitTint, originalColor, flashTimer));
 }
 
 }  // namespace sb

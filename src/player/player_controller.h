@@ -68,11 +68,9 @@ class PlayerController : public Component {
     void InitHealth();
     void UpdateHealth();
     void FlashRed();
-    Routine ReturnColor(Color returnColor);
     void Die();
     void CheckExitArrow();
     void FindExit();
-    void FindLevelController();
     bool LevelFromThirdOn() const;
 
     Vector2 movement;
@@ -87,7 +85,6 @@ class PlayerController : public Component {
     float flashTimer = 0.2f;
     PlayerGunController* playerGunController = nullptr;
     Vector3 exitPosition;
-    bool exitFound = false;
 };
 
 }  // namespace sb

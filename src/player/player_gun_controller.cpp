@@ -78,30 +78,12 @@ void SetTrigger(Animator* anim, const std::string& name) {
 // --- restoring the loadout --------------------------------------------------------------
 
 void PlayerGunController::Start() {
-    ListenToUnlocks();
     StartRoutine(LoadPlayerInfo());
 }
 
-void PlayerGunController::ListenToUnlocks() {
-    GlobalController* global = GlobalController::instance;
-    if (!global || listenedTo) return;
-    listenedTo = global;
-    Weak<PlayerGunController> self(this);
-    weaponUnlockedListener = global->WeaponUnlockedEvent.AddListener([self](WeaponType type) {
-        if (self) self->WeaponUnlocked(type);
-    });
-}
-
-void PlayerGunController::OnDestroy() {
-    // The global controller outlives the level scene.
-    if (GlobalController* global = listenedTo.Get())
-        global->WeaponUnlockedEvent.RemoveListener(weaponUnlockedListener);
-}
-
 Routine PlayerGunController::LoadPlayerInfo() {
-    while (!GlobalController::instance || !GlobalController::instance->isReady)
-        co_await Wait::Seconds(kLoadPollSeconds);
-    ListenToUnlocks();
+    co_await Wait::Until(&GlobalController::IsReady, kLoadPollSeconds);
+    Listen(GlobalController::instance->WeaponUnlockedEvent, &PlayerGunController::WeaponUnlocked);
     LoadPlayer();
 }
 

@@ -41,7 +41,6 @@ class PlayerGunController : public Component {
     void Start() override;
     void Update() override;
     void LateUpdate() override;
-    void OnDestroy() override;
 
     /// The switch button: the next unlocked weapon after the selected one.
     void CycleThroughWeaponsMobile();
@@ -81,7 +80,6 @@ class PlayerGunController : public Component {
     Animator* Anim() const;
     sb::LevelController* Level() const;
     void Publish(const std::string& message);
-    void ListenToUnlocks();
 
     /// Seconds until the next shot may be fired.
     float shotTimer = 0.0f;
@@ -90,9 +88,6 @@ class PlayerGunController : public Component {
     /// A switch cut a reload short: its pending animation end is swallowed.
     bool ignoreReload = false;
     bool loaded = false;
-    /// The controller whose weapon-unlocked event this listens to; it outlives the scene.
-    Weak<GlobalController> listenedTo;
-    ListenerId weaponUnlockedListener;
 };
 
 }  // namespace sb

@@ -35,12 +35,9 @@ float Dot(Vector3 a, Vector3 b) {
 
 void SmoothFollow2D::Awake() {
     if (!followTarget) followTarget = GetEngine().FindWithTag(names::kPlayerTag);
-    searchedTarget = true;
 }
 
 void SmoothFollow2D::Start() {
-    // A player later in the scene file is not active yet while the camera is created.
-    if (searchedTarget && !followTarget) followTarget = GetEngine().FindWithTag(names::kPlayerTag);
     cameraZ = GetTransform().Position().z;
 }
 

@@ -34,8 +34,6 @@ class SmoothFollow2D : public Component {
     Vector3 velocity;
     /// The camera's depth, kept for the scene's life.
     float cameraZ = 0.0f;
-    /// Only a target found by tag is looked for again; one set in the scene and gone stays gone.
-    bool searchedTarget = false;
 };
 
 }  // namespace sb

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
+#include "platform/core/service_membership.h"
 #include "platform/particles/particle_service.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/physics_world.h"
@@ -45,12 +46,12 @@ Bounds2D SegmentBounds(Vector2 a, Vector2 b) {
 }  // namespace
 
 void ParticleSystem::OnEnable() {
-    GetEngine().Service<ParticleService>().Add(*this);
+    JoinService<ParticleService>(*this);
     if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnDisable() {
-    if (auto* service = GetEngine().FindService<ParticleService>()) service->Remove(*this);
+    LeaveService<ParticleService>(*this);
     Stop();
     Clear();
 }

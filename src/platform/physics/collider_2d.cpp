@@ -1,17 +1,18 @@
 #include "platform/physics/collider_2d.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/service_membership.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody_2d.h"
 
 namespace sb {
 
 void Collider2D::OnEnable() {
-    GetEngine().Service<PhysicsWorld>().Add(*this);
+    JoinService<PhysicsWorld>(*this);
 }
 
 void Collider2D::OnDisable() {
-    if (auto* world = GetEngine().FindService<PhysicsWorld>()) world->Remove(*this);
+    LeaveService<PhysicsWorld>(*this);
 }
 
 Rigidbody2D* Collider2D::AttachedRigidbody() const {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/core/engine.h"
+#include "platform/core/service_membership.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/type_builder.h"
 
@@ -41,11 +42,11 @@ SB_REGISTER_COMPONENT(Rigidbody2D) {
 }
 
 void Rigidbody2D::OnEnable() {
-    GetEngine().Service<PhysicsWorld>().Add(*this);
+    JoinService<PhysicsWorld>(*this);
 }
 
 void Rigidbody2D::OnDisable() {
-    if (auto* world = GetEngine().FindService<PhysicsWorld>()) world->Remove(*this);
+    LeaveService<PhysicsWorld>(*this);
 }
 
 void Rigidbody2D::MovePosition(Vector2 position) {

@@ -1,6 +1,7 @@
 #include "platform/ui/canvas.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/service_membership.h"
 #include "platform/scene/type_builder.h"
 #include "platform/ui/ui_system.h"
 
@@ -12,11 +13,11 @@ SB_REGISTER_COMPONENT(Canvas) {
 }
 
 void Canvas::OnEnable() {
-    GetEngine().Service<UiSystem>().Add(*this);
+    JoinService<UiSystem>(*this);
 }
 
 void Canvas::OnDisable() {
-    if (UiSystem* ui = GetEngine().FindService<UiSystem>()) ui->Remove(*this);
+    LeaveService<UiSystem>(*this);
 }
 
 }  // namespace sb

@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/service_membership.h"
 #include "platform/scene/type_builder.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
@@ -154,7 +155,7 @@ void Joystick::Awake() {
 }
 
 void Joystick::OnEnable() {
-    GetEngine().Service<UiSystem>().Add(*this);
+    JoinService<UiSystem>(*this);
 }
 
 void Joystick::OnDisable() {
@@ -163,7 +164,7 @@ void Joystick::OnDisable() {
     owner_.reset();
     pointerInput_ = codeInput_ = keyInput_ = gamepadInput_ = {};
     Refresh();
-    if (UiSystem* ui = GetEngine().FindService<UiSystem>()) ui->Remove(*this);
+    LeaveService<UiSystem>(*this);
 }
 
 void Joystick::OnPointerDown(const PointerEvent& event) {

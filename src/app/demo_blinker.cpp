@@ -6,9 +6,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(DemoBlinker) {
-    type.Field("target", &DemoBlinker::target)
-        .Field("interval", &DemoBlinker::interval)
-        .Field("blinked", &DemoBlinker::blinked);
+    type.Field(SB_FIELD(target)).Field(SB_FIELD(interval)).Field(SB_FIELD(blinked));
 }
 
 void DemoBlinker::Start() {

@@ -6,7 +6,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(DemoSpinner) {
-    type.Field("degreesPerSecond", &DemoSpinner::degreesPerSecond);
+    type.Field(SB_FIELD(degreesPerSecond));
 }
 
 void DemoSpinner::Update() {

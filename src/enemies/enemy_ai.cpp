@@ -12,16 +12,16 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(EnemyAI) {
-    type.Field("target", &EnemyAI::target)
-        .Field("enemyGFX", &EnemyAI::enemyGFX)
-        .Field("trackingRange", &EnemyAI::trackingRange)
-        .Field("speed", &EnemyAI::speed)
-        .Field("nextWaypointDistance", &EnemyAI::nextWaypointDistance)
-        .Field("canMove", &EnemyAI::canMove)
-        .Field("reachedEndOfPath", &EnemyAI::reachedEndOfPath)
-        .Field("drawTrackingRange", &EnemyAI::drawTrackingRange)
-        .Field("dontRequireRange", &EnemyAI::dontRequireRange)
-        .Field("locked", &EnemyAI::locked)
+    type.Field(SB_FIELD(target))
+        .Field(SB_FIELD(enemyGFX))
+        .Field(SB_FIELD(trackingRange))
+        .Field(SB_FIELD(speed))
+        .Field(SB_FIELD(nextWaypointDistance))
+        .Field(SB_FIELD(canMove))
+        .Field(SB_FIELD(reachedEndOfPath))
+        .Field(SB_FIELD(drawTrackingRange))
+        .Field(SB_FIELD(dontRequireRange))
+        .Field(SB_FIELD(locked))
         .Operation("UpdatePath", &EnemyAI::UpdatePath);
 }
 

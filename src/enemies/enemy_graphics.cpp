@@ -7,7 +7,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(EnemyGraphics) {
-    type.Field("aiPath", &EnemyGraphics::aiPath);
+    type.Field(SB_FIELD(aiPath));
 }
 
 void EnemyGraphics::Update() {

@@ -9,7 +9,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(Slimeball) {
-    type.Field("damage", &Slimeball::damage)
+    type.Field(SB_FIELD(damage))
         .Operation("SetDamage", &Slimeball::SetDamage)
         .Operation("Destroy", &Slimeball::Destroy);
 }

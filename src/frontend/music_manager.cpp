@@ -9,8 +9,8 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(MusicManager) {
-    type.Field("audioSource", &MusicManager::audioSource)
-        .Field("clips", &MusicManager::clips)
+    type.Field(SB_FIELD(audioSource))
+        .Field(SB_FIELD(clips))
         .Operation("StartMusic", &MusicManager::StartMusic);
 }
 

@@ -17,9 +17,9 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(SettingsController) {
-    type.Field("volume", &SettingsController::volume)
-        .Field("musicVolume", &SettingsController::musicVolume)
-        .Field("Qualtiy", &SettingsController::Qualtiy)
+    type.Field(SB_FIELD(volume))
+        .Field(SB_FIELD(musicVolume))
+        .Field(SB_FIELD(Qualtiy))
         .Operation("SetVolume", &SettingsController::SetVolume)
         .Operation("SetMusicVolume", &SettingsController::SetMusicVolume)
         .Operation("SetGraphics", &SettingsController::SetGraphics)

@@ -6,7 +6,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(Door) {
-    type.Field("doorway", &Door::doorway);
+    type.Field(SB_FIELD(doorway));
 }
 
 void Door::OnTriggerEnter2D(Collider2D& other) {

@@ -21,10 +21,10 @@ std::span<const EnumName> EnumNames<Progression>::Values() {
 }
 
 SB_REGISTER_COMPONENT(Doorway) {
-    type.Field("doorwayClosed", &Doorway::doorwayClosed)
-        .Field("doorwayOpened", &Doorway::doorwayOpened)
-        .Field("upgradeAlertMessage", &Doorway::upgradeAlertMessage)
-        .Field("progression", &Doorway::progression)
+    type.Field(SB_FIELD(doorwayClosed))
+        .Field(SB_FIELD(doorwayOpened))
+        .Field(SB_FIELD(upgradeAlertMessage))
+        .Field(SB_FIELD(progression))
         .Operation("CloseDoor", &Doorway::CloseDoor)
         .Operation("OpenDoor", &Doorway::OpenDoor)
         .Operation("ProgressToLevel", &Doorway::ProgressToLevel)

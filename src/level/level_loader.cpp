@@ -14,10 +14,10 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(LevelLoader) {
-    type.Field("transition", &LevelLoader::transition)
-        .Field("levelController", &LevelLoader::levelController)
-        .Field("gunController", &LevelLoader::gunController)
-        .Field("transitionTime", &LevelLoader::transitionTime)
+    type.Field(SB_FIELD(transition))
+        .Field(SB_FIELD(levelController))
+        .Field(SB_FIELD(gunController))
+        .Field(SB_FIELD(transitionTime))
         .Operation("LoadLastCheckpointButtonClicked", &LevelLoader::LoadLastCheckpointButtonClicked)
         .Operation("LoadLevelFromButton", &LevelLoader::LoadLevelFromButton);
 }

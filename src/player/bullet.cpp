@@ -9,9 +9,9 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(Bullet) {
-    type.Field("hitEffectGeneral", &Bullet::hitEffectGeneral)
-        .Field("slugHitEffect", &Bullet::slugHitEffect)
-        .Field("damage", &Bullet::damage)
+    type.Field(SB_FIELD(hitEffectGeneral))
+        .Field(SB_FIELD(slugHitEffect))
+        .Field(SB_FIELD(damage))
         .Operation("SetDamage", &Bullet::SetDamage);
 }
 

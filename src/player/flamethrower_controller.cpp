@@ -13,11 +13,11 @@ namespace sb {
 
 SB_REGISTER_COMPONENT(FlamethrowerController) {
     type.Base<Firearm>()
-        .Field("flameParticles", &FlamethrowerController::flameParticles)
-        .Field("overheatFillImage", &FlamethrowerController::overheatFillImage)
-        .Field("playerController", &FlamethrowerController::playerController)
-        .Field("overheatTime", &FlamethrowerController::overheatTime)
-        .Field("overheatTimer", &FlamethrowerController::overheatTimer);
+        .Field(SB_FIELD(flameParticles))
+        .Field(SB_FIELD(overheatFillImage))
+        .Field(SB_FIELD(playerController))
+        .Field(SB_FIELD(overheatTime))
+        .Field(SB_FIELD(overheatTimer));
 }
 
 namespace {

@@ -23,15 +23,15 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(PlayerGunController) {
-    type.Field("playerController", &PlayerGunController::playerController)
-        .Field("ammoText", &PlayerGunController::ammoText)
-        .Field("allFirearms", &PlayerGunController::allFirearms)
-        .Field("alternateSwitchWeaponSprites", &PlayerGunController::alternateSwitchWeaponSprites)
-        .Field("switchWeaponSprite", &PlayerGunController::switchWeaponSprite)
-        .Field("totalPistolAmmo", &PlayerGunController::totalPistolAmmo)
-        .Field("totalRifleAmmo", &PlayerGunController::totalRifleAmmo)
-        .Field("totalShotgunAmmo", &PlayerGunController::totalShotgunAmmo)
-        .Field("activeFirearm", &PlayerGunController::activeFirearm)
+    type.Field(SB_FIELD(playerController))
+        .Field(SB_FIELD(ammoText))
+        .Field(SB_FIELD(allFirearms))
+        .Field(SB_FIELD(alternateSwitchWeaponSprites))
+        .Field(SB_FIELD(switchWeaponSprite))
+        .Field(SB_FIELD(totalPistolAmmo))
+        .Field(SB_FIELD(totalRifleAmmo))
+        .Field(SB_FIELD(totalShotgunAmmo))
+        .Field(SB_FIELD(activeFirearm))
         .Operation("CycleThroughWeaponsMobile", &PlayerGunController::CycleThroughWeaponsMobile)
         .Operation("CycleThroughWeaponsRecursive",
                    &PlayerGunController::CycleThroughWeaponsRecursive)

@@ -13,9 +13,9 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(SmoothFollow2D) {
-    type.Field("followTarget", &SmoothFollow2D::followTarget)
-        .Field("dampTime", &SmoothFollow2D::dampTime)
-        .Field("mainCamera", &SmoothFollow2D::mainCamera)
+    type.Field(SB_FIELD(followTarget))
+        .Field(SB_FIELD(dampTime))
+        .Field(SB_FIELD(mainCamera))
         .Operation("ShakeCamera", &SmoothFollow2D::ShakeCamera);
 }
 

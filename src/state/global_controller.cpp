@@ -21,7 +21,7 @@ template <>
 struct FieldCodec<WeaponUnlockedEvent> : FieldCodec<Event<WeaponType>> {};
 
 SB_REGISTER_COMPONENT(GlobalController) {
-    type.Field("WeaponUnlockedEvent", &GlobalController::WeaponUnlockedEvent)
+    type.Field(SB_FIELD(WeaponUnlockedEvent))
         .Operation("SavePlayerData", &GlobalController::SavePlayerData)
         .Operation("UnlockWeapon", &GlobalController::UnlockWeapon)
         .Operation("ChangeWeapon", &GlobalController::ChangeWeapon)

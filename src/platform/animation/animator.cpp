@@ -12,8 +12,8 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(Animator) {
-    type.Field("controller", &Animator::controller)
-        .Field("speed", &Animator::speed)
+    type.Field(SB_FIELD(controller))
+        .Field(SB_FIELD(speed))
         .Operation("SetTrigger", &Animator::SetTrigger)
         .Operation("ResetTrigger", &Animator::ResetTrigger)
         .Operation("Play", &Animator::Play);

@@ -11,12 +11,12 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(AudioSource) {
-    type.Field("clip", &AudioSource::clip)
-        .Field("volume", &AudioSource::volume)
-        .Field("loop", &AudioSource::loop)
-        .Field("playOnAwake", &AudioSource::playOnAwake)
-        .Field("mute", &AudioSource::mute)
-        .Field("music", &AudioSource::music)
+    type.Field(SB_FIELD(clip))
+        .Field(SB_FIELD(volume))
+        .Field(SB_FIELD(loop))
+        .Field(SB_FIELD(playOnAwake))
+        .Field(SB_FIELD(mute))
+        .Field(SB_FIELD(music))
         .Operation("Play", &AudioSource::Play)
         .Operation("Stop", &AudioSource::Stop)
         .Operation("SetVolume", &AudioSource::SetVolume);

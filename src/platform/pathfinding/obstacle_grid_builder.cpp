@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/core/weak.h"
 #include "platform/core/log.h"
+#include "platform/core/weak.h"
 #include "platform/pathfinding/pathfinding_service.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/physics_world.h"
@@ -15,12 +15,12 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(ObstacleGridBuilder) {
-    type.Field("obstacleLayers", &ObstacleGridBuilder::obstacleLayers)
-        .Field("cellSize", &ObstacleGridBuilder::cellSize)
-        .Field("boundsMin", &ObstacleGridBuilder::boundsMin)
-        .Field("boundsMax", &ObstacleGridBuilder::boundsMax)
-        .Field("margin", &ObstacleGridBuilder::margin)
-        .Field("buildOnStart", &ObstacleGridBuilder::buildOnStart)
+    type.Field(SB_FIELD(obstacleLayers))
+        .Field(SB_FIELD(cellSize))
+        .Field(SB_FIELD(boundsMin))
+        .Field(SB_FIELD(boundsMax))
+        .Field(SB_FIELD(margin))
+        .Field(SB_FIELD(buildOnStart))
         .Operation("Build", &ObstacleGridBuilder::Build);
 }
 

@@ -11,15 +11,15 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(PathMovementAgent) {
-    type.Field("target", &PathMovementAgent::target)
-        .Field("destination", &PathMovementAgent::destination)
-        .Field("maxSpeed", &PathMovementAgent::maxSpeed)
-        .Field("repathInterval", &PathMovementAgent::repathInterval)
-        .Field("nextWaypointDistance", &PathMovementAgent::nextWaypointDistance)
-        .Field("endReachedDistance", &PathMovementAgent::endReachedDistance)
-        .Field("slowdownDistance", &PathMovementAgent::slowdownDistance)
-        .Field("canSearch", &PathMovementAgent::canSearch)
-        .Field("canMove", &PathMovementAgent::canMove)
+    type.Field(SB_FIELD(target))
+        .Field(SB_FIELD(destination))
+        .Field(SB_FIELD(maxSpeed))
+        .Field(SB_FIELD(repathInterval))
+        .Field(SB_FIELD(nextWaypointDistance))
+        .Field(SB_FIELD(endReachedDistance))
+        .Field(SB_FIELD(slowdownDistance))
+        .Field(SB_FIELD(canSearch))
+        .Field(SB_FIELD(canMove))
         .Operation("SearchPath", &PathMovementAgent::SearchPath);
 }
 

@@ -5,7 +5,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(BoxCollider2D) {
-    type.Field("size", &BoxCollider2D::size)
+    type.Field(SB_FIELD(size))
         .Field<Vector2>("offset", &BoxCollider2D::offset)
         .Field<bool>("isTrigger", &BoxCollider2D::isTrigger);
 }

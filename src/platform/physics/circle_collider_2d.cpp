@@ -5,7 +5,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(CircleCollider2D) {
-    type.Field("radius", &CircleCollider2D::radius)
+    type.Field(SB_FIELD(radius))
         .Field<Vector2>("offset", &CircleCollider2D::offset)
         .Field<bool>("isTrigger", &CircleCollider2D::isTrigger);
 }

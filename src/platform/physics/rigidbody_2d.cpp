@@ -30,14 +30,14 @@ std::span<const EnumName> EnumNames<ForceMode2D>::Values() {
 }
 
 SB_REGISTER_COMPONENT(Rigidbody2D) {
-    type.Field("bodyType", &Rigidbody2D::bodyType)
-        .Field("mass", &Rigidbody2D::mass)
-        .Field("linearDrag", &Rigidbody2D::linearDrag)
-        .Field("angularDrag", &Rigidbody2D::angularDrag)
-        .Field("fixedRotation", &Rigidbody2D::fixedRotation)
-        .Field("continuousCollision", &Rigidbody2D::continuousCollision)
-        .Field("velocity", &Rigidbody2D::velocity)
-        .Field("angularVelocity", &Rigidbody2D::angularVelocity)
+    type.Field(SB_FIELD(bodyType))
+        .Field(SB_FIELD(mass))
+        .Field(SB_FIELD(linearDrag))
+        .Field(SB_FIELD(angularDrag))
+        .Field(SB_FIELD(fixedRotation))
+        .Field(SB_FIELD(continuousCollision))
+        .Field(SB_FIELD(velocity))
+        .Field(SB_FIELD(angularVelocity))
         .Operation("WakeUp", &Rigidbody2D::WakeUp);
 }
 

@@ -9,9 +9,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(Camera) {
-    type.Field("orthographicSize", &Camera::orthographicSize)
-        .Field("aspect", &Camera::aspect)
-        .Field("backgroundColor", &Camera::backgroundColor);
+    type.Field(SB_FIELD(orthographicSize)).Field(SB_FIELD(aspect)).Field(SB_FIELD(backgroundColor));
 }
 
 Vector2 Camera::ViewSize() const {

@@ -10,8 +10,8 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(CameraShake) {
-    type.Field("positionInfluence", &CameraShake::positionInfluence)
-        .Field("rotationInfluence", &CameraShake::rotationInfluence)
+    type.Field(SB_FIELD(positionInfluence))
+        .Field(SB_FIELD(rotationInfluence))
         .Operation("StopAll", &CameraShake::StopAll);
 }
 

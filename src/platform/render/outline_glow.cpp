@@ -7,8 +7,8 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(OutlineGlow) {
-    type.Field("outlineWidth", &OutlineGlow::outlineWidth)
-        .Field("color", &OutlineGlow::color)
+    type.Field(SB_FIELD(outlineWidth))
+        .Field(SB_FIELD(color))
         .Operation("SetOutlineWidth", &OutlineGlow::SetOutlineWidth);
 }
 

@@ -5,12 +5,12 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(SpriteRenderer) {
-    type.Field("sprite", &SpriteRenderer::sprite)
-        .Field("color", &SpriteRenderer::color)
-        .Field("flipX", &SpriteRenderer::flipX)
-        .Field("flipY", &SpriteRenderer::flipY)
-        .Field("sortingLayer", &SpriteRenderer::sortingLayer)
-        .Field("sortingOrder", &SpriteRenderer::sortingOrder)
+    type.Field(SB_FIELD(sprite))
+        .Field(SB_FIELD(color))
+        .Field(SB_FIELD(flipX))
+        .Field(SB_FIELD(flipY))
+        .Field(SB_FIELD(sortingLayer))
+        .Field(SB_FIELD(sortingOrder))
         .Operation("SetSprite", &SpriteRenderer::SetSprite)
         .Operation("SetAlpha", &SpriteRenderer::SetAlpha);
 }

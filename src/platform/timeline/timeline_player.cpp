@@ -10,9 +10,9 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(TimelinePlayer) {
-    type.Field("timeline", &TimelinePlayer::timeline)
-        .Field("playOnAwake", &TimelinePlayer::playOnAwake)
-        .Field("stopped", &TimelinePlayer::stopped)
+    type.Field(SB_FIELD(timeline))
+        .Field(SB_FIELD(playOnAwake))
+        .Field(SB_FIELD(stopped))
         .Operation("Play", &TimelinePlayer::Play)
         .Operation("Pause", &TimelinePlayer::Pause)
         .Operation("Stop", &TimelinePlayer::Stop);

@@ -8,8 +8,8 @@ namespace sb {
 
 SB_REGISTER_COMPONENT(Button) {
     type.Base<Selectable>()
-        .Field("onClick", &Button::onClick)
-        .Field("shortcutKeys", &Button::shortcutKeys)
+        .Field(SB_FIELD(onClick))
+        .Field(SB_FIELD(shortcutKeys))
         .Operation("Press", &Button::Press);
 }
 

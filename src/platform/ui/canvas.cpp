@@ -8,8 +8,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(Canvas) {
-    type.Field("referenceResolution", &Canvas::referenceResolution)
-        .Field("sortingOrder", &Canvas::sortingOrder);
+    type.Field(SB_FIELD(referenceResolution)).Field(SB_FIELD(sortingOrder));
 }
 
 void Canvas::OnEnable() {

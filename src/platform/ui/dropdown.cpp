@@ -12,10 +12,10 @@ namespace sb {
 
 SB_REGISTER_COMPONENT(Dropdown) {
     type.Base<Selectable>()
-        .Field("options", &Dropdown::options)
-        .Field("value", &Dropdown::value)
-        .Field("captionText", &Dropdown::captionText)
-        .Field("onValueChanged", &Dropdown::onValueChanged)
+        .Field(SB_FIELD(options))
+        .Field(SB_FIELD(value))
+        .Field(SB_FIELD(captionText))
+        .Field(SB_FIELD(onValueChanged))
         .Operation("SetValue", &Dropdown::SetValue)
         .Operation("Show", &Dropdown::Show)
         .Operation("Hide", &Dropdown::Hide);

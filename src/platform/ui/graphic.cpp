@@ -5,8 +5,8 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(Graphic) {
-    type.Field("color", &Graphic::color)
-        .Field("raycastTarget", &Graphic::raycastTarget)
+    type.Field(SB_FIELD(color))
+        .Field(SB_FIELD(raycastTarget))
         .Operation("SetAlpha", &Graphic::SetAlpha);
 }
 

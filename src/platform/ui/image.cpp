@@ -9,13 +9,13 @@ namespace sb {
 
 SB_REGISTER_COMPONENT(Image) {
     type.Base<Graphic>()
-        .Field("sprite", &Image::sprite)
+        .Field(SB_FIELD(sprite))
         // "type" is the component key of a scene file, so the image type goes by another name.
         .Field("imageType", &Image::type)
-        .Field("fillMethod", &Image::fillMethod)
-        .Field("fillOrigin", &Image::fillOrigin)
-        .Field("fillAmount", &Image::fillAmount)
-        .Field("preserveAspect", &Image::preserveAspect)
+        .Field(SB_FIELD(fillMethod))
+        .Field(SB_FIELD(fillOrigin))
+        .Field(SB_FIELD(fillAmount))
+        .Field(SB_FIELD(preserveAspect))
         .Operation("SetSprite", &Image::SetSprite)
         .Operation("SetFillAmount", &Image::SetFillAmount);
 }

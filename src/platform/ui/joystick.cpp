@@ -14,17 +14,17 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(Joystick) {
-    type.Field("handleRange", &Joystick::handleRange)
-        .Field("deadZone", &Joystick::deadZone)
-        .Field("axisOptions", &Joystick::axisOptions)
-        .Field("snapX", &Joystick::snapX)
-        .Field("snapY", &Joystick::snapY)
-        .Field("handle", &Joystick::handle)
-        .Field("upKey", &Joystick::upKey)
-        .Field("downKey", &Joystick::downKey)
-        .Field("leftKey", &Joystick::leftKey)
-        .Field("rightKey", &Joystick::rightKey)
-        .Field("gamepadStick", &Joystick::gamepadStick)
+    type.Field(SB_FIELD(handleRange))
+        .Field(SB_FIELD(deadZone))
+        .Field(SB_FIELD(axisOptions))
+        .Field(SB_FIELD(snapX))
+        .Field(SB_FIELD(snapY))
+        .Field(SB_FIELD(handle))
+        .Field(SB_FIELD(upKey))
+        .Field(SB_FIELD(downKey))
+        .Field(SB_FIELD(leftKey))
+        .Field(SB_FIELD(rightKey))
+        .Field(SB_FIELD(gamepadStick))
         .Operation("Release", &Joystick::Release);
 }
 

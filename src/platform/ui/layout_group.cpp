@@ -9,10 +9,10 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(LayoutGroup) {
-    type.Field("direction", &LayoutGroup::direction)
-        .Field("spacing", &LayoutGroup::spacing)
-        .Field("padding", &LayoutGroup::padding)
-        .Field("expandAcross", &LayoutGroup::expandAcross)
+    type.Field(SB_FIELD(direction))
+        .Field(SB_FIELD(spacing))
+        .Field(SB_FIELD(padding))
+        .Field(SB_FIELD(expandAcross))
         .Operation("Arrange", &LayoutGroup::Arrange);
 }
 

@@ -5,9 +5,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(RawImage) {
-    type.Base<Graphic>()
-        .Field("texture", &RawImage::texture)
-        .Operation("SetTexture", &RawImage::SetTexture);
+    type.Base<Graphic>().Field(SB_FIELD(texture)).Operation("SetTexture", &RawImage::SetTexture);
 }
 
 }  // namespace sb

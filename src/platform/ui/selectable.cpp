@@ -9,8 +9,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(Selectable) {
-    type.Field("interactable", &Selectable::interactable)
-        .Operation("SetInteractable", &Selectable::SetInteractable);
+    type.Field(SB_FIELD(interactable)).Operation("SetInteractable", &Selectable::SetInteractable);
 }
 
 namespace {

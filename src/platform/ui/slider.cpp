@@ -11,12 +11,12 @@ namespace sb {
 
 SB_REGISTER_COMPONENT(Slider) {
     type.Base<Selectable>()
-        .Field("minValue", &Slider::minValue)
-        .Field("maxValue", &Slider::maxValue)
-        .Field("value", &Slider::value)
-        .Field("wholeNumbers", &Slider::wholeNumbers)
-        .Field("direction", &Slider::direction)
-        .Field("onValueChanged", &Slider::onValueChanged)
+        .Field(SB_FIELD(minValue))
+        .Field(SB_FIELD(maxValue))
+        .Field(SB_FIELD(value))
+        .Field(SB_FIELD(wholeNumbers))
+        .Field(SB_FIELD(direction))
+        .Field(SB_FIELD(onValueChanged))
         .Operation("SetValue", &Slider::SetValue)
         .Operation("SetMinValue", &Slider::SetMinValue)
         .Operation("SetMaxValue", &Slider::SetMaxValue);

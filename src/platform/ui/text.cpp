@@ -8,10 +8,10 @@ namespace sb {
 
 SB_REGISTER_COMPONENT(Text) {
     type.Base<Graphic>()
-        .Field("text", &Text::text)
-        .Field("fontSize", &Text::fontSize)
-        .Field("alignment", &Text::alignment)
-        .Field("font", &Text::font)
+        .Field(SB_FIELD(text))
+        .Field(SB_FIELD(fontSize))
+        .Field(SB_FIELD(alignment))
+        .Field(SB_FIELD(font))
         .Operation("SetText", &Text::SetText);
 }
 

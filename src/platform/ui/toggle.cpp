@@ -7,9 +7,9 @@ namespace sb {
 
 SB_REGISTER_COMPONENT(Toggle) {
     type.Base<Selectable>()
-        .Field("isOn", &Toggle::isOn)
-        .Field("group", &Toggle::group)
-        .Field("onValueChanged", &Toggle::onValueChanged)
+        .Field(SB_FIELD(isOn))
+        .Field(SB_FIELD(group))
+        .Field(SB_FIELD(onValueChanged))
         .Operation("SetIsOn", &Toggle::SetIsOn);
 }
 

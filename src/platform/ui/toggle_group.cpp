@@ -6,7 +6,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(ToggleGroup) {
-    type.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff)
+    type.Field(SB_FIELD(allowSwitchOff))
         .Operation("SetAllTogglesOff", &ToggleGroup::SetAllTogglesOff);
 }
 

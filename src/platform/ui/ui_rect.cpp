@@ -7,11 +7,11 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(UiRect) {
-    type.Field("anchorMin", &UiRect::anchorMin)
-        .Field("anchorMax", &UiRect::anchorMax)
-        .Field("pivot", &UiRect::pivot)
-        .Field("anchoredPosition", &UiRect::anchoredPosition)
-        .Field("sizeDelta", &UiRect::sizeDelta)
+    type.Field(SB_FIELD(anchorMin))
+        .Field(SB_FIELD(anchorMax))
+        .Field(SB_FIELD(pivot))
+        .Field(SB_FIELD(anchoredPosition))
+        .Field(SB_FIELD(sizeDelta))
         .Operation("Stretch", &UiRect::Stretch);
 }
 

@@ -124,8 +124,9 @@ double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-/// Alternates the two kinds of step on one world, timing each, so that both see the same
-/// traffic. Iteration time is ours; the counters give both and their ratio.
+/// Our whole step against the Box2D step inside it, on the same world and the same traffic,
+/// taken from the step's own profile. Iteration time is ours; the counters give both and
+/// their ratio.
 void BM_PhysicsStepAgainstBox2D(benchmark::State& state) {
     LogCapture quiet;
     Arena arena;
@@ -138,22 +139,19 @@ void BM_PhysicsStepAgainstBox2D(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         world.PhysicsStep(kStep);
         const auto t1 = std::chrono::steady_clock::now();
-        arena.Drive();
-        const auto t2 = std::chrono::steady_clock::now();
-        world.StepSolverOnly(kStep);
-        const auto t3 = std::chrono::steady_clock::now();
         ours += Seconds(t1 - t0);
-        raw += Seconds(t3 - t2);
+        raw += world.LastStepProfile().box2dMs * 1e-3;
         state.SetIterationTime(Seconds(t1 - t0));
     }
     const double n = static_cast<double>(state.iterations());
+    const PhysicsProfile& last = world.LastStepProfile();
     state.counters["ours_us"] = ours / n * 1e6;
     state.counters["box2d_us"] = raw / n * 1e6;
     state.counters["ratio"] = raw > 0.0 ? ours / raw : 0.0;
     state.counters["callbacks_per_step"] = (arena.Heard() - heardBefore) / n;
-    state.counters["contacts"] = static_cast<double>(world.ContactCount());
-    state.counters["colliders"] = static_cast<double>(world.ColliderCount());
-    state.counters["bodies"] = static_cast<double>(world.BodyCount());
+    state.counters["contacts"] = static_cast<double>(last.contacts);
+    state.counters["colliders"] = static_cast<double>(last.colliders);
+    state.counters["bodies"] = static_cast<double>(last.bodies);
 }
 BENCHMARK(BM_PhysicsStepAgainstBox2D)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

@@ -45,6 +45,7 @@ class Collider2D : public Component {
 
   private:
     friend class PhysicsWorld;
+    friend class BodySync;
     ColliderRecord* record_ = nullptr;
 };
 

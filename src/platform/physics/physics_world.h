@@ -9,6 +9,7 @@
 #include "platform/core/math.h"
 #include "platform/physics/bounds_2d.h"
 #include "platform/physics/layer_mask.h"
+#include "platform/physics/physics_profile.h"
 #include "platform/physics/raycast_hit_2d.h"
 
 namespace sb {
@@ -37,9 +38,18 @@ class Rigidbody2D;
 /// delivered to a side that heard the matching entry.
 ///
 /// Layers: the collision matrix starts with every pair of layers colliding. Project settings
-/// come from `physics.json` in the assets folder (all keys optional):
-/// `{"ignoreLayerCollisions": [["Player", "PlayerBullet"]], "queriesHitTriggers": true,
-///   "queriesStartInColliders": true, "velocityIterations": 8, "positionIterations": 3}`.
+/// come from `physics.json` in the assets folder (see PhysicsSettings).
+///
+/// The world is in parts, as Box2D's own is: PhysicsSettings (the file's settings and the
+/// layer matrix), ContactManager (Box2D's contact filter and listener: recording and
+/// delivery), BodySync (bodies and fixtures made, synced before the step, written back after
+/// it) and PhysicsQueries (ray casts and overlaps). Terms used in them:
+/// - record: the world's side of a body or collider component (BodyRecord, ColliderRecord);
+/// - sink: the list Box2D's contact reports go to, normally the step's pending contacts;
+/// - Redirect: points the sink at another list for a scope, so that the exits a collider
+///   leaving the world causes are kept apart and delivered at once;
+/// - StrikeOut: blanks a leaving collider out of every contact list not yet delivered;
+/// - entry order: the order colliders entered the world, which queries and ties follow.
 class PhysicsWorld : public EngineService {
   public:
     static constexpr float kMaxRayDistance = 100000.0f;
@@ -99,12 +109,8 @@ class PhysicsWorld : public EngineService {
 
     // --- stepping -----------------------------------------------------------------------
     void PhysicsStep(float dt) override;
-    /// The Box2D step alone, with no transform sync and no contact recording or callbacks (the
-    /// layer matrix still filters): for measuring what the rest of PhysicsStep costs on the
-    /// same world.
-    void StepSolverOnly(float dt);
-    /// The world's own Box2D contact count (touching or not), for tests and benchmarks.
-    size_t ContactCount() const;
+    /// Where the last step's time went.
+    const PhysicsProfile& LastStepProfile() const;
 
     // --- called by the physics components -----------------------------------------------
     void Add(Collider2D& collider);

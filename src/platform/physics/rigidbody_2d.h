@@ -74,6 +74,7 @@ class Rigidbody2D : public Component {
 
   private:
     friend class PhysicsWorld;
+    friend class BodySync;
     BodyRecord* record_ = nullptr;
 };
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+
+namespace sb {
+
+/// Where the last physics step's time went, in milliseconds, with Box2D's own breakdown of
+/// its part; for benchmarks and the program's --profile report.
+struct PhysicsProfile {
+    float syncMs = 0.0f;       // edits in code carried to Box2D
+    float box2dMs = 0.0f;      // Box2D's step as a whole, its contact reports included
+    float writeBackMs = 0.0f;  // moving bodies' poses back to their Transforms
+    float contactsMs = 0.0f;   // contact callbacks delivered to the components
+    float totalMs = 0.0f;      // the whole step
+    // Box2D's own account of its step (b2Profile).
+    float collideMs = 0.0f;
+    float solveMs = 0.0f;
+    float solveToiMs = 0.0f;
+    float broadphaseMs = 0.0f;
+    size_t contacts = 0;  // Box2D's contact count after the step, touching or not
+    size_t bodies = 0;
+    size_t colliders = 0;
+};
+
+}  // namespace sb

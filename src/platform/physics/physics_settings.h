@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/layers.h"
+
+namespace sb {
+
+/// The project's physics settings and the layer collision matrix. Read from `physics.json` in
+/// the assets folder (all keys optional):
+/// `{"ignoreLayerCollisions": [["Player", "PlayerBullet"]], "queriesHitTriggers": true,
+///   "queriesStartInColliders": true, "velocityIterations": 8, "positionIterations": 3}`.
+/// A value that does not fit is logged and its default kept.
+class PhysicsSettings {
+  public:
+    PhysicsSettings();
+
+    void Load(const std::filesystem::path& file, const Layers& layers);
+
+    bool Collides(int a, int b) const { return (matrix_[a] & (1u << b)) != 0; }
+    void SetCollides(int a, int b, bool collide);
+    /// The layers that collide with `layer` (a valid layer), as bits.
+    uint32_t MaskOf(int layer) const { return matrix_[layer]; }
+
+    bool hitTriggers = true;
+    bool startInColliders = true;
+    int velocityIterations = 8;
+    int positionIterations = 3;
+
+  private:
+    void ReadIgnoredPairs(const nlohmann::json& pairs, const std::filesystem::path& file,
+                          const Layers& layers);
+
+    std::array<uint32_t, Layers::kCount> matrix_{};
+};
+
+}  // namespace sb

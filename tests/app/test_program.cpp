@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/test_engine.h"
@@ -35,6 +37,37 @@ TEST(ProgramTest, ExitCodesTellSuccessFromBadInput) {
     };
     for (const Case& c : cases) EXPECT_EQ(RunProgram(c.args, folder.Path()), c.exitCode) << c.args;
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "strainbreaker.log"));
+}
+
+// Values a body cannot be made with used to reach the physics library's assertion (exit 134):
+// the scene is refused, naming the file, the object and the field.
+TEST(ProgramTest, ASceneWithABodyBeyondSinglePrecisionIsRefused) {
+    testing::TempFolder folder;
+    folder.Write("assets/templates/.keep", "");
+    folder.Write("assets/resources/.keep", "");
+    folder.Write("assets/scenes/Far.json",
+                 R"({"objects": [{"name": "Crate", "position": [1e308, 0], "components":
+                     [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}]}]})");
+    folder.Write("assets/scenes/Sum.json",
+                 R"({"objects": [{"name": "Parent", "position": [3e38, 0], "children":
+                     [{"name": "Child", "position": [3e38, 0], "components":
+                     [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}]}]}]})");
+    for (const char* scene : {"Far", "Sum"}) {
+        const auto out = folder.Path() / "out.txt";
+        const std::string command =
+            "STRAINBREAKER_ASSETS='" + (folder.Path() / "assets").string() + "' " +
+            STRAINBREAKER_BINARY_DIR + "/strainbreaker --headless --frames 3 --scene " + scene +
+            " --data-dir '" + (folder.Path() / "data").string() + "' >'" + out.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << scene;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << scene;
+        std::ifstream in(out);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string object = std::string(scene) == "Far" ? "'Crate'" : "'Parent/Child'";
+        for (const std::string& mention :
+             {std::string(scene) + ".json", object, std::string("position")})
+            EXPECT_NE(text.find(mention), std::string::npos) << scene << ": " << text;
+    }
 }
 
 }  // namespace

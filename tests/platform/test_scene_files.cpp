@@ -215,6 +215,13 @@ TEST_F(SceneFileTest, MalformedFilesAreRejectedNamingFileObjectAndField) {
         {R"({"objects": [)", {"Broken.json", "not valid JSON"}},
         {R"({"objects": [{"name": "A", "position": [1e999, 0]}]})", {"Broken.json", "1e999"}},
         {R"({"objects": [{"name": ["A"]}]})", {"Broken.json", "name", "text"}},
+        {R"({"objects": [{"name": "A", "position": [1e308, 0]}]})",
+         {"'A'", "position[0]", "beyond single precision"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "speed": -4e38}]}]})",
+         {"'A'", "Everything.speed", "beyond single precision"}},
+        {R"({"objects": [{"name": "P", "position": [3e38, 0], "children":
+            [{"name": "C", "position": [3e38, 0]}]}]})",
+         {"'P/C'", "position", "overflows"}},
         {R"({"templates": {"T": 5}, "objects": [{"template": "T"}]})", {"'T'", "an object"}},
         {R"({"templates": {"T": {"children": [{"template": "T"}]}}, "objects": [{"template": "T"}]})",
          {"Broken.json", "'T' contains itself"}},

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/core/layers.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/box2d_math.h"
 #include "platform/physics/contact_manager.h"
@@ -150,6 +151,13 @@ void BodySync::UpdateMass(BodyRecord& b) {
         data.center.SetZero();
         data.I = mass * 0.125f;
     }
+    // Shapes too large for a float give no usable inertia (Box2D needs a positive one about
+    // the centre of mass); the body then turns as a small disc at its origin.
+    const float central = data.I - mass * b2Dot(data.center, data.center);
+    if (!(std::isfinite(central) && central > 0.0f) || !IsFinite(FromB2(data.center))) {
+        data.center.SetZero();
+        data.I = mass * 0.125f;
+    }
     data.mass = mass;
     b.body->SetMassData(&data);
     b.mass = b.component->mass;
@@ -190,14 +198,15 @@ void BodySync::AddBody(Rigidbody2D& rb) {
     BodyRecord& b = *owned;
     b.component = &rb;
     b.pose = PhysicsPose::OfObject(rb.GetObject());
+    MakeStartFinite(b);
     b2BodyDef def;
     def.type = ToB2(rb.bodyType);
     def.position = ToB2(b.pose.position);
     def.angle = b.pose.degrees * kDegreesToRadians;
     def.linearVelocity = ToB2(rb.velocity);
     def.angularVelocity = rb.angularVelocity * kDegreesToRadians;
-    def.linearDamping = std::max(rb.linearDrag, 0.0f);
-    def.angularDamping = std::max(rb.angularDrag, 0.0f);
+    def.linearDamping = IsFinite(rb.linearDrag) ? std::max(rb.linearDrag, 0.0f) : 0.0f;
+    def.angularDamping = IsFinite(rb.angularDrag) ? std::max(rb.angularDrag, 0.0f) : 0.0f;
     def.fixedRotation = rb.fixedRotation;
     def.bullet = rb.continuousCollision;
     b.body = world_.CreateBody(&def);
@@ -209,6 +218,29 @@ void BodySync::AddBody(Rigidbody2D& rb) {
     rb.record_ = &b;
     AdoptColliders(b);
     UpdateMass(b);
+}
+
+/// Box2D stops the program on a body made with values that are not finite (an object placed
+/// by code where its parents' positions add up beyond a float), so those start at zero, with a
+/// warning naming the object and the value; later edits are checked as they come.
+void BodySync::MakeStartFinite(BodyRecord& b) {
+    Rigidbody2D& rb = *b.component;
+    const auto warn = [&](const char* what) {
+        Log::Warning("Rigidbody2D on '" + rb.GetObject().name + "': its " + what +
+                     " is not a finite number; it starts at zero");
+    };
+    if (!b.pose.IsFinite()) {
+        warn("position or rotation");
+        b.pose = {};
+    }
+    if (!IsFinite(rb.velocity)) {
+        warn("velocity");
+        rb.velocity = {};
+    }
+    if (!IsFinite(rb.angularVelocity)) {
+        warn("angular velocity");
+        rb.angularVelocity = 0.0f;
+    }
 }
 
 void BodySync::RememberSettings(BodyRecord& b) {

@@ -52,6 +52,7 @@ class BodySync {
     void SyncCollider(ColliderRecord& r);
     void SyncBody(BodyRecord& b, float dt);
     void StartMove(BodyRecord& b, float dt);
+    static void MakeStartFinite(BodyRecord& b);
     static void RememberSettings(BodyRecord& b);
     static void UpdateMass(BodyRecord& b);
     static void WritePose(BodyRecord& b);

@@ -66,7 +66,13 @@ int FieldReader::AsInt() const {
 
 float FieldReader::AsFloat() const {
     if (!IsNumber()) Fail("expected a number");
-    return J(json_).get<float>();
+    // Every number that rounds to a finite float is taken (3.4028235e+38, the shortest text of
+    // the largest one, included); beyond, it would be infinite, which the physics and the
+    // drawing cannot place.
+    static const double kBeyondFloat = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    const double d = J(json_).get<double>();
+    if (!(std::abs(d) < kBeyondFloat)) Fail("a number beyond single precision");
+    return static_cast<float>(d);
 }
 
 std::string FieldReader::AsString() const {

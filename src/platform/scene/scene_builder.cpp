@@ -1,5 +1,7 @@
 #include "platform/scene/scene_builder.h"
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 #include "platform/scene/build_context.h"
@@ -155,6 +157,9 @@ class ObjectBuilder {
             Vector3 p;
             FieldCodec<Vector3>::Read(p, r);
             t.SetLocalPosition(p);
+            const Vector3 world = t.Position();
+            if (!std::isfinite(world.x) || !std::isfinite(world.y) || !std::isfinite(world.z))
+                r.Fail("the position overflows where it adds to its parents'");
         });
         Read(desc, "rotation", context, object,
              [&](const FieldReader& r) { t.SetLocalRotation(r.AsFloat()); });

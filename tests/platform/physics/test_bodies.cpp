@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "physics_fixture.h"
+#include "platform/core/log.h"
 
 namespace sb::testing {
 namespace {
@@ -165,6 +166,21 @@ TEST_F(BodyTest, ValuesThatAreNotFiniteAreIgnoredAndNothingStops) {
     EXPECT_FALSE(World().Raycast({nan, 0}, {1, 0}));
     EXPECT_FALSE(World().Raycast({0, 0}, {1, 0}, 1e-9f));
     EXPECT_TRUE(World().OverlapCircle({0, 0}, nan).empty());
+}
+
+// Code may place a body where its parents' positions add up beyond a float; Box2D would stop
+// the program on such a body, so it starts at the origin, with a warning naming it.
+TEST_F(BodyTest, ABodyMadeWhereItsPositionOverflowsStartsAtTheOrigin) {
+    LogCapture log;
+    SceneObject& parent = Object("Far", {3e38f, 0});
+    SceneObject& child = Object("Farther", {0, 0}, 0, &parent.GetTransform());
+    child.GetTransform().SetLocalPosition({3e38f, 0, 0});
+    auto& rb = child.AddComponent<Rigidbody2D>();
+    child.AddComponent<CircleCollider2D>();
+    StepPhysics(2);
+    EXPECT_TRUE(rb.IsInWorld());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "'Farther'"));
+    EXPECT_EQ(World().OverlapPoint({0, 0}).size(), 1u);
 }
 
 TEST_F(BodyTest, SceneFileBuildsBodiesAndColliders) {

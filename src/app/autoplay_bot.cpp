@@ -60,8 +60,9 @@ struct AutoplayBot::Level {
 
 AutoplayBot::AutoplayBot(Engine& engine)
     : EngineService(engine, ServiceRank::kGame),
-      menus_(engine),
       controls_(engine),
+      menuControls_(engine),
+      menus_(engine, menuControls_),
       screens_(controls_) {}
 AutoplayBot::~AutoplayBot() = default;
 
@@ -109,7 +110,6 @@ AutoplayBot::Level* AutoplayBot::CurrentLevel() {
 }
 
 void AutoplayBot::PlayLevel() {
-    if (menus_.AnswerLevelScreens()) return;
     Level* current = CurrentLevel();
     if (!current) return;
     Level& level = *current;

@@ -68,9 +68,11 @@ class AutoplayBot : public EngineService {
     void RecordWin(Level& level);
     void CountKills(Level& level);
 
+    BotControls controls_;
+    /// The menus keep their own pace of taps: a tap in the lobby does not hold up the level's.
+    BotControls menuControls_;
     MenuPlayer menus_;
     std::string scene_;
-    BotControls controls_;
     BlockingScreens screens_;
     std::unique_ptr<Level> level_;
     std::vector<LevelReport> reports_;

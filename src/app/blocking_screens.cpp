@@ -1,6 +1,7 @@
 #include "app/blocking_screens.h"
 
 #include "app/bot_controls.h"
+#include "frontend/player_menu.h"
 #include "level/level_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -10,6 +11,20 @@
 namespace sb {
 
 namespace {
+
+const PlayerMenu* PauseMenuOf(const ScreenView& view) {
+    return view.engine.FindObjectOfType<PlayerMenu>();
+}
+
+SceneObject* LevelDifficultyScreen(const ScreenView& view) {
+    const PlayerMenu* menu = PauseMenuOf(view);
+    return menu ? menu->difficultyScreen : nullptr;
+}
+
+SceneObject* PauseMenu(const ScreenView& view) {
+    const PlayerMenu* menu = PauseMenuOf(view);
+    return menu && menu->IsPaused() ? menu->menuUI : nullptr;
+}
 
 SceneObject* AlertBox(const ScreenView& view) {
     return view.level ? view.level->alertBox : nullptr;
@@ -29,6 +44,8 @@ SceneObject* FailedScreen(const ScreenView& view) {
 // A screen whose answer leads elsewhere (a menu) goes in the same way; the bot knows nothing
 // else about it.
 constexpr BlockingScreen kScreens[] = {
+    {"difficulty screen of the pause menu", LevelDifficultyScreen, names::kDifficultyBackButton},
+    {"pause menu", PauseMenu, names::kPauseResumeButton},
     {"tutorial question", AlertBox, names::kAlertCancelObject},
     {"level failed", FailedScreen, names::kFailedRestartButton, 0.6, true},
 };
@@ -46,7 +63,8 @@ const BlockingScreen* FirstUp(const ScreenView& view, SceneObject*& root) {
 BlockingScreens::Answer BlockingScreens::AnswerUp(const ScreenView& view) {
     SceneObject* root = nullptr;
     const BlockingScreen* up = FirstUp(view, root);
-    const double now = view.engine.Time().time;
+    // Real time: a paused game stands still, the person looking at it does not.
+    const double now = view.engine.Time().unscaledTime;
     if (up != seen_) {
         seen_ = up;
         seenSince_ = now;

@@ -25,7 +25,7 @@ struct BlockingScreen {
     SceneObject* (*root)(const ScreenView& view);
     /// The button that answers it, as a path below the root.
     std::string_view button;
-    /// Game seconds the screen stays up before the press, as a person takes it in first.
+    /// Seconds the screen stays up before the press, as a person takes it in first.
     double readSeconds = 0.0;
     /// The press plays the level again from its start (the level's report counts it).
     bool restartsLevel = false;
@@ -50,7 +50,7 @@ class BlockingScreens {
   private:
     BotControls& controls_;
     const BlockingScreen* seen_ = nullptr;
-    /// Game time at which `seen_` came up.
+    /// Real time at which `seen_` came up.
     double seenSince_ = 0.0;
 };
 

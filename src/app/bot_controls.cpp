@@ -37,7 +37,8 @@ void BotControls::Set(const Weak<Joystick>& stick, Vector2 direction) {
 }
 
 bool BotControls::Press(SceneObject* button) {
-    const double now = engine_.Time().time;
+    // Real time, so that taps go on while a pause holds game time still.
+    const double now = engine_.Time().unscaledTime;
     if (!button || now < restUntil_) return false;
     engine_.Service<InputSystem>().PressButton(*button);
     restUntil_ = now + kRestAfterPressSeconds;

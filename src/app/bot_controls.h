@@ -31,7 +31,7 @@ class BotControls {
     Engine& engine_;
     Weak<Joystick> move_;
     Weak<Joystick> aim_;
-    /// Game time before which no tap is made.
+    /// Real time before which no tap is made.
     double restUntil_ = 0.0;
 };
 

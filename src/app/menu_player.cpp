@@ -1,11 +1,10 @@
 #include "app/menu_player.h"
 
+#include "app/bot_controls.h"
 #include "frontend/difficulty_controller.h"
 #include "frontend/main_selection_controller.h"
-#include "frontend/player_menu.h"
 #include "frontend/story_lobby_controller.h"
 #include "platform/core/engine.h"
-#include "platform/input/input_system.h"
 #include "platform/ui/toggle.h"
 #include "state/game_names.h"
 #include "state/global_controller.h"
@@ -13,8 +12,6 @@
 namespace sb {
 
 namespace {
-
-constexpr double kSecondsBetweenPresses = 0.35;
 
 bool Shown(const SceneObject* object) {
     return object && object->ActiveInHierarchy();
@@ -35,7 +32,7 @@ bool MenuPlayer::PlayMenus() {
         return true;
     }
     if (engine_.FindObjectOfType<MainSelectionController>()) {
-        Press(engine_.Find("Menu/Story"));
+        controls_.Press(engine_.Find(names::kMainMenuStoryButton));
         return true;
     }
     return false;
@@ -48,11 +45,11 @@ void MenuPlayer::PlayLobby(StoryLobbyController& lobby) {
         return;
     }
     if (Shown(lobby.alertMessage)) {
-        Press(Child(lobby.alertMessage, names::kAlertContinueObject));
+        controls_.Press(Child(lobby.alertMessage, names::kAlertContinueObject));
         return;
     }
     if (lobby.currentlvl.empty()) return;  // the save record is not read yet
-    Press(StoryEntry(lobby));
+    controls_.Press(StoryEntry(lobby));
 }
 
 SceneObject* MenuPlayer::StoryEntry(StoryLobbyController& lobby) const {
@@ -67,29 +64,10 @@ SceneObject* MenuPlayer::StoryEntry(StoryLobbyController& lobby) const {
 void MenuPlayer::ChooseDifficulty(DifficultyController& screen) {
     const int count = static_cast<int>(screen.toggleItems.size());
     if (difficulty && *difficulty < count && screen.selectedDifficulty != *difficulty) {
-        if (Toggle* wanted = screen.toggleItems[*difficulty]) Press(&wanted->GetObject());
+        if (Toggle* wanted = screen.toggleItems[*difficulty]) controls_.Press(&wanted->GetObject());
         return;
     }
-    Press(Child(&screen.GetObject(), "Confirm"));
-}
-
-bool MenuPlayer::AnswerLevelScreens() {
-    auto* menu = engine_.FindObjectOfType<PlayerMenu>();
-    if (!menu) return false;
-    if (Shown(menu->difficultyScreen)) {
-        Press(Child(menu->difficultyScreen, "Back"));
-        return true;
-    }
-    if (!menu->IsPaused()) return false;
-    Press(Child(menu->menuUI, "Resume"));
-    return true;
-}
-
-void MenuPlayer::Press(SceneObject* button) {
-    const double now = engine_.Time().unscaledTime;
-    if (!button || now < nextPress_) return;
-    engine_.Service<InputSystem>().PressButton(*button);
-    nextPress_ = now + kSecondsBetweenPresses;
+    controls_.Press(Child(&screen.GetObject(), names::kDifficultyConfirmButton));
 }
 
 }  // namespace sb

@@ -52,6 +52,13 @@ inline constexpr std::string_view kReloadButton = "HUD/Reload Button";
 inline constexpr std::string_view kSwitchWeaponButton = "HUD/Switch Button";
 /// Below the level's failed screen.
 inline constexpr std::string_view kFailedRestartButton = "Panel/Restart";
+/// Below the pause menu's panel.
+inline constexpr std::string_view kPauseResumeButton = "Resume";
+/// Below a difficulty screen.
+inline constexpr std::string_view kDifficultyBackButton = "Back";
+inline constexpr std::string_view kDifficultyConfirmButton = "Confirm";
+/// From the scene root of the main menu.
+inline constexpr std::string_view kMainMenuStoryButton = "Menu/Story";
 
 // --- layers ------------------------------------------------------------------------------
 inline constexpr std::string_view kWallsLayer = "Walls";

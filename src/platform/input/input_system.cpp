@@ -128,6 +128,7 @@ void InputSystem::ReadInput() {
 void InputSystem::Apply(const Queued& event) {
     switch (event.kind) {
         case Kind::PointerDown:
+            if (event.pointerId != kMousePointer) touchSeen_ = true;
             ui_.PointerDown(event.pointerId, event.position);
             break;
         case Kind::PointerMove:

@@ -30,6 +30,9 @@ class UiSystem;
 /// Main thread only.
 class InputSystem : public EngineService {
   public:
+    /// The mouse's pointer id; fingers are 1, 2, ... (see the window's translator).
+    static constexpr int kMousePointer = 0;
+
     explicit InputSystem(Engine& engine);
 
     // --- feeding (queued until the next frame) ----------------------------------------
@@ -60,6 +63,9 @@ class InputSystem : public EngineService {
     /// True only in the frame in which the key went up.
     bool GetKeyUp(Key key) const { return Test(up_, key); }
     Vector2 GamepadStickValue(GamepadStick stick) const;
+    /// A finger (any pointer but the mouse) has gone down since the game started: the player
+    /// plays by touch.
+    bool TouchSeen() const { return touchSeen_; }
 
     void ReadInput() override;
 
@@ -107,6 +113,7 @@ class InputSystem : public EngineService {
     KeySet down_{};
     KeySet up_{};
     Vector2 sticks_[3];
+    bool touchSeen_ = false;
 };
 
 }  // namespace sb

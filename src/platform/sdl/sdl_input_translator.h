@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/input/input_system.h"
 #include "platform/sdl/canvas_mapping.h"
 #include "platform/ui/key.h"
 
@@ -14,8 +15,6 @@ struct _SDL_GameController;
 typedef struct _SDL_GameController SDL_GameController;
 
 namespace sb {
-
-class InputSystem;
 
 /// Turns SDL's device events into the input model's calls: fingers and the left mouse button
 /// become pointers (in canvas units), keys and gamepad buttons become keys, gamepad sticks
@@ -34,7 +33,7 @@ class SdlInputTranslator {
   public:
     /// Stick values this close to the centre read 0 (pads rarely rest exactly at 0).
     static constexpr float kStickDeadZone = 0.15f;
-    static constexpr int kMousePointer = 0;
+    static constexpr int kMousePointer = InputSystem::kMousePointer;
 
     SdlInputTranslator(InputSystem& input, Vector2 logicalSize);
     ~SdlInputTranslator();

@@ -1,5 +1,6 @@
 #include "platform/ui/joystick.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -25,6 +26,7 @@ SB_REGISTER_COMPONENT(Joystick) {
         .Field(SB_FIELD(leftKey))
         .Field(SB_FIELD(rightKey))
         .Field(SB_FIELD(gamepadStick))
+        .Field(SB_FIELD(keyTurnSpeed))
         .Operation("Release", &Joystick::Release);
 }
 
@@ -46,6 +48,33 @@ bool IsZero(Vector2 v) {
 float Sign(float v) {
     return v > 0.0f ? 1.0f : -1.0f;
 }
+
+/// Degrees from `a` round to `b` (0 to 180); both non-zero.
+float DegreesBetween(Vector2 a, Vector2 b) {
+    const float cosine = Vector2::Dot(a, b) / (a.Magnitude() * b.Magnitude());
+    return std::acos(std::clamp(cosine, -1.0f, 1.0f)) * kRadiansToDegrees;
+}
+
+/// `from` turned toward `to` by at most `degrees`, with the length of `to`.
+Vector2 TurnedToward(Vector2 from, Vector2 to, float degrees) {
+    const float between = DegreesBetween(from, to);
+    if (between <= degrees) return to;
+    const float cross = from.x * to.y - from.y * to.x;
+    return Rotate(from.Normalized(), cross >= 0.0f ? degrees : -degrees) * to.Magnitude();
+}
+
+/// Every axis of `now` is off or pushed the way it was: keys were only let go.
+bool OnlyLetGo(Vector2 before, Vector2 now) {
+    const auto kept = [](float b, float n) {
+        return n == 0.0f || (b != 0.0f && Sign(b) == Sign(n));
+    };
+    return kept(before.x, now.x) && kept(before.y, now.y);
+}
+
+// Letting go of a key keeps the input where it has turned to within this of the keys still held.
+constexpr float kKeepAimDegrees = 40.0f;
+// Turns wider than this are a change of mind, made at once.
+constexpr float kSnapTurnDegrees = 90.0f;
 
 }  // namespace
 
@@ -85,9 +114,26 @@ void Joystick::SetInput(Vector2 raw) {
 }
 
 void Joystick::SetKeyInput(Vector2 raw) {
-    if (raw == keyInput_) return;
-    keyInput_ = raw;
+    Vector2 next = raw;
+    if (keyTurnSpeed > 0.0f && !IsZero(raw) && !IsZero(keyInput_)) {
+        if (raw != keysHeld_) keyGoal_ = KeyGoal(raw);
+        const float turn = keyTurnSpeed * GetEngine().Time().unscaledDeltaTime;
+        next = DegreesBetween(keyInput_, keyGoal_) > kSnapTurnDegrees
+                   ? keyGoal_
+                   : TurnedToward(keyInput_, keyGoal_, turn);
+    } else {
+        keyGoal_ = raw;
+    }
+    keysHeld_ = raw;
+    if (next == keyInput_) return;
+    keyInput_ = next;
     Refresh();
+}
+
+Vector2 Joystick::KeyGoal(Vector2 held) const {
+    const bool keepWhereItIs = OnlyLetGo(keysHeld_, held) && !IsZero(keysHeld_) &&
+                               DegreesBetween(keyInput_, held) < kKeepAimDegrees;
+    return keepWhereItIs ? keyInput_.Normalized() * held.Magnitude() : held;
 }
 
 void Joystick::SetGamepadInput(Vector2 raw) {
@@ -162,7 +208,7 @@ void Joystick::OnDisable() {
     // A hidden stick reads untouched: a finger on it is let go, and keys or a pad held
     // meanwhile only count again once it is shown (the input system feeds live sticks only).
     owner_.reset();
-    pointerInput_ = codeInput_ = keyInput_ = gamepadInput_ = {};
+    pointerInput_ = codeInput_ = keyInput_ = keysHeld_ = keyGoal_ = gamepadInput_ = {};
     Refresh();
     LeaveService<UiSystem>(*this);
 }

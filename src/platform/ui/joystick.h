@@ -43,6 +43,12 @@ class Joystick : public Component, public PointerHandler {
     Key leftKey = Key::None;
     Key rightKey = Key::None;
     GamepadStick gamepadStick = GamepadStick::None;
+    /// Degrees per second at which held keys turn the input toward their direction; 0 points
+    /// it there at once (eight directions). Above 0 the keys aim smoothly: a newly pressed key
+    /// turns the input toward the keys' direction, a turn of more than 90 degrees is made at
+    /// once, and letting go of one of two keys keeps the input where it has turned to when that
+    /// lies within 40 degrees of the keys still held, so any direction can be held.
+    float keyTurnSpeed = 0.0f;
 
     float Horizontal() const;
     float Vertical() const;
@@ -59,6 +65,7 @@ class Joystick : public Component, public PointerHandler {
 
     /// Input from code, held until changed; zero gives the joystick back to keys and pads.
     void SetInput(Vector2 raw);
+    /// The held keys' direction, fed every frame (turned toward over time per keyTurnSpeed).
     void SetKeyInput(Vector2 raw);
     void SetGamepadInput(Vector2 raw);
     /// Lets go of the pointer and the input from code.
@@ -75,6 +82,7 @@ class Joystick : public Component, public PointerHandler {
 
   private:
     float Snapped(float value, bool horizontalAxis) const;
+    Vector2 KeyGoal(Vector2 held) const;
     void FollowPointer(Vector2 position);
     void Refresh();
     void MoveHandle();
@@ -84,6 +92,9 @@ class Joystick : public Component, public PointerHandler {
     Vector2 pointerInput_;
     Vector2 codeInput_;
     Vector2 keyInput_;
+    /// The held keys' direction last frame, and the direction the key input turns toward.
+    Vector2 keysHeld_;
+    Vector2 keyGoal_;
     Vector2 gamepadInput_;
     Vector2 input_;
     Weak<UiRect> homeOf_;

@@ -146,6 +146,39 @@ TEST_F(JoystickFeeds, KeysPushTheJoystickAndADiagonalIsAsLongAsAStraightPush) {
     EXPECT_EQ(stick_->Direction(), (Vector2{0, 0}));
 }
 
+TEST_F(JoystickFeeds, TurningKeysAimInAnyDirection) {
+    stick_->keyTurnSpeed = 240.0f;  // 4 degrees a frame
+    const auto angle = [this] {
+        return std::atan2(stick_->Vertical(), stick_->Horizontal()) * kRadiansToDegrees;
+    };
+    Input().KeyDown(Key::D);
+    Step();
+    EXPECT_EQ(stick_->Direction(), (Vector2{1, 0})) << "a first key aims at once";
+
+    Input().KeyDown(Key::W);
+    Step(5);
+    EXPECT_NEAR(angle(), 20.0f, 0.1f) << "a second key turns the aim toward the diagonal";
+    Input().KeyUp(Key::W);
+    Step(30);
+    EXPECT_NEAR(angle(), 20.0f, 0.1f) << "letting go of it holds the aim there";
+    EXPECT_NEAR(stick_->Direction().Magnitude(), 1.0f, 1e-5f);
+
+    Input().KeyDown(Key::W);
+    Step(30);
+    EXPECT_NEAR(angle(), 45.0f, 0.1f);
+    Input().KeyUp(Key::W);
+    Step(5);
+    EXPECT_NEAR(angle(), 25.0f, 0.1f) << "from the full diagonal it turns back";
+
+    Input().KeyUp(Key::D);
+    Input().KeyDown(Key::A);
+    Step();
+    EXPECT_EQ(stick_->Direction(), (Vector2{-1, 0})) << "a reversal is made at once";
+    Input().KeyUp(Key::A);
+    Step();
+    EXPECT_EQ(stick_->Direction(), (Vector2{0, 0}));
+}
+
 TEST_F(JoystickFeeds, APointerWinsOverCodeOverKeysOverTheGamepad) {
     Input().SetGamepadStick(GamepadStick::Left, {0.0f, -0.5f});
     Step();

@@ -1,10 +1,13 @@
-// Writes the starter sounds as WAV files: soundgen [OUTPUT_FOLDER] (default assets/audio).
+// Writes the game's sounds as WAV files and its music as Ogg Vorbis files under music/:
+//   soundgen [OUTPUT_FOLDER] [--wav FOLDER]
+// (default assets/audio). --wav also writes the music as WAV there, for measuring.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "song_writer.h"
 #include "synth.h"
 
 namespace {
@@ -178,17 +181,53 @@ std::vector<SoundPage> StarterSounds() {
     };
 }
 
+bool WriteMusic(const std::filesystem::path& folder, const std::filesystem::path& wavFolder) {
+    for (const sb::music::SongPlan& plan : sb::music::Playlist()) {
+        sb::music::SongWriter writer(plan);
+        const sb::music::StereoTrack song = writer.Render();
+        const auto file = folder / (plan.name + ".ogg");
+        if (!song.WriteOgg(file, 0.3f, plan.title)) {
+            std::fprintf(stderr, "soundgen: cannot write %s\n", file.c_str());
+            return false;
+        }
+        if (!wavFolder.empty() && !song.WriteWav(wavFolder / (plan.name + ".wav"))) {
+            std::fprintf(stderr, "soundgen: cannot write %s.wav in %s\n", plan.name.c_str(),
+                         wavFolder.c_str());
+            return false;
+        }
+        std::printf("soundgen: %s, %.1f s, peak %.3f, rms %.3f\n", file.c_str(), song.Seconds(),
+                    song.Peak(), song.Rms());
+    }
+    return true;
+}
+
+bool MakeFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        std::fprintf(stderr, "soundgen: cannot make %s: %s\n", folder.c_str(),
+                     error.message().c_str());
+    return !error;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path folder = argc > 1 ? argv[1] : "assets/audio";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        std::fprintf(stderr, "soundgen: cannot make %s: %s\n", folder.c_str(),
-                     error.message().c_str());
-        return 1;
+    std::filesystem::path folder = "assets/audio";
+    std::filesystem::path wavFolder;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--wav" && i + 1 < argc) {
+            wavFolder = argv[++i];
+        } else if (arg.starts_with("-")) {
+            std::fprintf(stderr, "usage: soundgen [OUTPUT_FOLDER] [--wav FOLDER]\n");
+            return 2;
+        } else {
+            folder = arg;
+        }
     }
+    if (!MakeFolder(folder) || !MakeFolder(folder / "music")) return 1;
+    if (!wavFolder.empty() && !MakeFolder(wavFolder)) return 1;
     int written = 0;
     for (const auto& page : StarterSounds()) {
         const auto file = folder / (page.name + ".wav");
@@ -199,5 +238,5 @@ int main(int argc, char** argv) {
         ++written;
     }
     std::printf("soundgen: %d sounds written to %s\n", written, folder.c_str());
-    return 0;
+    return WriteMusic(folder / "music", wavFolder) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/audio/audio_clip.h"
@@ -85,6 +86,44 @@ TEST(AudioClipTest, TheGameSoundsAllLoad) {
         ++seen;
     }
     EXPECT_GT(seen, 0);
+}
+
+// Real music a person would keep on, not a loop of seconds.
+TEST(AudioClipTest, TheMusicIsOggVorbisOfOneAndAHalfToThreeMinutes) {
+    const auto folder =
+        std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets" / "audio" / "music";
+    int tracks = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string error;
+        const auto clip = AudioClip::Load(entry.path().stem().string(), entry.path(), error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_GE(clip->Length(), 90.0f) << entry.path();
+        EXPECT_LE(clip->Length(), 180.0f) << entry.path();
+        EXPECT_EQ(clip->Channels(), 2);
+        EXPECT_EQ(clip->SampleRate(), 44100);
+        ++tracks;
+    }
+    EXPECT_GE(tracks, 3);
+}
+
+TEST(AudioClipTest, AnOggFileThatIsNotVorbisIsRefused) {
+    testing::TempFolder folder;
+    const auto real =
+        std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets/audio/music/specimen_hall.ogg";
+    std::ifstream in(real, std::ios::binary);
+    std::string bytes(4096, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"text", "not an Ogg file at all"},
+        {"a WAV named .ogg", SilentWav(0.1)},
+        {"only the first page or two", bytes},
+    };
+    for (const auto& [what, content] : cases) {
+        std::string error;
+        EXPECT_FALSE(AudioClip::Load("bad", folder.Write("bad.ogg", content), error)) << what;
+        EXPECT_FALSE(error.empty()) << what;
+    }
 }
 
 class AudioSourceTest : public testing::EngineTest {

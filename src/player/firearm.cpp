@@ -23,7 +23,7 @@ SB_REGISTER_COMPONENT(Firearm) {
         .Field(SB_FIELD(weaponType))
         .Field(SB_FIELD(bulletForce))
         .Field(SB_FIELD(rateOfFire))
-        .Field(SB_FIELD(firePoint))
+        .RequiredField(SB_FIELD(firePoint))
         .Field(SB_FIELD(magazineCapacity))
         .Field(SB_FIELD(currentAmmo))
         .Field(SB_FIELD(animName))

@@ -23,7 +23,7 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(PlayerGunController) {
-    type.Field(SB_FIELD(playerController))
+    type.RequiredField(SB_FIELD(playerController))
         .Field(SB_FIELD(ammoText))
         .Field(SB_FIELD(allFirearms))
         .Field(SB_FIELD(alternateSwitchWeaponSprites))

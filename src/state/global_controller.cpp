@@ -138,6 +138,13 @@ void GlobalController::UnlockWeapon(WeaponType type) {
     if (entry && entry->has_value()) {
         WeaponStats& stats = **entry;
         *s.UnlockFlagOf(type) = true;
+        if (stats.weaponType != type) {
+            // An entry that never went through a story start carries another type: its
+            // magazine means nothing here, and the stats would come from the wrong row.
+            stats.weaponType = type;
+            const WeaponStats* first = Live().weaponDictionary.FindRow(type, 0);
+            stats.magazineSize = first ? first->magazineSize : 0;
+        }
         stats.level = 0;
         *s.ReserveOf(type) = stats.magazineSize;
         SetStatsForFireArm(stats);

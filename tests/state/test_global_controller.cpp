@@ -270,6 +270,18 @@ TEST_F(GlobalControllerTest, UnlockWeaponSetsTheFlagAndOneMagazineThenFiresTheEv
     EXPECT_EQ(fired, std::vector<WeaponType>{WeaponType::Flamethrower});
 }
 
+TEST_F(GlobalControllerTest, UnlockWeaponGivesAnEntryOfAnotherTypeItsOwnTypesLevelZero) {
+    GlobalController& c = Create();
+    PlayerSaveState& s = c.playerSaveState;
+    s = PlayerSaveState{};  // a constructed record: every entry still says Pistol, all zero
+    s.shotgun = WeaponStats{WeaponType::Pistol, 0, 0.0f, 0, 0.0f};
+    c.UnlockWeapon(WeaponType::Shotgun);
+    EXPECT_TRUE(s.unlockedShotgun);
+    EXPECT_EQ(s.shotgun, (WeaponStats{WeaponType::Shotgun, 0, 3.5f, 8, 0.5f}));
+    EXPECT_EQ(s.totalShotgunAmmo, 8);  // one magazine of the shotgun, not of nothing
+    EXPECT_EQ(s.pistol->weaponType, WeaponType::Pistol);
+}
+
 TEST_F(GlobalControllerTest, UpgradeWeaponAppliesTheRowOfTheNewLevelToThatFirearmOnly) {
     GlobalController& c = Create();
     PlayerSaveState& s = c.playerSaveState;

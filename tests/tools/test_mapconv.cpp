@@ -80,6 +80,7 @@ TEST(MapConverter, PlacesPickupsSwitchesGatesZonesAndGroups) {
 
     const json uses = Named(scene, "Switch 1")["components"][0];
     EXPECT_EQ(uses["type"], "Interactable");
+    EXPECT_EQ(uses["mobileInteractionButton"], "Player/HUD/Interact Button");
     EXPECT_EQ(uses["InteractionTriggeredInteractionEvent"], json::parse(R"([
         {"target": "Gate G", "component": "SceneObject", "operation": "SetActive",
          "argument": false},

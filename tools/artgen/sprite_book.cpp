@@ -377,6 +377,31 @@ void DrawDoor(Canvas& c, bool open) {
     c.Fill(Circle(32, 4, 2.5f), Shade(light, 1.4f));
 }
 
+/// A lab shutter that a switch raises: heavy slats with hazard stripes and a red lock light.
+void DrawGate(Canvas& c) {
+    c.Fill(Box(0, 0, 64, 64), Hex("#2c3e50"));
+    c.Fill(Box(2, 4, 62, 60, 2), TopLit(Hex("#6c7a89"), 1.2f, 0.8f, 4, 60));
+    for (float y = 10; y < 56; y += 11) c.Fill(Box(4, y, 60, y + 2), Hex("#3b4754"));
+    for (float x = -8; x < 64; x += 14)
+        c.Fill(Polygon({{x, 60}, {x + 7, 60}, {x + 15, 52}, {x + 8, 52}}),
+               WithAlpha(Hex("#f1c40f"), 0.95f));
+    c.Fill(Box(2, 52, 62, 53), kInk);
+    c.Glow(32, 8, 7, Hex("#e74c3c"));
+    c.Fill(Circle(32, 8, 2.5f), Shade(Hex("#e74c3c"), 1.4f));
+}
+
+/// A floor console with a lever and a cyan screen, used with the interact key.
+void DrawSwitch(Canvas& c) {
+    c.Shadow(Box(10, 14, 54, 54, 5), 3, 3);
+    c.Outlined(Box(10, 14, 54, 54, 5), TopLit(Hex("#546e7a"), 1.25f, 0.8f, 14, 54));
+    c.Fill(Box(16, 20, 48, 32, 2), Hex("#4dd0e1"));
+    c.Glow(32, 26, 14, WithAlpha(Hex("#4dd0e1"), 0.35f));
+    c.Fill(Box(19, 24, 38, 26), Hex("#e0f7fa"));
+    c.Outlined(Capsule({32, 46}, {42, 36}, 2.5f), Hex("#b0bec5"), 2);
+    c.Outlined(Circle(42, 36, 4), Hex("#ef5350"), 2);
+    c.Outlined(Circle(32, 46, 3.5f), Hex("#37474f"), 1.5f);
+}
+
 void DrawBench(Canvas& c) {
     c.Shadow(Box(8, 10, 120, 58, 6), 4, 4);
     c.Outlined(Box(8, 10, 120, 58, 6), TopLit(Hex("#8d6e63"), 1.25f, 0.8f, 10, 58), 3);
@@ -662,6 +687,8 @@ std::vector<SpritePage> StarterSprites() {
     add("wall", 64, 64, DrawWall);
     add("door_closed", 64, 64, [](Canvas& c) { DrawDoor(c, false); });
     add("door_open", 64, 64, [](Canvas& c) { DrawDoor(c, true); });
+    add("gate", 64, 64, DrawGate);
+    add("switch", 64, 64, DrawSwitch);
     add("upgrade_bench", 128, 64, DrawBench);
     add("checkpoint", 64, 64, [](Canvas& c) { DrawCheckpoint(c, false); });
     add("checkpoint_active", 64, 64, [](Canvas& c) { DrawCheckpoint(c, true); });

@@ -44,7 +44,7 @@ json WeaponPickupFields(const std::string& type) {
 }
 
 std::vector<LegendRow> MakeBuiltIn() {
-    return {
+    std::vector<LegendRow> rows = {
         Terrain('#', "wall: a solid tile on the Walls layer", Ground::Wall),
         Terrain('.', "floor", Ground::Floor),
         Terrain(' ', "nothing (outside the level)", Ground::Outside),
@@ -63,6 +63,8 @@ std::vector<LegendRow> MakeBuiltIn() {
         Object('k', "the checkpoint", "Checkpoint", json(), true),
         Object('u', "the upgrade bench", "UpgradeBench", json(), true),
     };
+    rows.back().interactable = true;
+    return rows;
 }
 
 const char* kFirearms[] = {"Pistol", "Shotgun", "Rifle"};
@@ -185,6 +187,7 @@ class LegendLineReader {
     LegendRow Switch(const std::vector<std::string>&, const std::string& rest) {
         LegendRow row = Pickup("a switch", "Switch", json(), false);
         row.actions = Actions(rest);
+        row.interactable = true;
         return row;
     }
 

@@ -45,6 +45,8 @@ struct LegendRow {
     nlohmann::ordered_json component;
     bool unique = false;  // at most one such cell in a map
     bool late = false;    // a pickup that appears once the level is won the first time
+    /// The object is used with the interact key or the HUD's interact button.
+    bool interactable = false;
     std::vector<MapAction> actions;
     /// The legend line that defined the row; 0 for the built-in rows.
     int line = 0;

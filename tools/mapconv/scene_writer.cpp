@@ -19,6 +19,7 @@ using json = nlohmann::ordered_json;
 
 constexpr const char* kGroupObjects[4] = {"Enemies Easy", "Enemies Medium", "Enemies Hard",
                                           "Enemies Veryhard"};
+constexpr const char* kInteractButton = "Player/HUD/Interact Button";
 constexpr const char* kGroupFields[4] = {"enemiesEasy", "enemiesMedium", "enemiesHard",
                                          "enemiesVeryhard"};
 
@@ -481,9 +482,12 @@ class LevelSceneWriter {
                            {"name", row->templateName + " " + std::to_string(number)},
                            {"position", frame_.At(at.x, at.y)}};
             json component = row->component;
-            if (!row->actions.empty()) {
+            if (row->interactable) {
+                // The HUD's button lies outside the object's template: the scene wires it.
                 component = {{"type", "Interactable"},
-                             {"InteractionTriggeredInteractionEvent", Listeners(row->actions)}};
+                             {"mobileInteractionButton", kInteractButton}};
+                if (!row->actions.empty())
+                    component["InteractionTriggeredInteractionEvent"] = Listeners(row->actions);
             }
             if (!component.is_null()) object["components"] = json::array({component});
             placed.push_back(std::move(object));

@@ -4,7 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
-#include "platform/input/key.h"
+#include "platform/ui/key.h"
 
 namespace sb {
 

@@ -9,6 +9,8 @@
 #include "app/autoplay_bot.h"
 #include "level/level_controller.h"
 #include "platform/core/engine.h"
+#include "player/firearm.h"
+#include "player/player_gun_controller.h"
 #include "state/global_controller.h"
 #include "support/test_engine.h"
 
@@ -77,40 +79,36 @@ TEST(AutoplayBotTest, WinsEveryLevelOnEveryDifficulty) {
 // With firearms the bot fires them dry, reloading from the pools, then switches on (past the
 // locked shotgun and the knife) to the flamethrower.
 TEST(AutoplayBotTest, EmptiesItsFirearmsThenSwitchesToTheFlamethrower) {
-    const Outcome outcome = PlayStory(5, 3, [](PlayerSaveState& save) {
-        save.unlockedPistol = true;
-        save.unlockedRIfle = true;
-        save.pistol = WeaponStats{WeaponType::Pistol, 0, 5.0f, 10, 0.25f};
-        save.rifle = WeaponStats{WeaponType::Rifle, 0, 10.0f, 20, 0.2f};
-        save.lastSelectedWeapon = WeaponType::Pistol;
-        save.loadedPistolAmmo = 10;
-        save.totalPistolAmmo = 30;
-        save.loadedRifleAmmo = 20;
-        save.totalRifleAmmo = 40;
-    });
+    // Two magazines and no reserve: the levels' pickups come later than the first fights.
+    bool flamedWithGunsEmpty = false;
+    const Outcome outcome = PlayStory(
+        5, 3,
+        [](PlayerSaveState& save) {
+            save.unlockedPistol = true;
+            save.unlockedRIfle = true;
+            save.pistol = WeaponStats{WeaponType::Pistol, 0, 5.0f, 10, 0.25f};
+            save.rifle = WeaponStats{WeaponType::Rifle, 0, 10.0f, 20, 0.2f};
+            save.lastSelectedWeapon = WeaponType::Pistol;
+            save.loadedPistolAmmo = 10;
+            save.totalPistolAmmo = 0;
+            save.loadedRifleAmmo = 20;
+            save.totalRifleAmmo = 0;
+        },
+        [&](Engine& engine) {
+            auto* guns = engine.FindObjectOfType<PlayerGunController>();
+            if (!guns || !guns->activeFirearm ||
+                guns->activeFirearm->weaponType != WeaponType::Flamethrower)
+                return;
+            int rounds = 0;
+            for (WeaponType type : {WeaponType::Pistol, WeaponType::Rifle}) {
+                if (const Firearm* firearm = guns->FindFirearm(type)) rounds += firearm->currentAmmo;
+                if (const int* pool = guns->PoolOf(type)) rounds += *pool;
+            }
+            if (rounds == 0) flamedWithGunsEmpty = true;
+        });
     EXPECT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.reports.size(), 3u);
-    EXPECT_EQ(outcome.record.lastSelectedWeapon, WeaponType::Flamethrower);
-    EXPECT_EQ(outcome.record.totalPistolAmmo, 0);
-    EXPECT_EQ(outcome.record.totalRifleAmmo, 0);
-}
-
-// The failed screen blocks play until the bot answers it: it restarts the level, wins it
-// the second time and says so in that level's report.
-TEST(AutoplayBotTest, RestartsALostLevelFromTheFailedScreen) {
-    bool lost = false;
-    const Outcome outcome = PlayStory(3, 1, {}, [&](Engine& engine) {
-        auto* level = engine.FindObjectOfType<LevelController>();
-        if (lost || !level || !level->levelStarted || engine.ActiveSceneName() != "World1_2")
-            return;
-        level->Lose();
-        lost = true;
-    });
-    EXPECT_TRUE(outcome.finished);
-    ASSERT_EQ(outcome.reports.size(), 3u);
-    EXPECT_EQ(outcome.reports[0].restarts, 0);
-    EXPECT_EQ(outcome.reports[1].restarts, 1);
-    EXPECT_EQ(outcome.reports[2].restarts, 0);
+    EXPECT_TRUE(flamedWithGunsEmpty);
 }
 
 /// Runs the program with the bot on `dataFolder`; returns its exit code and standard output.

@@ -2,6 +2,7 @@
 
 #include "app/bot_controls.h"
 #include "frontend/player_menu.h"
+#include "frontend/rate_my_app_button.h"
 #include "level/level_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -26,6 +27,11 @@ SceneObject* PauseMenu(const ScreenView& view) {
     return menu && menu->IsPaused() ? menu->menuUI : nullptr;
 }
 
+SceneObject* RatingPrompt(const ScreenView& view) {
+    const auto* rating = view.engine.FindObjectOfType<RateMyAppButton>();
+    return rating ? rating->rateMyAppCanvas : nullptr;
+}
+
 SceneObject* AlertBox(const ScreenView& view) {
     return view.level ? view.level->alertBox : nullptr;
 }
@@ -48,6 +54,7 @@ constexpr BlockingScreen kScreens[] = {
     {"pause menu", PauseMenu, names::kPauseResumeButton},
     {"tutorial question", AlertBox, names::kAlertCancelObject},
     {"level failed", FailedScreen, names::kFailedRestartButton, 0.6, true},
+    {"rating prompt of the main menu", RatingPrompt, names::kRatingNotNowButton},
 };
 
 const BlockingScreen* FirstUp(const ScreenView& view, SceneObject*& root) {

@@ -59,6 +59,8 @@ inline constexpr std::string_view kDifficultyBackButton = "Back";
 inline constexpr std::string_view kDifficultyConfirmButton = "Confirm";
 /// From the scene root of the main menu.
 inline constexpr std::string_view kMainMenuStoryButton = "Menu/Story";
+/// Below the main menu's rating prompt.
+inline constexpr std::string_view kRatingNotNowButton = "Not Now";
 
 // --- layers ------------------------------------------------------------------------------
 inline constexpr std::string_view kWallsLayer = "Walls";

@@ -64,15 +64,19 @@ TEST_F(MenuPlayerTest, ANewStoryStartsOnTheChosenDifficultyOrElseOnTheScreensDef
     }
 }
 
-TEST_F(MenuPlayerTest, ASavedStoryIsContinuedOrResumedFromItsCheckpoint) {
+TEST_F(MenuPlayerTest, ASavedStoryIsContinuedResumedFromItsCheckpointOrStartedOver) {
+    // A saved level or checkpoint whose scene is gone is passed over; with neither left, the
+    // bot starts over, confirming the lobby's question first.
     struct Case {
         const char* level;
         const char* checkpoint;
         const char* entered;
+        bool keptTheStory;
     };
-    for (const Case c :
-         {Case{"World1_3", "World1_2", "World1_3"}, Case{"World1_9", "World1_2", "World1_2"}}) {
-        SCOPED_TRACE(c.level);
+    for (const Case c : {Case{"World1_3", "World1_2", "World1_3", true},
+                         Case{"World1_9", "World1_2", "World1_2", true},
+                         Case{"World1_9", "World1_8", "World1_1", false}}) {
+        SCOPED_TRACE(c.level + std::string(" ") + c.checkpoint);
         Start(2, [&](PlayerSaveState& r) {
             r.InitPlayerStats();
             r.unlockedPistol = true;
@@ -80,8 +84,8 @@ TEST_F(MenuPlayerTest, ASavedStoryIsContinuedOrResumedFromItsCheckpoint) {
             r.currentCheckpoint = c.checkpoint;
         });
         EXPECT_EQ(RunToALevel(), c.entered);
-        EXPECT_TRUE(Record().unlockedPistol);  // nothing was reset
-        EXPECT_EQ(Record().difficulty, 1);
+        EXPECT_EQ(Record().unlockedPistol, c.keptTheStory);
+        EXPECT_EQ(Record().difficulty, c.keptTheStory ? 1 : 2);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "frontend/story_lobby_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input_system.h"
 #include "support/test_engine.h"
 
 namespace sb::testing {
@@ -47,6 +48,48 @@ TEST(MenuScenesTest, EachMenuLoadsWithoutErrorsAndHoldsItsController) {
         EXPECT_TRUE(c.holds(engine));
         EXPECT_EQ(log.Count(LogLevel::Error), 0);
         EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    }
+}
+
+// Each menu's Settings button opens its settings panel, and the panel's Close hides it again.
+TEST(MenuScenesTest, EachSettingsButtonOpensItsPanel) {
+    TempFolder folder;
+    EngineConfig config;
+    config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
+    config.dataFolder = folder.Path();
+    Engine engine(config);
+    struct Case {
+        const char* scene;
+        std::vector<const char*> presses;  // the last one opens the settings
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"MainSelection", {"Menu/Settings"}, "Menu/Settings Panel"},
+        {"StoryLobby", {"StoryLobby/Panel/Buttons/Settings"}, "StoryLobby/Settings Panel"},
+        {"World1_2",
+         {"Player/HUD/Pause Button", "Player/PauseMenu/Menu/Settings"},
+         "Player/PauseMenu/Menu/Settings Panel"},
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(engine.LoadScene(c.scene));
+        frames(2);
+        for (const char* path : c.presses) {
+            SceneObject* button = engine.Find(path);
+            ASSERT_NE(button, nullptr) << path;
+            engine.Service<InputSystem>().PressButton(*button);
+            frames(1);
+        }
+        SceneObject* panel = engine.Find(c.panel);
+        ASSERT_NE(panel, nullptr);  // found only while shown
+        SceneObject* close = engine.Find(std::string(c.panel) + "/Panel/Close");
+        ASSERT_NE(close, nullptr);
+        engine.Service<InputSystem>().PressButton(*close);
+        frames(1);
+        EXPECT_FALSE(panel->ActiveInHierarchy());
     }
 }
 

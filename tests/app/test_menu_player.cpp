@@ -8,7 +8,9 @@
 
 #include "app/autoplay_bot.h"
 #include "frontend/player_menu.h"
+#include "frontend/rate_my_app_button.h"
 #include "platform/core/engine.h"
+#include "platform/core/preference_store.h"
 #include "state/global_controller.h"
 #include "support/test_engine.h"
 
@@ -87,6 +89,15 @@ TEST_F(MenuPlayerTest, ASavedStoryIsContinuedResumedFromItsCheckpointOrStartedOv
         EXPECT_EQ(Record().unlockedPistol, c.keptTheStory);
         EXPECT_EQ(Record().difficulty, c.keptTheStory ? 1 : 2);
     }
+}
+
+TEST_F(MenuPlayerTest, TheRatingPromptIsPutAsideOnTheWayIn) {
+    Start(std::nullopt);
+    auto* rating = engine_->FindObjectOfType<RateMyAppButton>();
+    ASSERT_NE(rating, nullptr);
+    rating->ShowAppRatingScreen();
+    EXPECT_EQ(RunToALevel(), "World1_1");
+    EXPECT_EQ(engine_->Prefs().GetInt("HasRated", -1), 0);  // not now, rather than rated
 }
 
 TEST_F(MenuPlayerTest, APauseMenuLeftOpenInALevelIsClosed) {

@@ -1,16 +1,20 @@
-// Levels: a stress scene of 300 enemies chasing the player through a walled 128 x 128 map with
-// 200 bullets in flight, one frame at a time on one core; and the autoplay bot playing World1_2
-// headless, as a multiple of real time.
+// Levels: a crowd of enemies that has closed round the player on a walled map with bullets in
+// flight (300 enemies and 200 bullets on 128 x 128, and larger crowds on larger maps), one frame
+// at a time on one core; and the autoplay bot playing World1_2 headless, as a multiple of real
+// time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "app/autoplay_bot.h"
 #include "enemies/enemy_ai.h"
@@ -18,6 +22,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/pathfinding/pathfinding_service.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody_2d.h"
 #include "player/bullet.h"
 #include "state/global_controller.h"
@@ -29,9 +34,13 @@ namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kMapSide = 128;
-constexpr int kEnemies = 300;
-constexpr int kBullets = 200;
+// The reference crowd: 300 enemies and 200 bullets on a 128 x 128 map; larger crowds get a map
+// of the same density (area in proportion to the enemies) and bullets in the same proportion.
+constexpr int kReferenceSide = 128;
+constexpr int kReferenceEnemies = 300;
+// Enemies walk about 4 m a second; the farthest starts about 1.2 map sides away by path.
+constexpr double kWarmUpSecondsPerSide = 0.4;
+constexpr int kMeasuredFrames = 300;
 
 fs::path GameAssets() {
     return fs::path(STRAINBREAKER_SOURCE_DIR) / "assets";
@@ -51,14 +60,20 @@ fs::path StressAssets() {
     return assets;
 }
 
-/// Walls: a border and a lattice of 6-cell bars, one collider per bar; 300 crawlers that track
-/// the player from anywhere, spread over the open cells.
-std::string StressScene() {
+int MapSideFor(int enemies) {
+    const double scale = std::sqrt(static_cast<double>(enemies) / kReferenceEnemies);
+    return std::max(32, static_cast<int>(std::lround(kReferenceSide * scale)));
+}
+
+/// Walls: a border and a lattice of 6-cell bars, one collider per bar; crawlers that track the
+/// player from anywhere, spread over the open cells; the player in the middle.
+std::string StressScene(int side, int enemyCount) {
+    const double middle = side / 2 + 0.5;
     json objects = json::array();
     objects.push_back({{"template", "GlobalObject"}});
     objects.push_back(
         {{"template", "Player"},
-         {"position", json::array({64.5, 64.5})},
+         {"position", json::array({middle, middle})},
          {"components", json::array({{{"type", "PlayerController"},
                                       {"finishedLoadingEvent",
                                        json::array({{{"target", "LevelController"},
@@ -67,12 +82,11 @@ std::string StressScene() {
     objects.push_back({{"template", "LevelController"}});
     objects.push_back(
         {{"name", "Path Grid"},
-         {"components",
-          json::array({{{"type", "ObstacleGridBuilder"},
-                        {"obstacleLayers", json::array({"Walls"})},
-                        {"cellSize", 1.0},
-                        {"boundsMin", json::array({-0.5, -0.5})},
-                        {"boundsMax", json::array({kMapSide - 0.5, kMapSide - 0.5})}}})}});
+         {"components", json::array({{{"type", "ObstacleGridBuilder"},
+                                      {"obstacleLayers", json::array({"Walls"})},
+                                      {"cellSize", 1.0},
+                                      {"boundsMin", json::array({-0.5, -0.5})},
+                                      {"boundsMax", json::array({side - 0.5, side - 0.5})}}})}});
     auto wall = [&](double x, double y, double w, double h) {
         objects.push_back({{"name", "Wall"},
                            {"layer", "Walls"},
@@ -80,13 +94,13 @@ std::string StressScene() {
                            {"components", json::array({{{"type", "BoxCollider2D"},
                                                         {"size", json::array({w, h})}}})}});
     };
-    const double last = kMapSide - 1;
-    wall(last / 2, 0, kMapSide, 1);
-    wall(last / 2, last, kMapSide, 1);
-    wall(0, last / 2, 1, kMapSide);
-    wall(last, last / 2, 1, kMapSide);
-    for (int y = 8; y < kMapSide - 8; y += 12)
-        for (int x = 8; x < kMapSide - 8; x += 12) {
+    const double last = side - 1;
+    wall(last / 2, 0, side, 1);
+    wall(last / 2, last, side, 1);
+    wall(0, last / 2, 1, side);
+    wall(last, last / 2, 1, side);
+    for (int y = 8; y < side - 8; y += 12)
+        for (int x = 8; x < side - 8; x += 12) {
             if ((x / 12 + y / 12) % 2 == 0) {
                 wall(x + 2.5, y, 6, 1);
             } else {
@@ -94,25 +108,25 @@ std::string StressScene() {
             }
         }
     json enemies = json::array();
-    for (int i = 0; i < kEnemies; ++i) {
-        const int x = 4 + (i * 37) % (kMapSide - 8);
-        const int y = 4 + (i * 53 / 7) % (kMapSide - 8);
+    for (int i = 0; i < enemyCount; ++i) {
+        const int x = 4 + (i * 37) % (side - 8);
+        const int y = 4 + (i * 53 / 7) % (side - 8);
         enemies.push_back({{"template", "Crawler"},
                            {"name", "Crawler " + std::to_string(i)},
                            {"position", json::array({x + 0.5, y + 0.5})},
                            {"components", json::array({{{"type", "EnemyAI"},
-                                                        {"trackingRange", 1000},
+                                                        {"trackingRange", 10000},
                                                         {"dontRequireRange", true}}})}});
     }
     objects.push_back({{"name", "Enemies"}, {"children", enemies}});
     return json{{"objects", objects}}.dump() + "\n";
 }
 
-/// Keeps `kBullets` player bullets flying from around the player in every direction.
-void TopUpBullets(Engine& engine, const ObjectTemplate& bullet, Vector2 around) {
+/// Keeps `count` player bullets flying from around the player in every direction.
+void TopUpBullets(Engine& engine, const ObjectTemplate& bullet, Vector2 around, int count) {
     int flying = static_cast<int>(engine.FindObjectsWithTag("Bullet").size());
     Random& random = engine.GetRandom();
-    for (; flying < kBullets; ++flying) {
+    for (; flying < count; ++flying) {
         const float angle = random.Range(0.0f, 360.0f);
         const Vector2 at =
             around + Vector2{random.Range(-20.0f, 20.0f), random.Range(-20.0f, 20.0f)};
@@ -125,10 +139,27 @@ void TopUpBullets(Engine& engine, const ObjectTemplate& bullet, Vector2 around) 
     }
 }
 
-void BM_StressFrame300Enemies200Bullets(benchmark::State& state) {
+/// The share of enemies within 8 m of the player.
+double ShareNearPlayer(Engine& engine, Vector2 player) {
+    const auto enemies = engine.FindObjectsWithTag("Enemy");
+    if (enemies.empty()) return 0.0;
+    size_t near = 0;
+    for (const SceneObject* e : enemies)
+        if ((e->GetTransform().Position().XY() - player).Magnitude() < 8.0f) ++near;
+    return static_cast<double>(near) / static_cast<double>(enemies.size());
+}
+
+/// The crowd in its steady state: a fixed warm-up long enough for the enemies to reach the
+/// player from the far corners (the player stands still), then a fixed number of measured
+/// frames, so the figure does not depend on how long the benchmark runs. Arguments: enemies,
+/// bullets.
+void BM_CrowdedFrame(benchmark::State& state) {
     Log::SetEcho(false);
+    const int enemyCount = static_cast<int>(state.range(0));
+    const int bulletCount = static_cast<int>(state.range(1));
+    const int side = MapSideFor(enemyCount);
     const fs::path assets = StressAssets();
-    std::ofstream(assets / "scenes" / "Stress_1.json") << StressScene();
+    std::ofstream(assets / "scenes" / "Stress_1.json") << StressScene(side, enemyCount);
     EngineConfig config;
     config.assetsFolder = assets;
     config.dataFolder = assets.parent_path() / "data";
@@ -145,22 +176,43 @@ void BM_StressFrame300Enemies200Bullets(benchmark::State& state) {
     GlobalController::instance->SetGodMode();
     const auto bullet = engine.FindTemplate("Bullet");
     SceneObject* player = engine.FindWithTag("Player");
-    // Two seconds for the level to start and every enemy to get its first path.
-    for (int i = 0; i < 120; ++i) {
-        TopUpBullets(engine, *bullet, player->GetTransform().Position().XY());
+    const Vector2 at = player->GetTransform().Position().XY();
+    const int warmUpFrames = static_cast<int>(kWarmUpSecondsPerSide * side / kFrame);
+    for (int i = 0; i < warmUpFrames; ++i) {
+        TopUpBullets(engine, *bullet, at, bulletCount);
         engine.Frame(kFrame);
     }
+    std::vector<double> frameMs;
     for (auto _ : state) {
-        TopUpBullets(engine, *bullet, player->GetTransform().Position().XY());
+        TopUpBullets(engine, *bullet, at, bulletCount);
+        const auto t0 = std::chrono::steady_clock::now();
         engine.Frame(kFrame);
+        const auto t1 = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(seconds);
+        frameMs.push_back(seconds * 1e3);
     }
-    state.counters["enemies"] = static_cast<double>(engine.FindObjectsWithTag("Enemy").size());
+    std::sort(frameMs.begin(), frameMs.end());
+    state.counters["p95_ms"] = frameMs.empty() ? 0.0 : frameMs[frameMs.size() * 95 / 100];
+    state.counters["map_side"] = side;
+    state.counters["near_player"] = ShareNearPlayer(engine, at);
     state.counters["bullets"] = static_cast<double>(engine.FindObjectsWithTag("Bullet").size());
-    state.counters["tracking"] = 0;
-    for (EnemyAI* ai : engine.FindObjectsOfType<EnemyAI>())
-        if (ai->IsTracking()) state.counters["tracking"] += 1;
+    state.counters["contacts"] =
+        static_cast<double>(engine.Service<PhysicsWorld>().LastStepProfile().contacts);
+    state.counters["us_per_enemy"] =
+        frameMs.empty() ? 0.0
+                        : 1e3 * std::accumulate(frameMs.begin(), frameMs.end(), 0.0) /
+                              static_cast<double>(frameMs.size()) / enemyCount;
 }
-BENCHMARK(BM_StressFrame300Enemies200Bullets)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_CrowdedFrame)
+    ->ArgNames({"enemies", "bullets"})
+    ->Args({100, 67})
+    ->Args({300, 200})
+    ->Args({1000, 667})
+    ->Args({3000, 2000})
+    ->Iterations(kMeasuredFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 double ProcessCpuSeconds() {
     timespec t{};

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/physics/layer_mask.h"
@@ -64,10 +65,38 @@ void PhysicsSettings::Load(const std::filesystem::path& file, const Layers& laye
     }
     ReadFlag(doc, "queriesHitTriggers", hitTriggers, file);
     ReadFlag(doc, "queriesStartInColliders", startInColliders, file);
+    ReadFlag(doc, "continuousCollision", continuousCollision, file);
     ReadIterations(doc, "velocityIterations", velocityIterations, file);
     ReadIterations(doc, "positionIterations", positionIterations, file);
     if (doc.contains("ignoreLayerCollisions"))
         ReadIgnoredPairs(doc["ignoreLayerCollisions"], file, layers);
+    if (doc.contains("layerMeetsOnly")) ReadMeetsOnly(doc["layerMeetsOnly"], file, layers);
+}
+
+void PhysicsSettings::ReadMeetsOnly(const nlohmann::json& rows, const std::filesystem::path& file,
+                                    const Layers& layers) {
+    if (!rows.is_object()) {
+        Log::Error("physics settings " + file.string() +
+                   ": 'layerMeetsOnly' is not an object of layer names");
+        return;
+    }
+    for (const auto& [name, partners] : rows.items()) {
+        const auto layer = layers.Find(name);
+        std::vector<int> met;
+        bool readable = layer && partners.is_array();
+        for (size_t i = 0; readable && i < partners.size(); ++i) {
+            const auto partner = LayerByName(partners[i], layers);
+            readable = partner.has_value();
+            if (partner) met.push_back(*partner);
+        }
+        if (!readable) {
+            Log::Error("physics settings " + file.string() + ": bad 'layerMeetsOnly' row '" + name +
+                       "': " + partners.dump());
+            continue;
+        }
+        for (int other = 0; other < Layers::kCount; ++other) SetCollides(*layer, other, false);
+        for (int partner : met) SetCollides(*layer, partner, true);
+    }
 }
 
 void PhysicsSettings::SetCollides(int a, int b, bool collide) {

@@ -14,8 +14,13 @@ namespace sb {
 /// The project's physics settings and the layer collision matrix. Read from `physics.json` in
 /// the assets folder (all keys optional):
 /// `{"ignoreLayerCollisions": [["Player", "PlayerBullet"]], "queriesHitTriggers": true,
-///   "queriesStartInColliders": true, "velocityIterations": 8, "positionIterations": 3}`.
-/// A value that does not fit is logged and its default kept.
+///   "queriesStartInColliders": true, "velocityIterations": 8, "positionIterations": 3,
+///   "layerMeetsOnly": {"EnemyNotice": ["Player"]}, "continuousCollision": true}`.
+/// `continuousCollision` is Box2D's time-of-impact pass, which keeps fast bodies from crossing
+/// thin colliders within one step; off, where nothing is that fast, it saves its cost.
+/// `layerMeetsOnly` gives a layer the only layers it collides with (applied after the ignored
+/// pairs): Box2D then never pairs its colliders with any other, which for a crowd's wide
+/// triggers is most of the contacts. A value that does not fit is logged and its default kept.
 class PhysicsSettings {
   public:
     PhysicsSettings();
@@ -31,10 +36,13 @@ class PhysicsSettings {
     bool startInColliders = true;
     int velocityIterations = 8;
     int positionIterations = 3;
+    bool continuousCollision = true;
 
   private:
     void ReadIgnoredPairs(const nlohmann::json& pairs, const std::filesystem::path& file,
                           const Layers& layers);
+    void ReadMeetsOnly(const nlohmann::json& rows, const std::filesystem::path& file,
+                       const Layers& layers);
 
     std::array<uint32_t, Layers::kCount> matrix_{};
 };

@@ -41,6 +41,7 @@ struct PhysicsWorld::Impl {
         settings.Load(engine.AssetsFolder() / "physics.json", engine.GetLayers());
         world.SetContactListener(&contacts);
         world.SetContactFilter(&contacts);
+        world.SetContinuousPhysics(settings.continuousCollision);
     }
 
     void Step(float dt) {

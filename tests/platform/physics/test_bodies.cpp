@@ -183,6 +183,25 @@ TEST_F(BodyTest, ABodyMadeWhereItsPositionOverflowsStartsAtTheOrigin) {
     EXPECT_EQ(World().OverlapPoint({0, 0}).size(), 1u);
 }
 
+// Box2D's time-of-impact pass stops a body that would cross a thin wall within one step; the
+// settings may turn it off where nothing moves that fast.
+TEST_F(BodyTest, ContinuousCollisionIsASettingOfTheWorld) {
+    for (const bool continuous : {true, false}) {
+        WriteAsset("physics.json", continuous ? R"({"continuousCollision": true})"
+                                              : R"({"continuousCollision": false})");
+        MakeEngine();
+        StaticBox("Thin wall", {0, 0}, {0.1f, 4});
+        auto& shot = Mover("Shot", {-1, 0}, {0.1f, 0.1f});
+        shot.velocity = {60, 0};  // 1.2 m a step
+        StepPhysics(3);
+        if (continuous) {
+            EXPECT_LT(shot.Position().x, 0.0f);
+        } else {
+            EXPECT_GT(shot.Position().x, 0.0f) << "without the pass it crosses the wall";
+        }
+    }
+}
+
 TEST_F(BodyTest, SceneFileBuildsBodiesAndColliders) {
     WriteAsset("layers.json", R"({"8": "Player", "9": "Walls"})");
     WriteAsset("scenes/Arena.json", R"({"objects": [

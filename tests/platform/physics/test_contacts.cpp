@@ -32,6 +32,27 @@ TEST_F(ContactTest, TriggerEntryAndExitReachBothSidesAndNothingSolidHappens) {
     EXPECT_NEAR(mover.velocity.x, 10.0f, 1e-4f);  // a trigger does not slow anything
 }
 
+// A wide trigger on a layer that meets only the player's: Box2D never pairs it with anything
+// else, so a crowd of such triggers makes no contacts among itself.
+TEST_F(ContactTest, ATriggerOnALayerThatMeetsOnlyThePlayersMeetsNothingElse) {
+    WriteAsset("layers.json", R"({"8": "Player", "9": "Enemy", "14": "Notice"})");
+    WriteAsset("physics.json", R"({"layerMeetsOnly": {"Notice": ["Player"],
+        "Nowhere": ["Player"], "Enemy": ["Ghost"]}})");
+    LogCapture capture;
+    MakeEngine();
+    EXPECT_EQ(World().CollisionMask(14), LayerMask::None().With(8));
+    EXPECT_FALSE(World().CollisionMask(9).Contains(14));
+    EXPECT_EQ(capture.Count(LogLevel::Error), 2) << "the unknown layers are reported";
+
+    auto& notice = StaticBox("Notice", {0, 0}, {3, 3}, true, 14);
+    Record(notice);
+    Mover("Enemy", {0.8f, 0}, {0.5f, 0.5f}, 9);
+    Mover("Other notice", {0.5f, 0.9f}, {0.5f, 0.5f}, 14);
+    Mover("Player", {-0.8f, 0}, {0.5f, 0.5f}, 8);
+    StepPhysics(2);
+    EXPECT_THAT(Heard(), ElementsAre("Notice enter Player"));
+}
+
 TEST_F(ContactTest, SolidContactReportsOneCollisionToBothSidesAndBlocks) {
     auto& wall = StaticBox("Wall", {0, 0}, {1, 4});
     auto& mover = Mover("Mover", {-3, 0});

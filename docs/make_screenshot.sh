@@ -1,19 +1,32 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png and docs/screenshot_menu.png with the program itself: the demo
 # scenes (assets/scenes/Demo.json and DemoMenu.json) drawn offscreen with the starter art,
-# docs/screenshot_settings.png (the settings panel, assets/scenes/SettingsPreview.json) and
-# docs/sprites.png, the starter sprites on one sheet (artgen). Needs no display.
+# docs/screenshot_settings.png (the settings panel, assets/scenes/SettingsPreview.json), the
+# game's own screens reached through their buttons as a player would (docs/screenshot_main_menu.png,
+# _lobby.png, _difficulty.png, _pause.png) and docs/sprites.png, the starter sprites on one sheet
+# (artgen). Needs no display.
 #   docs/make_screenshot.sh [BUILD_DIR]   (default build/release; it must hold strainbreaker)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
+# shoot SCENE PICTURE [FRAMES [--press WHAT ...]]
 shoot() {
+  local scene="$1" picture="$2" frames="${3:-40}"
+  shift 2; shift $(( $# > 0 ? 1 : 0 ))
   STRAINBREAKER_ASSETS="$PWD/assets" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    "$build/strainbreaker" --scene "$1" --frames 40 --seed 1 --data-dir "$data" --screenshot "$2"
+    "$build/strainbreaker" --scene "$scene" --frames "$frames" --seed 1 --data-dir "$data" \
+    --screenshot "$picture" "$@"
 }
 shoot Demo docs/screenshot.png
 shoot DemoMenu docs/screenshot_menu.png
 shoot SettingsPreview docs/screenshot_settings.png
+# The main menu with the keyboard's focus on Play.
+shoot MainSelection docs/screenshot_main_menu.png 60 --press key:Tab
+# A level's start saves the story there, so the lobby then offers to continue it.
+shoot World1_2 docs/screenshot_pause.png 60 --press "Player/HUD/Pause Button"
+shoot StoryLobby docs/screenshot_lobby.png 40
+shoot StoryLobby docs/screenshot_difficulty.png 120 --press "StoryLobby/Panel/Buttons/Start" \
+  --press "StoryLobby/Alert/Continue" --press "StoryLobby/Difficulty/Hard"
 if [ -x "$build/artgen" ]; then "$build/artgen" --sheet docs/sprites.png; fi

@@ -84,6 +84,20 @@ float Envelope(size_t i, size_t n, double attack, double release) {
     return static_cast<float>(g);
 }
 
+/// High-passed noise dying away at `decay` (1 / seconds): cymbals.
+Samples DecayingHiss(double seconds, float cutoff, float resonance, float decay, float gain,
+                     uint32_t seed) {
+    Samples out(FramesOf(seconds));
+    Noise noise(seed);
+    Svf filter;
+    filter.Set(cutoff, resonance);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        out[i] = filter.Process(noise.Next()).high * std::exp(-t * decay) * gain;
+    }
+    return out;
+}
+
 }  // namespace
 
 float MidiHz(float note) {
@@ -121,28 +135,11 @@ Samples Snare(uint32_t seed) {
 }
 
 Samples Hat(bool open, uint32_t seed) {
-    Samples out(FramesOf(open ? 0.35 : 0.06));
-    Noise noise(seed);
-    Svf filter;
-    filter.Set(8000.0f, 0.2f);
-    const float decay = open ? 9.0f : 70.0f;
-    for (size_t i = 0; i < out.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        out[i] = filter.Process(noise.Next()).high * std::exp(-t * decay) * 0.5f;
-    }
-    return out;
+    return DecayingHiss(open ? 0.35 : 0.06, 8000.0f, 0.2f, open ? 9.0f : 70.0f, 0.5f, seed);
 }
 
 Samples Crash(uint32_t seed) {
-    Samples out(FramesOf(2.5));
-    Noise noise(seed);
-    Svf filter;
-    filter.Set(5000.0f, 0.1f);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        out[i] = filter.Process(noise.Next()).high * std::exp(-t * 1.6f) * 0.45f;
-    }
-    return out;
+    return DecayingHiss(2.5, 5000.0f, 0.1f, 1.6f, 0.45f, seed);
 }
 
 Samples Riser(double seconds, uint32_t seed) {

@@ -143,6 +143,25 @@ TEST_F(PreferenceStoreTest, DamagedFileGivesEmptyStoreOneErrorAndIsKeptAside) {
     }
 }
 
+// A file far larger or deeper than preferences ever are is set aside, not held in memory and
+// rewritten whole on every change.
+TEST_F(PreferenceStoreTest, AHugeOrDeeplyNestedFileIsSetAsideAsDamaged) {
+    std::string huge = R"({"Name": {"type": "string", "value": ")";
+    huge += std::string(2 << 20, 'x') + R"("}})";
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& text : {huge, deep}) {
+        std::filesystem::remove_all(folder.Path());
+        std::filesystem::create_directories(folder.Path());
+        folder.Write("preferences.json", text);
+        log.Clear();
+        PreferenceStore store(File());
+        EXPECT_FALSE(store.HasKey("Name"));
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(std::filesystem::exists(File().string() + ".damaged"));
+        EXPECT_FALSE(std::filesystem::exists(File()));
+    }
+}
+
 TEST_F(PreferenceStoreTest, EarlierDamagedCopiesAreNotOverwritten) {
     folder.Write("preferences.json", "first damage");
     PreferenceStore first(File());
@@ -177,7 +196,11 @@ TEST_F(PreferenceStoreTest, LeftoverTemporaryFileFromACrashIsIgnored) {
     EXPECT_EQ(store.GetInt("World1"), 4);
     store.SetInt("World1", 5);
     EXPECT_EQ(PreferenceStore(File()).GetInt("World1"), 5);
-    EXPECT_FALSE(std::filesystem::exists(File().string() + ".tmp"));
+    EXPECT_EQ(ReadFile(File().string() + ".tmp"), "half writ") << "not this writer's file";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "a temporary file of its own is left behind";
     EXPECT_EQ(log.Lines().size(), 0u);
 }
 

@@ -63,7 +63,8 @@ TEST_F(DataServiceTest, SaveReplacesTheWholeFileAndLoadsBack) {
     DataService::SaveData(Folder(), Progress(), kName);
     EXPECT_EQ(FileBytes(), PlayerSaveStateCodec::Encode(Progress()));
     EXPECT_EQ(DataService::LoadData(Folder(), kName), Progress());
-    EXPECT_FALSE(fs::exists(File().string() + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 2)
+        << "only the save and the file left by the crash";
     EXPECT_TRUE(log_.Lines().empty());
 }
 
@@ -99,19 +100,32 @@ TEST_F(DataServiceTest, ANullGraphLoadsAsNothing) {
 }
 
 TEST_F(DataServiceTest, AFailedSaveIsLoggedAndKeepsThePreviousFile) {
-    DataService::SaveData(Folder(), Progress(), kName);
-    const auto before = FileBytes();
-    // A folder where the temporary file must go makes the write fail.
-    fs::create_directory(File().string() + ".tmp");
-    EXPECT_NO_THROW(DataService::SaveData(Folder(), PlayerSaveState{}, kName));
+    // A name so long that no temporary name fits beside it makes the write fail.
+    const std::string name(250, 'p');
+    const auto bytes = PlayerSaveStateCodec::Encode(Progress());
+    std::ofstream(Folder() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    EXPECT_NO_THROW(DataService::SaveData(Folder(), PlayerSaveState{}, name));
     EXPECT_EQ(log_.Count(LogLevel::Error), 1);
-    EXPECT_TRUE(log_.Contains(LogLevel::Error, "playerState.data.tmp"));
-    EXPECT_EQ(FileBytes(), before);
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, "File name too long"));
+    EXPECT_EQ(DataService::LoadData(Folder(), name), Progress());
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
     // A data folder that cannot be made: logged, not thrown.
     std::ofstream(Folder() / "plain_file") << "x";
     EXPECT_NO_THROW(DataService::SaveData(Folder() / "plain_file", Progress(), kName));
     EXPECT_EQ(DataService::LoadData(Folder() / "plain_file", kName), PlayerSaveState{});
     EXPECT_GE(log_.Count(LogLevel::Error), 2);
+}
+
+// Two games on one data folder each write through a temporary file of their own.
+TEST_F(DataServiceTest, AnotherWritersTemporaryFileIsNoObstacle) {
+    fs::create_directory(File().string() + ".tmp");
+    std::ofstream(File().string() + ".tmp.1-1") << "another game's half-written save";
+    DataService::SaveData(Folder(), Progress(), kName);
+    EXPECT_EQ(log_.Count(LogLevel::Error), 0) << log_.Lines().back().text;
+    EXPECT_EQ(DataService::LoadData(Folder(), kName), Progress());
 }
 
 TEST_F(DataServiceTest, PreferenceStorePairUsesBase64AndLetsFailuresThrough) {

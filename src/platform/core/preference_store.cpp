@@ -1,20 +1,13 @@
 #include "platform/core/preference_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/core/safe_file.h"
 
 // File format: one JSON object, a member per key holding its type and value, e.g.
 //   {"Volume": {"type": "float", "value": 0.75}, "World1": {"type": "int", "value": 3},
@@ -31,6 +24,12 @@ using nlohmann::json;
 struct Failure {
     std::string reason;
 };
+
+/// Far more than the game's few dozen keys take: a larger file is set aside as damaged rather
+/// than held in memory and rewritten whole on every change.
+constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+/// The file's own shape nests three levels; far deeper is damage, not preferences.
+constexpr int kMaxDepth = 16;
 
 json FloatToJson(float value) {
     if (std::isnan(value)) return "nan";
@@ -98,73 +97,6 @@ std::variant<int, float, std::string> EntryFromJson(const std::string& key, cons
     throw fail("has unknown type '" + type + "'");
 }
 
-std::string ReadWholeFile(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) throw Failure{"not a regular file"};
-    std::ifstream stream(file, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    if (!stream.is_open() || stream.bad()) throw Failure{"cannot be read"};
-    return text;
-}
-
-/// A free name beside `file` for keeping a damaged copy, so an older one is not overwritten.
-std::filesystem::path AsideName(const std::filesystem::path& file) {
-    std::filesystem::path aside = file.string() + ".damaged";
-    std::error_code error;
-    for (int n = 2; std::filesystem::exists(aside, error) && n < 1000; ++n) {
-        aside = file.string() + ".damaged." + std::to_string(n);
-    }
-    return aside;
-}
-
-std::string SystemError(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
-
-void WriteAll(int descriptor, const std::string& text) {
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(descriptor, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw Failure{SystemError("write")};
-        written += static_cast<size_t>(n);
-    }
-}
-
-/// Writes `file.tmp`, makes it durable, then renames it over `file`: a reader sees either the
-/// old file or the new one, never half of one.
-void ReplaceFile(const std::filesystem::path& file, const std::string& text) {
-    const std::filesystem::path temporary = file.string() + ".tmp";
-    const int descriptor =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0) throw Failure{SystemError("open " + temporary.string())};
-    try {
-        WriteAll(descriptor, text);
-        if (::fsync(descriptor) != 0) throw Failure{SystemError("fsync")};
-    } catch (...) {
-        ::close(descriptor);
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    if (::close(descriptor) != 0) {
-        ::unlink(temporary.c_str());
-        throw Failure{SystemError("close")};
-    }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        const Failure failure{SystemError("rename")};
-        ::unlink(temporary.c_str());
-        throw failure;
-    }
-    // Makes the rename itself durable; a folder that cannot be synced is no reason to fail.
-    const auto folder =
-        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor >= 0) {
-        ::fsync(folderDescriptor);
-        ::close(folderDescriptor);
-    }
-}
-
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
@@ -228,7 +160,14 @@ void PreferenceStore::Load() {
     std::error_code error;
     if (!std::filesystem::exists(file_, error) && !error) return;
     try {
-        const json document = json::parse(ReadWholeFile(file_), nullptr, false);
+        bool tooDeep = false;
+        const json::parser_callback_t depthLimit = [&tooDeep](int depth, json::parse_event_t,
+                                                              json&) {
+            tooDeep = tooDeep || depth > kMaxDepth;
+            return !tooDeep;
+        };
+        const json document = json::parse(SafeFile::Read(file_, kMaxFileBytes), depthLimit, false);
+        if (tooDeep) throw Failure{"nests deeper than " + std::to_string(kMaxDepth) + " levels"};
         if (document.is_discarded()) throw Failure{"is not valid JSON"};
         if (!document.is_object()) throw Failure{"is not a JSON object"};
         for (const auto& [key, entry] : document.items()) values_[key] = EntryFromJson(key, entry);
@@ -241,7 +180,7 @@ void PreferenceStore::Load() {
 
 void PreferenceStore::SetAside(const std::string& reason) {
     values_.clear();
-    const auto aside = AsideName(file_);
+    const auto aside = SafeFile::AsideName(file_);
     std::error_code error;
     std::filesystem::rename(file_, aside, error);
     const std::string kept = error ? "it could not be moved aside (" + error.message() + ")"
@@ -255,7 +194,8 @@ void PreferenceStore::Save() {
         std::error_code ignored;  // a missing folder shows up as the open failing below
         if (file_.has_parent_path())
             std::filesystem::create_directories(file_.parent_path(), ignored);
-        ReplaceFile(file_, ToJson(values_).dump(2, ' ', false, json::error_handler_t::replace));
+        SafeFile::Replace(file_,
+                          ToJson(values_).dump(2, ' ', false, json::error_handler_t::replace));
     } catch (const Failure& failure) {
         Log::Error("cannot write preference file " + file_.string() + ": " + failure.reason +
                    "; the values are kept in memory only");

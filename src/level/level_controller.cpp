@@ -16,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "player/player_controller.h"
+#include "state/difficulty.h"
 #include "state/game_names.h"
 #include "state/global_controller.h"
 #include "state/world_dictionary.h"
@@ -159,8 +160,10 @@ void LevelController::DisableEnemies() {
 
 void LevelController::EnableEnemiesBasedOnDiff(int dfficulty) {
     SceneObject* const groups[] = {enemiesEasy, enemiesMedium, enemiesHard, enemiesVeryhard};
-    if (dfficulty < 0 || dfficulty > 3) return;  // no group fits: all stay as created (off)
-    for (int i = 0; i < 4; ++i) SetActiveIfSet(groups[i], i == dfficulty);
+    // A saved value outside the four (an edited save) plays as the nearest one, so the level
+    // is never won with no fight.
+    const int playable = PlayableDifficulty(dfficulty);
+    for (int i = 0; i < 4; ++i) SetActiveIfSet(groups[i], i == playable);
 }
 
 void LevelController::UpdateEnemyCount() {

@@ -10,6 +10,7 @@
 #include "platform/core/text_resources.h"
 #include "platform/scene/type_builder.h"
 #include "state/data_service.h"
+#include "state/difficulty.h"
 #include "state/game_names.h"
 #include "state/weapon_type_field.h"
 #include "state/world_dictionary.h"
@@ -196,7 +197,7 @@ void GlobalController::SetGodMode() {
 }
 
 void GlobalController::SetDifficulty(int difficulty) {
-    Live().playerSaveState.difficulty = std::clamp(difficulty, 0, 3);
+    Live().playerSaveState.difficulty = PlayableDifficulty(difficulty);
     SavePlayerData();
 }
 

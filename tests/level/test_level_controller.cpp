@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "enemies/enemy_ai.h"
 #include "level/level_controller.h"
 #include "level_fixture.h"
@@ -59,12 +61,13 @@ TEST_F(LevelControllerTest, TheLevelStartEnablesOnlyTheSavedDifficultysGroup) {
         global.playerSaveState.difficulty = difficulty;
         Enter("World1_3");
         Level().PlayerReady();
-        const bool known = difficulty >= 0 && difficulty <= 3;
-        const int expected = 2 + (known ? difficulty + 1 : 0);
+        // An edited save's value outside the four plays as the nearest one.
+        const int playable = std::clamp(difficulty, 0, 3);
+        const int expected = 2 + playable + 1;
         EXPECT_EQ(ActiveEnemies().size(), static_cast<size_t>(expected));
         EXPECT_EQ(CountText(), std::to_string(expected));
         const char* groups[] = {"Easy", "Medium", "Hard", "Veryhard"};
-        for (int g = 0; g < 4; ++g) EXPECT_EQ(Object(groups[g]).ActiveSelf(), g == difficulty);
+        for (int g = 0; g < 4; ++g) EXPECT_EQ(Object(groups[g]).ActiveSelf(), g == playable);
         EXPECT_TRUE(Level().levelStarted);
     }
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -109,7 +111,13 @@ TEST_F(Savetool, BadInputGivesOneLineAndExitCode1) {
         {"write " + Put("range.json", R"({"difficulty": 4294967296})") + out,
          "out of the 32-bit range"},
         {"write " + Put("ok.json", "{}") + " '" + (dir_ / "no/such/dir/x.data").string() + "'",
-         "cannot be written"},
+         "No such file or directory"},
+        {"write " + Put("ok2.json", "{}") + " '" + dir_.string() + "'", "Is a directory"},
+        {"write " + Put("huge.json", R"({"health": 3.4028236e+38})") + out,
+         "beyond single precision"},
+        {"dump '" + dir_.string() + "'", "is a folder"},
+        {"dump /dev/zero", "not a regular file"},
+        {"dump " + Put("big.data", std::string(3 << 20, 'x')), "more than"},
     };
     for (const auto& c : cases) {
         const ToolRun run = Call(c.arguments);
@@ -117,6 +125,40 @@ TEST_F(Savetool, BadInputGivesOneLineAndExitCode1) {
         EXPECT_NE(run.err.find(c.expected), std::string::npos)
             << c.arguments << " gave: " << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+}
+
+TEST_F(Savetool, WriteTakesEveryNumberThatRoundsToAFiniteFloatAndWarnsOfAnUnplayableDifficulty) {
+    const std::string save = " '" + (dir_ / "s.data").string() + "'";
+    const ToolRun write =
+        Call("write " + Put("edge.json", R"({"health": 3.4028235e+38, "difficulty": 7})") + save);
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    EXPECT_NE(write.err.find("warning: \"difficulty\" 7 is outside 0 to 3"), std::string::npos)
+        << write.err;
+    const ToolRun dump = Call("dump" + save);
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    const auto json = nlohmann::json::parse(dump.out);
+    EXPECT_EQ(json["health"].get<float>(), std::numeric_limits<float>::max());
+    EXPECT_EQ(json["difficulty"], 7) << "written as given";
+}
+
+// Written as the game writes: a new file renamed over the old, so that a kill or a full disk
+// midway leaves the old save whole rather than a cut-short one.
+TEST_F(Savetool, WriteReplacesTheSaveWholeAndLeavesNothingBehind) {
+    PlayerSaveState old;
+    old.InitPlayerStats();
+    const std::string save = PutSave("s.data", old);
+    struct stat first {};
+    ::stat((dir_ / "s.data").c_str(), &first);
+    const ToolRun write = Call("write " + Put("new.json", R"({"health": 12.5})") + " " + save);
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    struct stat second {};
+    ::stat((dir_ / "s.data").c_str(), &second);
+    EXPECT_NE(first.st_ino, second.st_ino) << "written in place";
+    EXPECT_EQ(Call("dump " + save).exitCode, 0);
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }
 }
 

@@ -3,12 +3,11 @@
 //   savetool write JSON_FILE FILE  writes a save from such JSON
 // Bad input: one line on standard error, exit code 1.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/core/safe_file.h"
 #include "platform/nrbf/nrbf_error.h"
 #include "save_json.h"
 #include "state/player_save_state_codec.h"
@@ -22,38 +21,45 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-bool ReadFile(const std::string& path, std::string& contents) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    contents.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
-}
+/// Larger than any real save or its JSON: a bigger file (or an endless one such as /dev/zero)
+/// is refused rather than read.
+constexpr std::uintmax_t kMaxInputBytes = 1 << 20;
 
 int Dump(const std::string& path) {
-    std::string contents;
-    if (!ReadFile(path, contents)) return Fail(path + ": cannot be read");
-    const std::vector<uint8_t> bytes(contents.begin(), contents.end());
     try {
+        const std::string contents = sb::SafeFile::Read(path, kMaxInputBytes);
+        const std::vector<uint8_t> bytes(contents.begin(), contents.end());
         const auto state = sb::PlayerSaveStateCodec::Decode(bytes);
         std::cout << (state ? sb::savetool::ToJson(*state) : "null") << "\n";
         return 0;
     } catch (const sb::nrbf::NrbfError& e) {
         return Fail(path + ": not a readable save: " + e.what());
+    } catch (const std::exception& e) {
+        return Fail(path + ": " + e.what());
     }
 }
 
 int Write(const std::string& jsonPath, const std::string& path) {
     std::string text;
-    if (!ReadFile(jsonPath, text)) return Fail(jsonPath + ": cannot be read");
+    try {
+        text = sb::SafeFile::Read(jsonPath, kMaxInputBytes);
+    } catch (const std::exception& e) {
+        return Fail(jsonPath + ": " + e.what());
+    }
     std::string error;
-    const auto state = sb::savetool::FromJson(text, error);
+    std::vector<std::string> warnings;
+    const auto state = sb::savetool::FromJson(text, error, warnings);
     if (!state) return Fail(jsonPath + ": " + error);
+    for (const std::string& warning : warnings)
+        std::cerr << "savetool: warning: " << warning << "\n";
     const std::vector<uint8_t> bytes = sb::PlayerSaveStateCodec::Encode(*state);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return Fail(path + ": cannot be written");
+    try {
+        // As the game saves: a kill or a full disk leaves the old save whole.
+        sb::SafeFile::Replace(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const std::exception& e) {
+        return Fail(path + ": cannot be written: " + e.what());
+    }
     return 0;
 }
 

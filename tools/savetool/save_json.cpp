@@ -1,5 +1,6 @@
 #include "save_json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "state/difficulty.h"
 
 namespace sb::savetool {
 namespace {
@@ -62,7 +65,11 @@ int32_t Int(const Json& v, const std::string& path) {
 float Float(const Json& v, const std::string& path) {
     if (!v.is_number()) throw FieldError(Where(path) + " must be a number");
     const double d = v.get<double>();
-    if (std::abs(d) > std::numeric_limits<float>::max()) {
+    // Halfway between the largest float and the next power of two: anything below rounds to a
+    // finite float (3.4028235e+38, the shortest text of the largest one, among them).
+    constexpr double kRoundsToInfinity =
+        static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
+    if (!(std::abs(d) < kRoundsToInfinity)) {
         throw FieldError(Where(path) + " is beyond single precision");
     }
     return static_cast<float>(d);
@@ -134,7 +141,8 @@ std::string ToJson(const PlayerSaveState& s) {
     return o.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<PlayerSaveState> FromJson(std::string_view text, std::string& error) {
+std::optional<PlayerSaveState> FromJson(std::string_view text, std::string& error,
+                                        std::vector<std::string>& warnings) {
     const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (document.is_discarded()) {
         error = "not valid JSON";
@@ -184,6 +192,12 @@ std::optional<PlayerSaveState> FromJson(std::string_view text, std::string& erro
     } catch (const FieldError& e) {
         error = e.what();
         return std::nullopt;
+    }
+    if (s.difficulty < kLowestDifficulty || s.difficulty > kHighestDifficulty) {
+        warnings.push_back(
+            "\"difficulty\" " + std::to_string(s.difficulty) +
+            " is outside 0 to 3; the game plays it as " +
+            std::to_string(std::clamp(s.difficulty, kLowestDifficulty, kHighestDifficulty)));
     }
     return s;
 }

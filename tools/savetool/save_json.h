@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/player_save_state.h"
 
@@ -14,7 +15,10 @@ namespace sb::savetool {
 std::string ToJson(const PlayerSaveState& state);
 
 /// The inverse. Absent fields keep their construction values; an unknown field, a value of the
-/// wrong kind or a number out of range gives nothing and a one-line `error`.
-std::optional<PlayerSaveState> FromJson(std::string_view text, std::string& error);
+/// wrong kind or a number out of range gives nothing and a one-line `error`. Values the file
+/// format holds but the game takes only in part (a difficulty outside 0 to 3) are written as
+/// given, with a line in `warnings`.
+std::optional<PlayerSaveState> FromJson(std::string_view text, std::string& error,
+                                        std::vector<std::string>& warnings);
 
 }  // namespace sb::savetool

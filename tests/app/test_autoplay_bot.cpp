@@ -12,6 +12,7 @@
 #include "player/firearm.h"
 #include "player/player_gun_controller.h"
 #include "state/global_controller.h"
+#include "support/story_levels.h"
 #include "support/test_engine.h"
 
 namespace sb {
@@ -26,10 +27,11 @@ struct Outcome {
 
 /// A story at `difficulty` on the record as `edit` leaves it, played by the bot from the first
 /// level on with the real levels (the lobby would start the story over); `eachFrame` runs after
-/// every frame.
+/// every frame. The bot has 400 seconds of game time a level.
 Outcome PlayStory(uint64_t seed, int difficulty,
                   const std::function<void(PlayerSaveState&)>& edit = {},
-                  const std::function<void(Engine&)>& eachFrame = {}, double maxSeconds = 1200.0) {
+                  const std::function<void(Engine&)>& eachFrame = {}) {
+    const double maxSeconds = 400.0 * static_cast<double>(testing::StoryLevels().size());
     testing::TempFolder folder;
     EngineConfig config;
     config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
@@ -61,11 +63,12 @@ TEST(AutoplayBotTest, WinsEveryLevelOnEveryDifficulty) {
         for (uint64_t seed : {3u, 1234u, 987654u}) {
             const Outcome outcome = PlayStory(seed, difficulty);
             EXPECT_TRUE(outcome.finished) << "difficulty " << difficulty << " seed " << seed;
-            ASSERT_EQ(outcome.reports.size(), 3u)
+            const std::vector<std::string> levels = testing::StoryLevels();
+            ASSERT_EQ(outcome.reports.size(), levels.size())
                 << "difficulty " << difficulty << " seed " << seed;
-            for (int level = 0; level < 3; ++level) {
+            for (size_t level = 0; level < levels.size(); ++level) {
                 const LevelReport& r = outcome.reports[level];
-                EXPECT_EQ(r.scene, "World1_" + std::to_string(level + 1));
+                EXPECT_EQ(r.scene, levels[level]);
                 EXPECT_GT(r.healthLeft, 0.0f);
                 RecordProperty(
                     "d" + std::to_string(difficulty) + "_s" + std::to_string(seed) + "_" + r.scene,
@@ -107,7 +110,7 @@ TEST(AutoplayBotTest, EmptiesItsFirearmsThenSwitchesToTheFlamethrower) {
             if (rounds == 0) flamedWithGunsEmpty = true;
         });
     EXPECT_TRUE(outcome.finished);
-    EXPECT_EQ(outcome.reports.size(), 3u);
+    EXPECT_EQ(outcome.reports.size(), testing::StoryLevels().size());
     EXPECT_TRUE(flamedWithGunsEmpty);
 }
 
@@ -126,20 +129,20 @@ std::pair<int, std::string> RunAutoplay(const std::filesystem::path& dataFolder)
 
 // The program's own way in: --autoplay starts at the main menu, goes through the lobby into a
 // new story, prints one line per level and ends once the story's last level leads out of the
-// levels. A second run on the same save continues at the saved level, World1_3.
+// levels. A second run on the same save continues at the saved level, the last one.
 TEST(AutoplayBotTest, ProgramPlaysTheStoryAndPrintsALinePerLevel) {
     testing::TempFolder folder;
     const auto [firstCode, first] = RunAutoplay(folder.Path());
     EXPECT_EQ(firstCode, 0) << first;
-    for (const char* level : {"World1_1", "World1_2", "World1_3"})
-        EXPECT_NE(first.find(std::string("autoplay: ") + level + " won in "), std::string::npos)
-            << first;
+    const std::vector<std::string> levels = testing::StoryLevels();
+    for (const std::string& level : levels)
+        EXPECT_NE(first.find("autoplay: " + level + " won in "), std::string::npos) << first;
     EXPECT_NE(first.find("enemies killed, health "), std::string::npos) << first;
 
     const auto [againCode, again] = RunAutoplay(folder.Path());
     EXPECT_EQ(againCode, 0) << again;
     EXPECT_EQ(again.find("World1_1 won"), std::string::npos) << again;
-    EXPECT_NE(again.find("World1_3 won in "), std::string::npos) << again;
+    EXPECT_NE(again.find(levels.back() + " won in "), std::string::npos) << again;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The autoplay bot plays the story's first three levels in turn, headless, and the save file it
+// The autoplay bot plays the story's levels in turn, headless, and the save file it
 // leaves behind is read back with savetool.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "player/player_controller.h"
 #include "player/player_gun_controller.h"
 #include "state/global_controller.h"
+#include "support/story_levels.h"
 #include "support/test_engine.h"
 
 namespace sb {
@@ -81,39 +82,41 @@ class StoryPlaythrough : public ::testing::Test {
     std::map<std::string, Carried> carried_;
 };
 
-TEST_F(StoryPlaythrough, BotWinsTheFirstThreeLevelsAndTheSaveCarriesThePlayer) {
-    Play(900.0);
+TEST_F(StoryPlaythrough, BotWinsEveryLevelAndTheSaveCarriesThePlayer) {
+    const std::vector<std::string> levels = testing::StoryLevels();
+    ASSERT_GE(levels.size(), 2u);
+    Play(300.0 * static_cast<double>(levels.size()));
     ASSERT_TRUE(bot_->Finished());
     const auto& reports = bot_->Reports();
-    ASSERT_EQ(reports.size(), 3u);
-    EXPECT_EQ(reports[0].scene, "World1_1");
-    EXPECT_EQ(reports[1].scene, "World1_2");
-    EXPECT_EQ(reports[2].scene, "World1_3");
-    for (const LevelReport& r : reports) {
-        EXPECT_GT(r.enemiesKilled, 0) << r.scene;
-        EXPECT_GT(r.healthLeft, 0.0f) << r.scene;
+    ASSERT_EQ(reports.size(), levels.size());
+    for (size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(reports[i].scene, levels[i]);
+        EXPECT_GT(reports[i].enemiesKilled, 0) << levels[i];
+        EXPECT_GT(reports[i].healthLeft, 0.0f) << levels[i];
     }
 
-    // The last save was World1_3's start: it names the level and holds what the player
-    // carried out of World1_2. Leaving World1_3 stored its own values in the record, which
-    // reach the file with the next save.
+    // The last save was the last level's start: it names the level and holds what the player
+    // carried out of the one before. Leaving the last level stored its own values in the
+    // record, which reach the file with the next save.
+    const std::string& last = levels.back();
+    const std::string& beforeLast = levels[levels.size() - 2];
     const json save = DumpSave();
     ASSERT_TRUE(save.is_object());
-    EXPECT_EQ(save["currentLevel"], "World1_3");
-    EXPECT_EQ(save["previousLevel"], "World1_2");
-    ASSERT_TRUE(carried_.count("World1_2"));
-    const Carried& out = carried_["World1_2"];
+    EXPECT_EQ(save["currentLevel"], last);
+    EXPECT_EQ(save["previousLevel"], beforeLast);
+    ASSERT_TRUE(carried_.count(beforeLast));
+    const Carried& out = carried_[beforeLast];
     EXPECT_FLOAT_EQ(save["health"].get<float>(), out.health);
     EXPECT_EQ(save["loadedPistolAmmo"], out.magazines.at(WeaponType::Pistol));
     EXPECT_EQ(save["loadedRifleAmmo"], out.magazines.at(WeaponType::Rifle));
     EXPECT_EQ(save["loadedShotgunAmmo"], out.magazines.at(WeaponType::Shotgun));
-    EXPECT_EQ(WorldProgress(), 3);
+    EXPECT_EQ(WorldProgress(), static_cast<int>(levels.size()));
 
     const PlayerSaveState& record = GlobalController::instance->playerSaveState;
-    ASSERT_TRUE(carried_.count("World1_3"));
-    EXPECT_FLOAT_EQ(record.health, carried_["World1_3"].health);
-    EXPECT_FLOAT_EQ(record.health, reports[2].healthLeft);
-    EXPECT_EQ(record.previousLevel, "World1_3");
+    ASSERT_TRUE(carried_.count(last));
+    EXPECT_FLOAT_EQ(record.health, carried_[last].health);
+    EXPECT_FLOAT_EQ(record.health, reports.back().healthLeft);
+    EXPECT_EQ(record.previousLevel, last);
 }
 
 }  // namespace

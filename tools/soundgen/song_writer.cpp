@@ -68,8 +68,8 @@ int SongWriter::ChordAt(const Section& section, int bar) const {
 }
 
 SongWriter::Tune SongWriter::WriteTune(int progression, int variant) {
-    // Four bars: a rhythm, another, the first again, and a long ending; the pitches land on
-    // chord tones at the strong beats and move by steps between them.
+    // Four bars: a rhythm, another, the first again (its motif moved with the chord) and a long
+    // ending; the pitches land on chord tones at the strong beats and move by steps between.
     const std::vector<int>& chords = plan_.progressions[static_cast<size_t>(progression)];
     const size_t a = NextRandom() % Rhythms().size();
     const size_t b = (a + 1 + NextRandom() % (Rhythms().size() - 1)) % Rhythms().size();
@@ -80,6 +80,18 @@ SongWriter::Tune SongWriter::WriteTune(int progression, int variant) {
     for (int bar = 0; bar < 4; ++bar) {
         const int chord = chords[static_cast<size_t>(bar) % chords.size()];
         const Rhythm& rhythm = *bars[bar];
+        if (bar == 2) {
+            // The third bar answers the first: its motif again, moved along the scale with the
+            // chord (by the shorter way), so the tune is something to recognise.
+            int shift = chord - chords[0];
+            if (shift > 3) shift -= 7;
+            if (shift < -3) shift += 7;
+            for (size_t n = 0; n < rhythm.size(); ++n) {
+                degree = std::clamp(tune[n].degree + shift, 4, 14);
+                tune.push_back({bar * 16 + rhythm[n].first, rhythm[n].second, degree});
+            }
+            continue;
+        }
         for (size_t n = 0; n < rhythm.size(); ++n) {
             const auto [start, length] = rhythm[n];
             const bool strong = start % 8 == 0;

@@ -23,11 +23,7 @@ class MenuPlayerTest : public ::testing::Test {
     /// shows, and the bot choosing `difficulty`.
     void Start(std::optional<int> difficulty,
                const std::function<void(PlayerSaveState&)>& edit = {}) {
-        EngineConfig config;
-        config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
-        config.dataFolder = folder_.Path();
-        config.seed = 7;
-        engine_ = std::make_unique<Engine>(config);
+        engine_ = std::make_unique<Engine>(testing::GameAssetsConfig(folder_.Path(), 7));
         ASSERT_TRUE(engine_->LoadScene("MainSelection"));
         engine_->Frame(kFrame);
         ASSERT_NE(GlobalController::instance, nullptr);

@@ -17,10 +17,7 @@ namespace {
 
 TEST(MenuScenesTest, EachMenuLoadsWithoutErrorsAndHoldsItsController) {
     TempFolder folder;
-    EngineConfig config;
-    config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
-    config.dataFolder = folder.Path();
-    Engine engine(config);
+    Engine engine(GameAssetsConfig(folder.Path()));
     LogCapture log;
     struct Case {
         const char* scene;
@@ -54,10 +51,7 @@ TEST(MenuScenesTest, EachMenuLoadsWithoutErrorsAndHoldsItsController) {
 // Each menu's Settings button opens its settings panel, and the panel's Close hides it again.
 TEST(MenuScenesTest, EachSettingsButtonOpensItsPanel) {
     TempFolder folder;
-    EngineConfig config;
-    config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
-    config.dataFolder = folder.Path();
-    Engine engine(config);
+    Engine engine(GameAssetsConfig(folder.Path()));
     struct Case {
         const char* scene;
         std::vector<const char*> presses;  // the last one opens the settings

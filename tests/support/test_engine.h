@@ -44,6 +44,15 @@ class TempFolder {
     std::filesystem::path path_;
 };
 
+/// An engine configuration over the game's own assets, with its data in `dataFolder`.
+inline EngineConfig GameAssetsConfig(const std::filesystem::path& dataFolder, uint64_t seed = 1) {
+    EngineConfig config;
+    config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
+    config.dataFolder = dataFolder;
+    config.seed = seed;
+    return config;
+}
+
 /// An engine over temporary assets and data folders; tests write scene, template and resource
 /// files into Assets() before calling MakeEngine(), then step frames with Step().
 class EngineTest : public ::testing::Test {

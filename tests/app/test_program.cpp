@@ -70,5 +70,35 @@ TEST(ProgramTest, ASceneWithABodyBeyondSinglePrecisionIsRefused) {
     }
 }
 
+/// Runs the built program headless with the arguments; returns its exit code and what it printed.
+std::pair<int, std::string> RunAndRead(const std::string& args,
+                                       const std::filesystem::path& folder) {
+    const auto out = folder / "out.txt";
+    const std::string command = std::string(STRAINBREAKER_BINARY_DIR) + "/strainbreaker " + args +
+                                " --data-dir '" + (folder / "data").string() + "' >'" +
+                                out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            std::string((std::istreambuf_iterator<char>(in)), {})};
+}
+
+// --press reaches a screen through the buttons (and keys) that lead to it; a path with no
+// button is reported and the run goes on.
+TEST(ProgramTest, PressesTakeTheGameThroughItsButtons) {
+    testing::TempFolder folder;
+    const auto [code, out] = RunAndRead(
+        "--headless --scene MainSelection --frames 100 --press Menu/Credits --press "
+        "Credits/Nothing --press key:Escape",
+        folder.Path());
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("no active object 'Credits/Nothing' in scene Credits"), std::string::npos)
+        << out;
+    // Escape is the credits' way back.
+    EXPECT_NE(out.find("stopped after 100 frames, 1.67 s of game time, scene MainSelection"),
+              std::string::npos)
+        << out;
+}
+
 }  // namespace
 }  // namespace sb

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "support/test_engine.h"
 
@@ -98,6 +100,23 @@ TEST(ProgramTest, PressesTakeTheGameThroughItsButtons) {
     EXPECT_NE(out.find("stopped after 100 frames, 1.67 s of game time, scene MainSelection"),
               std::string::npos)
         << out;
+}
+
+// The bot starts the new story on the difficulty it is given; the save file keeps it.
+TEST(ProgramTest, AutoplayStartsTheStoryOnTheGivenDifficulty) {
+    testing::TempFolder folder;
+    const auto [code, out] =
+        RunAndRead("--headless --autoplay --difficulty 0 --seed 3", folder.Path());
+    EXPECT_EQ(code, 0) << out;
+    const auto save = folder.Path() / "data" / "playerState.data";
+    const auto dump = folder.Path() / "save.json";
+    const std::string command = std::string(STRAINBREAKER_BINARY_DIR) + "/savetool dump '" +
+                                save.string() + "' >'" + dump.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dump);
+    const auto record = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["difficulty"], 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/bot_combat.h"
+#include "app/bot_errands.h"
 #include "app/bot_navigator.h"
 #include "level/level_controller.h"
 #include "platform/core/engine.h"
@@ -44,12 +45,14 @@ struct AutoplayBot::Level {
           combat(engine, controls, navigator, playerObject.GetComponent<PlayerGunController>(),
                  ChildObject(playerObject, names::kReloadButton),
                  ChildObject(playerObject, names::kSwitchWeaponButton)),
+          errands(engine, controls, navigator, ChildObject(playerObject, names::kInteractButton)),
           guns(playerObject.GetComponent<PlayerGunController>()) {}
 
     Weak<LevelController> controller;
     Weak<PlayerController> player;
     BotNavigator navigator;
     BotCombat combat;
+    BotErrands errands;
     Weak<PlayerGunController> guns;
     bool started = false;
     bool won = false;
@@ -138,6 +141,10 @@ void AutoplayBot::PlayLevel() {
         return;
     }
     level.combat.ManageWeapons();
+    // Between fights, and after the win on the way out, the bot picks things up, uses the
+    // switches and walks into the zones.
+    const bool quiet = level.won || !level.combat.UnderThreat(me, enemies_);
+    if (quiet && level.errands.Run(me, controller->levelStarted)) return;
     if (level.won) {
         WalkOut(level, me);
     } else {

@@ -3,11 +3,13 @@
 #include "app/bot_controls.h"
 #include "frontend/player_menu.h"
 #include "frontend/rate_my_app_button.h"
+#include "level/checkpoint.h"
 #include "level/level_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "state/game_names.h"
+#include "state/global_controller.h"
 
 namespace sb {
 
@@ -36,6 +38,15 @@ SceneObject* AlertBox(const ScreenView& view) {
     return view.level ? view.level->alertBox : nullptr;
 }
 
+/// The failed screen of a level that is the saved checkpoint: resuming there keeps what the
+/// checkpoint gave.
+SceneObject* FailedScreenAtCheckpoint(const ScreenView& view) {
+    const PlayerSaveState* record = GlobalController::SaveRecord();
+    if (!view.level || !record || !view.engine.FindObjectOfType<Checkpoint>()) return nullptr;
+    if (record->currentCheckpoint != view.engine.ActiveSceneName()) return nullptr;
+    return view.level->levelFailedScreen;
+}
+
 SceneObject* FailedScreen(const ScreenView& view) {
     return view.level ? view.level->levelFailedScreen : nullptr;
 }
@@ -53,6 +64,8 @@ constexpr BlockingScreen kScreens[] = {
     {"difficulty screen of the pause menu", LevelDifficultyScreen, names::kDifficultyBackButton},
     {"pause menu", PauseMenu, names::kPauseResumeButton},
     {"tutorial question", AlertBox, names::kAlertCancelObject},
+    {"level failed at its checkpoint", FailedScreenAtCheckpoint, names::kFailedCheckpointButton,
+     0.6, true},
     {"level failed", FailedScreen, names::kFailedRestartButton, 0.6, true},
     {"rating prompt of the main menu", RatingPrompt, names::kRatingNotNowButton},
 };

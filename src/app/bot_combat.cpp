@@ -11,6 +11,7 @@
 #include "player/firearm.h"
 #include "player/flamethrower_controller.h"
 #include "player/player_gun_controller.h"
+#include "state/global_controller.h"
 
 namespace sb {
 
@@ -24,6 +25,9 @@ constexpr float kGunReach = 11.0f;
 // waits for before firing again.
 constexpr float kHeatLetGo = 2.6f;
 constexpr float kHeatResume = 0.9f;
+// Enemies nearer than these (the second only when in sight) keep the bot from its errands.
+constexpr float kCloseThreat = 4.0f;
+constexpr float kSeenThreat = 10.0f;
 // Longer than any reload animation.
 constexpr double kGiveUpReloadSeconds = 3.0;
 
@@ -65,11 +69,38 @@ void BotCombat::ManageWeapons() {
     // A magazine that reloading does not fill (no rounds come) counts as empty for good.
     const bool hopeless = empty && now - emptySince_ > kGiveUpReloadSeconds;
     // The knife only when nothing else is left: the switch button cycles to the next weapon.
-    if (active.weaponType == WeaponType::Mele || (empty && (pool <= 0 || hopeless))) {
+    // The flamethrower is the stand-by while the firearms are dry; picked-up rounds end it.
+    const bool backToGuns = active.weaponType == WeaponType::Flamethrower && FirearmHasRounds();
+    if (active.weaponType == WeaponType::Mele || backToGuns ||
+        (empty && (pool <= 0 || hopeless))) {
         controls_.Press(switchButton_.Get());
     } else if (empty && !guns->IsReloading()) {
         controls_.Press(reloadButton_.Get());
     }
+}
+
+bool BotCombat::FirearmHasRounds() const {
+    const PlayerGunController* guns = guns_.Get();
+    const PlayerSaveState* record = GlobalController::SaveRecord();
+    if (!guns || !record) return false;
+    for (WeaponType type : {WeaponType::Pistol, WeaponType::Shotgun, WeaponType::Rifle}) {
+        if (!record->IsUnlocked(type)) continue;
+        const Firearm* firearm = guns->FindFirearm(type);
+        const int* pool = guns->PoolOf(type);
+        if ((firearm && firearm->currentAmmo > 0) || (pool && *pool > 0)) return true;
+    }
+    return false;
+}
+
+bool BotCombat::UnderThreat(Vector2 me, const std::vector<SceneObject*>& enemies) const {
+    for (const SceneObject* enemy : enemies) {
+        const Vector2 at = PositionOf(*enemy);
+        const float d = Vector2::Distance(me, at);
+        if (d < kCloseThreat) return true;
+        if (d < kSeenThreat && BotNavigator::OnScreen(me, at) && navigator_.InSight(me, at))
+            return true;
+    }
+    return false;
 }
 
 BotCombat::Target BotCombat::Choose(Vector2 me, const std::vector<SceneObject*>& enemies,

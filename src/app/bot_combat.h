@@ -22,10 +22,13 @@ class BotCombat {
     BotCombat(Engine& engine, BotControls& controls, BotNavigator& navigator,
               PlayerGunController* guns, SceneObject* reloadButton, SceneObject* switchButton);
 
-    /// Reloads or switches when the weapon in hand is empty or is the knife.
+    /// Reloads or switches when the weapon in hand is empty or is the knife, and leaves the
+    /// flamethrower once a firearm has rounds again.
     void ManageWeapons();
     /// One look at the `enemies` from `me`, answered with both joysticks.
     void Fight(Vector2 me, const std::vector<SceneObject*>& enemies);
+    /// An enemy is close, or in sight and not far: no time for errands.
+    bool UnderThreat(Vector2 me, const std::vector<SceneObject*>& enemies) const;
 
   private:
     struct Target;
@@ -38,6 +41,8 @@ class BotCombat {
     Vector2 Approach(Vector2 me, const Target& target, const std::vector<Vector2>& threats,
                      float reach, float keepAway) const;
     double Now() const;
+    /// An unlocked firearm has rounds in its magazine or its pool.
+    bool FirearmHasRounds() const;
 
     Engine& engine_;
     BotControls& controls_;

@@ -40,11 +40,14 @@ double BotNavigator::Now() const {
 
 Vector2 BotNavigator::Steer(Vector2 me, Vector2 goal) {
     const double now = Now();
-    if (!plainPaths_) {
-        const GridMap& grid = engine_.Service<PathfindingService>().Grid();
+    const GridMap& grid = engine_.Service<PathfindingService>().Grid();
+    // A copy of the level's grid, made again when a door or gate changes it.
+    if (!plainPaths_ || grid.Version() != gridVersion_) {
         if (grid.Width() == 0) return (goal - me).Normalized();
         plainPaths_ = std::make_unique<GridPathfinder>(grid);
         widePaths_ = std::make_unique<GridPathfinder>(Inflated(grid));
+        gridVersion_ = grid.Version();
+        pathTime_ = -1.0;
     }
     if (now - pathTime_ >= kPathRefreshSeconds || Vector2::Distance(goal, pathGoal_) > 1.0f) {
         PathResult result = widePaths_->FindPath(me, goal);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +45,7 @@ class BotNavigator {
     std::unique_ptr<GridPathfinder> plainPaths_;
     /// On a grid kept a cell off the walls; preferred while it is not much longer.
     std::unique_ptr<GridPathfinder> widePaths_;
+    std::uint64_t gridVersion_ = 0;
     std::vector<Vector2> path_;
     Vector2 pathGoal_;
     double pathTime_ = -1.0;

@@ -50,8 +50,10 @@ inline constexpr std::string_view kAlertCancelObject = "Cancel";
 /// Below the player.
 inline constexpr std::string_view kReloadButton = "HUD/Reload Button";
 inline constexpr std::string_view kSwitchWeaponButton = "HUD/Switch Button";
+inline constexpr std::string_view kInteractButton = "HUD/Interact Button";
 /// Below the level's failed screen.
 inline constexpr std::string_view kFailedRestartButton = "Panel/Restart";
+inline constexpr std::string_view kFailedCheckpointButton = "Panel/Checkpoint";
 /// Below the pause menu's panel.
 inline constexpr std::string_view kPauseResumeButton = "Resume";
 /// Below a difficulty screen.

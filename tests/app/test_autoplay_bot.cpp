@@ -3,13 +3,17 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "app/autoplay_bot.h"
+#include "level/enable_enemies.h"
 #include "level/level_controller.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
 #include "player/firearm.h"
+#include "player/player_controller.h"
 #include "player/player_gun_controller.h"
 #include "state/global_controller.h"
 #include "support/story_levels.h"
@@ -112,6 +116,47 @@ TEST(AutoplayBotTest, EmptiesItsFirearmsThenSwitchesToTheFlamethrower) {
     EXPECT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.reports.size(), testing::StoryLevels().size());
     EXPECT_TRUE(flamedWithGunsEmpty);
+}
+
+TEST(AutoplayBotTest, PicksUpWhatLiesAboutUsesTheSwitchAndWalksIntoTheZone) {
+    std::set<std::string> collected;
+    bool gateOpened = false;
+    bool ambushCame = false;
+    const Outcome outcome = PlayStory(
+        2, 1, [](PlayerSaveState& save) { save.unlockedPistol = false; },
+        [&](Engine& engine) {
+            for (const char* name : {"WeaponPickup 1", "AmmoBox 3", "Medkit 2"})
+                if (engine.ActiveSceneName() == "World1_3" && !engine.Find(name))
+                    collected.insert(name);
+            for (SceneObject* o : engine.AllObjects())
+                if (o->name == "Gate G") gateOpened |= !o->ActiveInHierarchy();
+            if (auto* spawner = engine.FindObjectOfType<EnableEnemies>())
+                ambushCame |= spawner->HasSpawned();
+        });
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_TRUE(outcome.record.unlockedPistol);   // World1_1's pickup
+    EXPECT_TRUE(outcome.record.unlockedShotgun);  // World1_3's
+    EXPECT_TRUE(gateOpened);
+    EXPECT_EQ(collected.size(), 3u) << "the shotgun and the store room behind the gate: " << ::testing::PrintToString(collected);
+    EXPECT_TRUE(ambushCame);
+}
+
+TEST(AutoplayBotTest, ResumesFromTheCheckpointAfterADeathOnACheckpointLevel) {
+    bool struck = false;
+    bool resumed = false;
+    const Outcome outcome = PlayStory(4, 0, {}, [&](Engine& engine) {
+        const PlayerSaveState& record = GlobalController::instance->playerSaveState;
+        if (engine.ActiveSceneName() != "World1_2") return;
+        resumed |= struck && record.isRespawn;
+        auto* player = engine.FindObjectOfType<PlayerController>();
+        if (struck || !player || record.currentCheckpoint != "World1_2") return;
+        player->TakeDamage(1000.0f);  // once the checkpoint has been reached
+        struck = true;
+    });
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_TRUE(resumed);
+    ASSERT_EQ(outcome.reports.size(), 3u);
+    EXPECT_EQ(outcome.reports[1].restarts, 1);
 }
 
 /// Runs the program with the bot on `dataFolder`; returns its exit code and standard output.

@@ -2,17 +2,21 @@
 // leaves behind is read back with savetool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/autoplay_bot.h"
 #include "platform/core/engine.h"
 #include "platform/core/preference_store.h"
+#include "level/level_controller.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "player/firearm.h"
 #include "player/player_controller.h"
 #include "player/player_gun_controller.h"
@@ -60,8 +64,42 @@ class StoryPlaythrough : public ::testing::Test {
                 for (const Firearm* f : guns->allFirearms)
                     now.magazines[f->weaponType] = f->currentAmmo;
                 now.health = guns->playerController->Healthbar->value;
+                WatchPools(*guns);
             }
+            ReadMessages();
         }
+    }
+
+    /// Adds up what the pools of one loadout gained from frame to frame (reloads only take).
+    void WatchPools(PlayerGunController& guns) {
+        const bool same = watched_ == &guns;
+        for (WeaponType type : {WeaponType::Pistol, WeaponType::Shotgun, WeaponType::Rifle}) {
+            const int pool = *guns.PoolOf(type);
+            if (same && guns.HasLoaded() && pool > pools_[type]) gained_[type] += pool - pools_[type];
+            pools_[type] = pool;
+        }
+        watched_ = guns.HasLoaded() ? &guns : nullptr;
+    }
+
+    /// Notes each on-screen message once, and the rounds that "x30 Rifle ammo" ones announce.
+    void ReadMessages() {
+        auto* level = engine_->FindObjectOfType<LevelController>();
+        if (!level || !level->messagegrid) return;
+        for (Transform* child : level->messagegrid->Children()) {
+            SceneObject& message = child->GetObject();
+            if (std::find(seen_.begin(), seen_.end(), &message) != seen_.end()) continue;
+            seen_.emplace_back(&message);
+            const std::string text = message.GetComponent<Text>()->text;
+            messages_.push_back(engine_->ActiveSceneName() + ": " + text);
+            int rounds = 0;
+            char weapon[16] = {};
+            if (std::sscanf(text.c_str(), "x%d %15s ammo", &rounds, weapon) != 2) continue;
+            for (WeaponType type : {WeaponType::Pistol, WeaponType::Shotgun, WeaponType::Rifle})
+                if (WeaponTypeName(type) == weapon) announced_[type] += rounds;
+        }
+    }
+    bool Said(const std::string& line) const {
+        return std::find(messages_.begin(), messages_.end(), line) != messages_.end();
     }
 
     json DumpSave() {
@@ -80,6 +118,10 @@ class StoryPlaythrough : public ::testing::Test {
     std::unique_ptr<Engine> engine_;
     AutoplayBot* bot_ = nullptr;
     std::map<std::string, Carried> carried_;
+    const PlayerGunController* watched_ = nullptr;
+    std::map<WeaponType, int> pools_, gained_, announced_;
+    std::vector<Weak<SceneObject>> seen_;
+    std::vector<std::string> messages_;
 };
 
 TEST_F(StoryPlaythrough, BotWinsEveryLevelAndTheSaveCarriesThePlayer) {
@@ -115,8 +157,26 @@ TEST_F(StoryPlaythrough, BotWinsEveryLevelAndTheSaveCarriesThePlayer) {
     const PlayerSaveState& record = GlobalController::instance->playerSaveState;
     ASSERT_TRUE(carried_.count(last));
     EXPECT_FLOAT_EQ(record.health, carried_[last].health);
-    EXPECT_FLOAT_EQ(record.health, reports.back().healthLeft);
+    // Medkits picked up on the way out after the win may have added to it.
+    EXPECT_GE(record.health, reports.back().healthLeft);
     EXPECT_EQ(record.previousLevel, last);
+
+    // The story starts with every firearm locked: the pistol came from World1_1's pickup, the
+    // shotgun from World1_3's; World1_2 is the first checkpoint level, and the save names the
+    // last checkpoint reached.
+    EXPECT_TRUE(Said("World1_1: You have unlocked the Pistol!"));
+    EXPECT_TRUE(Said("World1_3: You have unlocked the Shotgun!"));
+    EXPECT_TRUE(Said("World1_2: Checkpoint Reached"));
+    EXPECT_EQ(save["unlockedPistol"], true);
+    EXPECT_EQ(save["unlockedShotgun"], true);
+    std::string lastCheckpoint;
+    for (const std::string& level : levels)
+        if (Said(level + ": Checkpoint Reached")) lastCheckpoint = level;
+    EXPECT_EQ(save["currentCheckpoint"], lastCheckpoint);
+    // Every round that reached a pool during play was announced by a box or a checkpoint.
+    EXPECT_GT(announced_[WeaponType::Pistol], 0);
+    for (WeaponType type : {WeaponType::Pistol, WeaponType::Shotgun, WeaponType::Rifle})
+        EXPECT_EQ(gained_[type], announced_[type]) << WeaponTypeName(type);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/ui/dropdown.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/slider_value_text.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/toggle_group.h"
@@ -32,6 +33,22 @@ TEST_F(Widgets, ASliderKeepsItsValueInsideTheRangeInForceWhenSet) {
     slider.SetValueWithoutNotify(5.0f);
     EXPECT_EQ(slider.value, 5.0f);
     EXPECT_EQ(changes.size(), 3u);
+}
+
+TEST_F(Widgets, ASlidersValueTextShowsTheShareOfItsRange) {
+    Slider& slider = Widget("Volume", 0, 0, 200, 20).AddComponent<Slider>();
+    Text& text = Widget("Percent", 0, 30, 60, 20).AddComponent<Text>();
+    auto& shown = text.GetObject().AddComponent<SliderValueText>();
+    shown.slider = &slider;
+    shown.text = &text;
+    slider.SetMaxValue(2.0f);
+    const std::pair<float, const char*> cases[] = {
+        {1.5f, "75%"}, {0.0f, "0%"}, {2.0f, "100%"}, {0.011f, "1%"}};
+    for (const auto& [value, expected] : cases) {
+        slider.SetValue(value);
+        Step();
+        EXPECT_EQ(text.text, expected) << value;
+    }
 }
 
 TEST_F(Widgets, ASliderFollowsAPointerOnlyWhileInteractable) {

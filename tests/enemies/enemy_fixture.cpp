@@ -1,54 +1,42 @@
 #include "enemy_fixture.h"
 
 #include "platform/audio/wav_bytes.h"
-#include "platform/scene/type_builder.h"
 #include "platform/ui/text.h"
 #include "state/global_controller.h"
-
-namespace sb::testing {
-void DamageRecorder::TakeDamage(float amount) {
-    hits.push_back({GetEngine().Time().time, amount});
-}
-}  // namespace sb::testing
-
-using sb::testing::DamageRecorder;
-SB_REGISTER_COMPONENT(DamageRecorder) {
-    type.Message("TakeDamage", &DamageRecorder::TakeDamage);
-}
+#include "support/game_pieces.h"
+#include "support/scene_builder.h"
 
 namespace sb::testing {
 namespace {
 
-std::string Number(float value) {
-    std::string text = std::to_string(value);
-    return text;
-}
-std::string Pair(Vector2 v) {
-    return "[" + Number(v.x) + ", " + Number(v.y) + "]";
-}
-std::string WithComma(const std::string& fields) {
-    return fields.empty() ? "" : ", " + fields;
-}
-
 // The enemy as the game's templates build one: a body, a melee-reach trigger, a solid body
 // collider, the sprite on a child, a sound source and the path follower with its agent.
-constexpr const char* kTemplates = R"(
-    "Slime": {"name": "Slime", "tag": "Enemy", "layer": 9, "components": [
-      {"type": "Rigidbody2D", "fixedRotation": true, "linearDrag": 5},
-      {"type": "CircleCollider2D", "radius": 1.5, "isTrigger": true},
-      {"type": "CircleCollider2D", "radius": 0.3},
-      {"type": "AudioSource"},
-      {"type": "PathRequestAgent"},
-      {"type": "EnemyAI", "enemyGFX": "Slime/GFX", "speed": 400},
-      {"type": "EnemyController", "bulletTemplate": "Slimeball", "enemyTemplate": "Slime",
-       "gunShotSound": "shot", "attackSound": "shot"}],
-     "children": [{"name": "GFX", "components": [{"type": "SpriteRenderer", "color": [0.5, 1, 0.5, 1]}]}]},
-    "Slimeball": {"name": "Slimeball", "layer": 10, "components": [
-      {"type": "Rigidbody2D", "continuousCollision": true},
-      {"type": "CircleCollider2D", "radius": 0.15},
-      {"type": "Animator"},
-      {"type": "Slimeball"}]},
-    "Message": {"name": "Message", "components": [{"type": "Text"}]})";
+ObjectBuilder SlimeTemplate() {
+    ObjectBuilder slime = EnemyObject("Slime");
+    slime.Layer(9)
+        .With("Rigidbody2D", {{"fixedRotation", true}, {"linearDrag", 5}})
+        .With("CircleCollider2D", {{"radius", 1.5}, {"isTrigger", true}})
+        .With("CircleCollider2D", {{"radius", 0.3}})
+        .With("AudioSource")
+        .With("PathRequestAgent")
+        .With("EnemyAI", {{"enemyGFX", "Slime/GFX"}, {"speed", 400}})
+        .With("EnemyController", {{"bulletTemplate", "Slimeball"},
+                                  {"enemyTemplate", "Slime"},
+                                  {"gunShotSound", "shot"},
+                                  {"attackSound", "shot"}})
+        .Child(ObjectNamed("GFX").With("SpriteRenderer", {{"color", {0.5, 1, 0.5, 1}}}));
+    return slime;
+}
+
+ObjectBuilder SlimeballTemplate() {
+    ObjectBuilder ball("Slimeball");
+    ball.Layer(10)
+        .With("Rigidbody2D", {{"continuousCollision", true}})
+        .With("CircleCollider2D", {{"radius", 0.15}})
+        .With("Animator")
+        .With("Slimeball");
+    return ball;
+}
 
 }  // namespace
 
@@ -59,21 +47,20 @@ void EnemyTest::SetUp() {
         {"weaponType": 0, "level": 0, "damage": 5, "magazineSize": 10, "rateOfFire": 0.25}]})");
 }
 
-void EnemyTest::Load(const std::vector<std::string>& objects, int difficulty, Vector2 playerAt,
+void EnemyTest::Load(const std::vector<Json>& objects, int difficulty, Vector2 playerAt,
                      bool startLevel) {
-    std::string placed;
-    for (const std::string& o : objects) placed += ",\n    " + o;
-    WriteAsset("scenes/Arena.json", std::string(R"({"templates": {)") + kTemplates + R"(},
-  "objects": [
-    {"name": "Player", "tag": "Player", "position": )" +
-                                        Pair(playerAt) + R"(, "components": [
-      {"type": "Rigidbody2D", "bodyType": "Kinematic"}, {"type": "DamageRecorder"}],
-     "children": [{"name": "Body", "components": [{"type": "BoxCollider2D", "size": [0.8, 0.8]}]}]},
-    {"name": "LevelController", "tag": "LevelController", "components": [
-      {"type": "LevelController", "remainingEnemyText": "Count", "messageTemplate": "Message"}]},
-    {"name": "Count", "components": [{"type": "Text"}]})" +
-                                        placed + R"(
-  ]})");
+    SceneBuilder arena;
+    arena.Template("Slime", SlimeTemplate())
+        .Template("Slimeball", SlimeballTemplate())
+        .Template("Message", TextWidget("Message"))
+        .Add(PlayerObject(playerAt)
+                 .With("Rigidbody2D", {{"bodyType", "Kinematic"}})
+                 .With("DamageRecorder"))
+        .Add(LevelControllerObject(
+            {{"remainingEnemyText", "Count"}, {"messageTemplate", "Message"}}))
+        .Add(TextWidget("Count"));
+    for (const Json& object : objects) arena.Add(object);
+    WriteAsset("scenes/Arena.json", arena.Text());
     MakeEngine();
     GetEngine().Time().fixedDeltaTime = kFrame;
     auto& global = GetEngine().CreateObject("GlobalObject").AddComponent<GlobalController>();
@@ -84,23 +71,26 @@ void EnemyTest::Load(const std::vector<std::string>& objects, int difficulty, Ve
     if (startLevel) Level().PlayerReady();
 }
 
-std::string EnemyTest::Enemy(const std::string& name, Vector2 at, const std::string& controller,
-                             const std::string& ai) {
-    return R"({"template": "Slime", "name": ")" + name + R"(", "position": )" + Pair(at) +
-           R"(, "components": [{"type": "EnemyController")" + WithComma(controller) +
-           R"(}, {"type": "EnemyAI")" + WithComma(ai) + "}]}";
+ObjectBuilder EnemyTest::Enemy(const std::string& name, Vector2 at, const Json& controller,
+                               const Json& ai) {
+    ObjectBuilder enemy = Placed("Slime", name);
+    enemy.At(at).With("EnemyController", controller).With("EnemyAI", ai);
+    return enemy;
 }
 
-std::string EnemyTest::Wall(const std::string& name, Vector2 at, Vector2 size) {
-    return R"({"name": ")" + name + R"(", "layer": 11, "position": )" + Pair(at) +
-           R"(, "components": [{"type": "BoxCollider2D", "size": )" + Pair(size) + "}]}";
+ObjectBuilder EnemyTest::Wall(const std::string& name, Vector2 at, Vector2 size) {
+    ObjectBuilder wall(name);
+    wall.Layer(kWallLayer).At(at).With("BoxCollider2D", {{"size", Pair(size)}});
+    return wall;
 }
 
-std::string EnemyTest::Grid(Vector2 min, Vector2 max, float cellSize) {
-    return R"({"name": "Grid", "components": [{"type": "ObstacleGridBuilder",
-      "obstacleLayers": ["Walls"], "cellSize": )" +
-           Number(cellSize) + R"(, "boundsMin": )" + Pair(min) + R"(, "boundsMax": )" + Pair(max) +
-           "}]}";
+ObjectBuilder EnemyTest::Grid(Vector2 min, Vector2 max, float cellSize) {
+    ObjectBuilder grid("Grid");
+    grid.With("ObstacleGridBuilder", {{"obstacleLayers", {"Walls"}},
+                                      {"cellSize", cellSize},
+                                      {"boundsMin", Pair(min)},
+                                      {"boundsMax", Pair(max)}});
+    return grid;
 }
 
 void EnemyTest::Run(float seconds) {

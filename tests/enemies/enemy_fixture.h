@@ -9,20 +9,11 @@
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "support/damage_recorder.h"
+#include "support/object_builder.h"
 #include "support/test_engine.h"
 
 namespace sb::testing {
-
-/// Stands in for the player's health: notes every "TakeDamage" it receives, with the time.
-class DamageRecorder : public Component {
-  public:
-    struct Hit {
-        double time;
-        float amount;
-    };
-    std::vector<Hit> hits;
-    void TakeDamage(float amount);
-};
 
 /// An arena scene written as a file: a player at `playerAt` (its collider on a child, as in the
 /// game), a level controller with an enemy count text, the enemy and projectile templates, and
@@ -41,17 +32,17 @@ class EnemyTest : public EngineTest {
 
     /// Loads the arena at `difficulty` and runs its first frame; the fight starts (the level
     /// controller's PlayerReady) unless `startLevel` is false.
-    void Load(const std::vector<std::string>& objects, int difficulty = 2,
-              Vector2 playerAt = {0, 0}, bool startLevel = true);
+    void Load(const std::vector<Json>& objects, int difficulty = 2, Vector2 playerAt = {0, 0},
+              bool startLevel = true);
 
-    /// An enemy placed from the "Slime" template with component overrides, e.g.
-    /// `Enemy("E", {3, 0}, R"("isRanged": true)", R"("trackingRange": 5)")`.
-    static std::string Enemy(const std::string& name, Vector2 at,
-                             const std::string& controller = "", const std::string& ai = "");
+    /// An enemy placed from the "Slime" template with field overrides of its controller and
+    /// its AI, e.g. `Enemy("E", {3, 0}, {{"isRanged", true}}, {{"trackingRange", 5}})`.
+    static ObjectBuilder Enemy(const std::string& name, Vector2 at, const Json& controller = {},
+                               const Json& ai = {});
     /// A static wall box on the walls layer.
-    static std::string Wall(const std::string& name, Vector2 at, Vector2 size);
+    static ObjectBuilder Wall(const std::string& name, Vector2 at, Vector2 size);
     /// The path-finding grid over the given area, from the walls.
-    static std::string Grid(Vector2 min, Vector2 max, float cellSize = 1.0f);
+    static ObjectBuilder Grid(Vector2 min, Vector2 max, float cellSize = 1.0f);
 
     void Run(float seconds);
     void Frames(int count) { Step(count, kFrame); }

@@ -14,7 +14,7 @@ namespace {
 TEST_F(EnemyTest, AFollowerWaitsForItsTargetInRangeOrForTheWordToChaseFromAnywhere) {
     // Six enemies, so that the level does not yet make the last few chase from anywhere.
     Load({Grid({-20, -20}, {80, 20}), Enemy("Far", {60, 0}), Enemy("Near", {0, 8}),
-          Enemy("Locked", {0, -8}, "", R"("locked": true)"), Enemy("Far2", {60, 10}),
+          Enemy("Locked", {0, -8}, {}, {{"locked", true}}), Enemy("Far2", {60, 10}),
           Enemy("Far3", {60, -10}), Enemy("Far4", {70, 0})});
     Run(1.0f);
     EXPECT_TRUE(AI("Near").IsTracking());
@@ -35,7 +35,7 @@ TEST_F(EnemyTest, AFollowerWaitsForItsTargetInRangeOrForTheWordToChaseFromAnywhe
 }
 
 TEST_F(EnemyTest, TheLastFiveChaseFromAnyDistanceOnceTheLevelSaysSo) {
-    std::vector<std::string> objects{Grid({-20, -40}, {80, 40})};
+    std::vector<Json> objects{Grid({-20, -40}, {80, 40})};
     for (int i = 0; i < 6; ++i)
         objects.push_back(Enemy("E" + std::to_string(i), {60, 6.0f * static_cast<float>(i)}));
     Load(objects);
@@ -51,7 +51,7 @@ TEST_F(EnemyTest, TheLastFiveChaseFromAnyDistanceOnceTheLevelSaysSo) {
 }
 
 TEST_F(EnemyTest, ATrackingFollowerAsksForAFreshPathEveryHalfSecondWhereverTheTargetGoes) {
-    Load({Grid({-20, -40}, {20, 40}), Enemy("E", {-10, 0}, "", R"("trackingRange": 25)")}, 2,
+    Load({Grid({-20, -40}, {20, 40}), Enemy("E", {-10, 0}, {}, {{"trackingRange", 25}})}, 2,
          {10, 0});
     std::vector<double> changes;
     Vector2 goal{};
@@ -73,7 +73,7 @@ TEST_F(EnemyTest, ATrackingFollowerAsksForAFreshPathEveryHalfSecondWhereverTheTa
 
 TEST_F(EnemyTest, AFollowerTakesThePathAroundAWallToReachThePlayer) {
     Load({Grid({-12, -12}, {12, 12}), Wall("Wall", {0, 0}, {1, 10}),
-          Enemy("E", {-6, 0}, R"("locked": true)", R"("speed": 1500)")},
+          Enemy("E", {-6, 0}, {{"locked", true}}, {{"speed", 1500}})},
          2, {6, 0});
     Controller("E").UnlockEnemy();
     float widest = 0;
@@ -90,7 +90,7 @@ TEST_F(EnemyTest, AFollowerKeepsItsPathWhenTheTargetCannotBeReached) {
     Load({Grid({-20, -12}, {20, 12}), Wall("North", {10, 3}, {7, 1}),
           Wall("South", {10, -3}, {7, 1}), Wall("West", {7, 0}, {1, 7}),
           Wall("East", {13, 0}, {1, 7}),
-          Enemy("E", {-15, 0}, "", R"("speed": 100, "trackingRange": 50)")},
+          Enemy("E", {-15, 0}, {}, {{"speed", 100}, {"trackingRange", 50}})},
          2, {0, 8});
     Run(1.0f);
     ASSERT_TRUE(AI("E").HasPath());
@@ -108,7 +108,7 @@ TEST_F(EnemyTest, AFollowerWalksThroughADoorOnceItOpens) {
     // A wall from edge to edge of the grid, closed in the middle by a door.
     Load({Grid({-12, -12}, {12, 12}), Wall("WallLow", {0, -6.5f}, {1, 11}),
           Wall("WallHigh", {0, 6.5f}, {1, 11}), Wall("Door", {0, 0}, {1, 2}),
-          Enemy("E", {-6, 0}, R"("locked": true)", R"("speed": 1500)")},
+          Enemy("E", {-6, 0}, {{"locked", true}}, {{"speed", 1500}})},
          2, {6, 0});
     Controller("E").UnlockEnemy();
     Run(2.0f);
@@ -126,8 +126,8 @@ TEST_F(EnemyTest, AFollowerWalksThroughADoorOnceItOpens) {
 
 TEST_F(EnemyTest, ARangedEnemyComesWithinRangeThenStandsAndFires) {
     Load({Grid({-20, -10}, {10, 10}),
-          Enemy("E", {-15, 0}, R"("isRanged": true, "range": 4, "rateOfFire": 1)",
-                R"("speed": 1500)")});
+          Enemy("E", {-15, 0}, {{"isRanged", true}, {"range", 4}, {"rateOfFire", 1}},
+                {{"speed", 1500}})});
     Run(6.0f);
     EXPECT_LE(DistanceToPlayer("E"), 4.5f);
     EXPECT_GE(DistanceToPlayer("E"), 3.0f);
@@ -144,7 +144,7 @@ class EnemyWaypointTest : public EnemyTest, public ::testing::WithParamInterface
 TEST_P(EnemyWaypointTest, AWaypointCloserThanTheReachCountsAsReached) {
     // Cells of 4 units: the path starts at the centre (2, 2) of the enemy's cell.
     Load({Grid({-8, -8}, {24, 8}, 4.0f),
-          Enemy("E", {2 + GetParam().distance, 2}, "", R"("nextWaypointDistance": 1.2)")},
+          Enemy("E", {2 + GetParam().distance, 2}, {}, {{"nextWaypointDistance", 1.2}})},
          2, {22, 2});
     for (int i = 0; i < 10 && !AI("E").HasPath(); ++i) Frames(1);
     ASSERT_TRUE(AI("E").HasPath());
@@ -167,7 +167,7 @@ class EnemyFacingTest : public EnemyTest, public ::testing::WithParamInterface<F
 TEST_P(EnemyFacingTest, SpritesMirrorWhenPushedRightAndStayPutWhenPushedStraight) {
     const FacingCase c = GetParam();
     const Vector2 at{0.5f, 0.5f};  // a cell centre, so that an upward path has no sideways part
-    Load({Grid({-10, -10}, {10, 10}), Enemy("E", at, "", R"("speed": 100)"),
+    Load({Grid({-10, -10}, {10, 10}), Enemy("E", at, {}, {{"speed", 100}}),
           R"({"name": "Walker", "position": [0.5, 0.5], "components": [
               {"type": "PathMovementAgent", "target": "Player", "canMove": false},
               {"type": "EnemyGraphics", "aiPath": "Walker"}]})"},

@@ -25,7 +25,7 @@ class EnemyDifficultyTest : public EnemyTest,
 
 TEST_P(EnemyDifficultyTest, DamageAndSpeedFollowTheSavedDifficulty) {
     const DifficultyCase c = GetParam();
-    Load({Enemy("E", {20, 0}, R"("damage": 10)", R"("speed": 400)")}, c.difficulty, {0, 0}, false);
+    Load({Enemy("E", {20, 0}, {{"damage", 10}}, {{"speed", 400}})}, c.difficulty, {0, 0}, false);
     EXPECT_FLOAT_EQ(Controller("E").damage, c.damage);
     EXPECT_FLOAT_EQ(AI("E").speed, c.speed);
 }
@@ -42,7 +42,7 @@ std::vector<double> HitTimes(const DamageRecorder& recorder) {
 }
 
 TEST_F(EnemyTest, MeleeStrikesAtOnceThenEveryDelayPlusAFrameAndTheTimerWaitsWhileThePauseLasts) {
-    Load({Enemy("E", {1, 0}, R"("damage": 10, "meleDelay": 2)")});
+    Load({Enemy("E", {1, 0}, {{"damage", 10}, {"meleDelay", 2}})});
     const double start = Now();
     Run(4.0f);
     auto times = HitTimes(PlayerHits());
@@ -63,7 +63,7 @@ TEST_F(EnemyTest, MeleeStrikesAtOnceThenEveryDelayPlusAFrameAndTheTimerWaitsWhil
 }
 
 TEST_F(EnemyTest, MeleeNeedsThePlayerInsideAndThePlayersReturnAfterTheDelayIsStruckAtOnce) {
-    Load({Enemy("E", {1, 0}, R"("meleDelay": 2)"), Enemy("Locked", {-1, 0}, R"("locked": true)")});
+    Load({Enemy("E", {1, 0}, {{"meleDelay", 2}}), Enemy("Locked", {-1, 0}, {{"locked", true}})});
     Frames(2);
     ASSERT_EQ(PlayerHits().hits.size(), 1u);  // only the unlocked enemy struck
     EXPECT_TRUE(Controller("Locked").TargetInRange());
@@ -97,8 +97,12 @@ std::vector<double> WatchProjectiles(Engine& engine, int frames, double start) {
 }
 
 TEST_F(EnemyTest, AVolleyFiresItsBurstATenthApartWithOneSoundAndTheNextStartsAfterTheRate) {
-    Load({Enemy("E", {-6, 0}, R"("isRanged": true, "burstShots": 3, "rateOfFire": 2,
-                                   "bulletForce": 0, "range": 10)")});
+    Load({Enemy("E", {-6, 0},
+                {{"isRanged", true},
+                 {"burstShots", 3},
+                 {"rateOfFire", 2},
+                 {"bulletForce", 0},
+                 {"range", 10}})});
     const double start = Now();
     const auto times = WatchProjectiles(GetEngine(), 150, start);
     ASSERT_EQ(times.size(), 6u);
@@ -116,16 +120,16 @@ TEST_F(EnemyTest, AVolleyFiresItsBurstATenthApartWithOneSoundAndTheNextStartsAft
 }
 
 TEST_F(EnemyTest, BurstsBelowTwoFireOneProjectilePerVolley) {
-    Load({Enemy("None", {-6, 0}, R"("isRanged": true, "burstShots": 0, "rateOfFire": 1)"),
-          Enemy("One", {0, 6}, R"("isRanged": true, "burstShots": 1, "rateOfFire": 1)")});
+    Load({Enemy("None", {-6, 0}, {{"isRanged", true}, {"burstShots", 0}, {"rateOfFire", 1}}),
+          Enemy("One", {0, 6}, {{"isRanged", true}, {"burstShots", 1}, {"rateOfFire", 1}})});
     const auto times = WatchProjectiles(GetEngine(), 80, Now());
     EXPECT_EQ(times.size(), 4u);  // two volleys of each, at the start and a second later
 }
 
 TEST_F(EnemyTest, AProjectilePassesThroughEnemiesAndCarriesTheTruncatedDamageToThePlayer) {
-    Load({Enemy("Shooter", {-6, 0}, R"("isRanged": true, "rateOfFire": 100, "bulletForce": 6,
-                                         "damage": 8.5)"),
-          Enemy("InTheWay", {-3, 0}, R"("locked": true)")});
+    Load({Enemy("Shooter", {-6, 0},
+                {{"isRanged", true}, {"rateOfFire", 100}, {"bulletForce", 6}, {"damage", 8.5}}),
+          Enemy("InTheWay", {-3, 0}, {{"locked", true}})});
     Run(2.0f);
     ASSERT_EQ(PlayerHits().hits.size(), 1u);
     EXPECT_FLOAT_EQ(PlayerHits().hits[0].amount, 8.0f);
@@ -179,7 +183,7 @@ TEST_F(EnemyTest, EveryHitFlashesRedAndEachFlashReturnsTheColourTwoTenthsAfterIt
 TEST_F(EnemyTest, OnlyFlamethrowerParticlesBurnAndEachParticleHitCounts) {
     const std::string nozzle = R"({"name": "Nozzle", "components": [{"type": "ParticleSystem",
         "playOnAwake": false, "speed": 20, "lifetime": 2, "collisionMask": ["Enemy"]}]})";
-    Load({Enemy("E", {5, 0}, R"("locked": true)"),
+    Load({Enemy("E", {5, 0}, {{"locked", true}}),
           R"({"name": "Flamethrower", "position": [0, 2], "rotation": -21.8, "components": [
               {"type": "FlamethrowerController", "damage": 7}], "children": [)" +
               nozzle + "]}",
@@ -193,7 +197,7 @@ TEST_F(EnemyTest, OnlyFlamethrowerParticlesBurnAndEachParticleHitCounts) {
 }
 
 TEST_F(EnemyTest, AFatalHitKillsAtZeroAndLaterHitsAreIgnored) {
-    Load({Enemy("E", {20, 0}, R"("health": 30)"), Enemy("Other", {-20, 0})});
+    Load({Enemy("E", {20, 0}, {{"health", 30}}), Enemy("Other", {-20, 0})});
     EXPECT_EQ(CountText(), "2");
     Find("E")->SendMessage("TakeDamage", 30.0f);
     Find("E")->SendMessage("TakeDamage", 30.0f);
@@ -205,15 +209,16 @@ TEST_F(EnemyTest, AFatalHitKillsAtZeroAndLaterHitsAreIgnored) {
 }
 
 TEST_F(EnemyTest, AHitBelowZeroNeverHeals) {
-    Load({Enemy("E", {20, 0}, R"("health": 30)")}, 2, {0, 0}, false);
+    Load({Enemy("E", {20, 0}, {{"health", 30}})}, 2, {0, 0}, false);
     Find("E")->SendMessage("TakeDamage", -12.0f);
     EXPECT_FLOAT_EQ(Controller("E").health, 30.0f);
 }
 
 TEST_F(EnemyTest, ASplitCountsItsCopiesFirstThenLeavesAfterTheLastWait) {
-    Load({Enemy("Parent", {4, 4}, R"("health": 30, "multiplyOnDeath": true, "multiplyAmount": 3)",
-                R"("trackingRange": 1)")},
-         0, {-20, -20});
+    Load(
+        {Enemy("Parent", {4, 4}, {{"health", 30}, {"multiplyOnDeath", true}, {"multiplyAmount", 3}},
+               {{"trackingRange", 1}})},
+        0, {-20, -20});
     EXPECT_EQ(CountText(), "1");
     Weak<SceneObject> parent(Find("Parent"));
     const double death = Now();
@@ -261,7 +266,7 @@ TEST_F(EnemyTest, ASplitCountsItsCopiesFirstThenLeavesAfterTheLastWait) {
 }
 
 TEST_F(EnemyTest, ASplitWithNoCopiesLeavesInTheFrameOfItsDeath) {
-    Load({Enemy("E", {20, 0}, R"("health": 1, "multiplyOnDeath": true, "multiplyAmount": 0)"),
+    Load({Enemy("E", {20, 0}, {{"health", 1}, {"multiplyOnDeath", true}, {"multiplyAmount", 0}}),
           Enemy("Other", {-20, 0})});
     Find("E")->SendMessage("TakeDamage", 1.0f);
     EXPECT_EQ(CountText(), "1");

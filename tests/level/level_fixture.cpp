@@ -1,20 +1,87 @@
 #include "level_fixture.h"
 
-#include "platform/ui/text.h"
+#include "support/game_pieces.h"
+#include "support/scene_builder.h"
 
 namespace sb::testing {
 namespace {
 
 constexpr const char* kGroupNames[] = {"Easy", "Medium", "Hard", "Veryhard"};
+constexpr const char* kGroupFields[] = {"enemiesEasy", "enemiesMedium", "enemiesHard",
+                                        "enemiesVeryhard"};
 
-std::string Enemies(const std::string& prefix, int count, const std::string& components) {
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-        if (!out.empty()) out += ",";
-        out += R"({"name": ")" + prefix + std::to_string(i) +
-               R"(", "tag": "Enemy", "components": )" + components + "}";
+/// Adds each {"type": ..., fields...} of `components` to `object`.
+void AddComponents(ObjectBuilder& object, const Json& components) {
+    for (const Json& component : components) {
+        Json fields = component;
+        fields.erase("type");
+        object.With(component.at("type").get<std::string>(), fields);
     }
-    return out;
+}
+
+ObjectBuilder Enemy(const std::string& name, const Json& components) {
+    ObjectBuilder enemy = EnemyObject(name);
+    AddComponents(enemy, components);
+    return enemy;
+}
+
+ObjectBuilder Player(bool withLoadout) {
+    ObjectBuilder player = PlayerObject({0, -6});
+    player.With("Rigidbody2D", {{"fixedRotation", true}})
+        .With("PlayerController", {{"rb", "Player"}, {"Healthbar", "HUD/Health"}});
+    if (!withLoadout) return player;
+    player.With("PlayerGunController",
+                {{"playerController", "Player"},
+                 {"allFirearms", {"Player/Pistol", "Player/Rifle", "Player/Shotgun"}}});
+    for (const char* weapon : {"Pistol", "Rifle", "Shotgun"})
+        player.Child(ObjectNamed(weapon).With("Firearm", {{"weaponType", weapon}}));
+    return player;
+}
+
+ObjectBuilder Controller(const LevelLayout& layout) {
+    Json fields{{"alertBox", "HUD/Alert"},
+                {"LevelLoader", "Loader"},
+                {"remainingEnemyText", "HUD/Count"},
+                {"levelFailedScreen", "Failed"},
+                {"levelCompleteScreen", "Complete"},
+                {"otherUI", "HUD"},
+                {"messageTemplate", "Message"},
+                {"messagegrid", "HUD/Messages"},
+                {"levelcompleteAnimator", "LevelController"},
+                {"spawnEnemies", layout.spawnEnemies},
+                {"alwaysSpawn", layout.alwaysSpawn}};
+    for (int g = 0; g < 4; ++g) {
+        if (layout.groupsWired[g]) fields[kGroupFields[g]] = kGroupNames[g];
+    }
+    ObjectBuilder controller("LevelController");
+    controller.Tag("LevelController").With("Animator").With("LevelController", fields);
+    AddComponents(controller, layout.levelControllerComponents);
+    return controller;
+}
+
+ObjectBuilder Hud() {
+    ObjectBuilder alert("Alert");
+    alert.Inactive()
+        .Child(TextWidget("Message"))
+        .Child(ButtonWidget("Continue"))
+        .Child(ButtonWidget("Cancel"));
+    ObjectBuilder hud("HUD");
+    hud.Child(TextWidget("Count"))
+        .Child(SliderWidget("Health", 100, 100))
+        .Child(ObjectNamed("Messages"))
+        .Child(ObjectNamed("Reminder"))
+        .Child(alert);
+    return hud;
+}
+
+ObjectBuilder Loader(bool withLoadout) {
+    ObjectBuilder loader("Loader");
+    loader.With("Animator")
+        .With("LevelLoader", {{"transition", "Loader"},
+                              {"levelController", "LevelController"},
+                              {"gunController", withLoadout ? Json("Player") : Json()},
+                              {"transitionTime", 1.0}});
+    return loader;
 }
 
 }  // namespace
@@ -23,106 +90,53 @@ std::string Enemies(const std::string& prefix, int count, const std::string& com
 // creation), the controller before the groups (made inactive before they wake) and before
 // the doorways (which listen to it at their creation).
 std::string LevelTest::LevelSceneJson(const LevelLayout& layout) {
-    std::string groups;
+    SceneBuilder scene;
+    scene.Template("Message", TextWidget("Message"))
+        .Add(Player(layout.withLoadout))
+        .Add(Controller(layout));
     for (int g = 0; g < 4; ++g) {
-        groups += R"(, {"name": ")" + std::string(kGroupNames[g]) + R"(", "children": [)" +
-                  Enemies(kGroupNames[g], layout.groupSizes[g], layout.enemyComponents) + "]}";
+        ObjectBuilder group(kGroupNames[g]);
+        for (int i = 0; i < layout.groupSizes[g]; ++i)
+            group.Child(Enemy(kGroupNames[g] + std::to_string(i), layout.enemyComponents));
+        scene.Add(group);
     }
-    std::string wiredGroups;
-    const char* groupFields[] = {"enemiesEasy", "enemiesMedium", "enemiesHard", "enemiesVeryhard"};
-    for (int g = 0; g < 4; ++g) {
-        if (layout.groupsWired[g])
-            wiredGroups += "\"" + std::string(groupFields[g]) + "\": \"" + kGroupNames[g] + "\", ";
-    }
-    std::string loose = Enemies("Loose", layout.looseEnemies, layout.enemyComponents);
-    if (!loose.empty()) loose = ", " + loose;
-    std::string extra;
-    for (const std::string& object : layout.extraObjects) extra += ", " + object;
-    std::string loadout;
-    std::string firearms;
-    if (layout.withLoadout) {
-        loadout = R"(, {"type": "PlayerGunController", "playerController": "Player",
-            "allFirearms": ["Player/Pistol", "Player/Rifle", "Player/Shotgun"]})";
-        for (const char* weapon : {"Pistol", "Rifle", "Shotgun"}) {
-            firearms += R"(, {"name": ")" + std::string(weapon) +
-                        R"(", "components": [{"type": "Firearm", "weaponType": ")" + weapon +
-                        R"("}]})";
-        }
-    }
-
-    return R"({
-  "templates": {
-    "Message": {"name": "Message", "components": [{"type": "Text"}]}
-  },
-  "objects": [
-    {"name": "Player", "tag": "Player", "position": [0, -6], "components": [
-      {"type": "Rigidbody2D", "fixedRotation": true},
-      {"type": "PlayerController", "rb": "Player", "Healthbar": "HUD/Health"})" +
-           loadout + R"(],
-     "children": [{"name": "Body", "components": [{"type": "BoxCollider2D", "size": [0.8, 0.8]}]})" +
-           firearms + R"(]},
-    {"name": "LevelController", "tag": "LevelController", "components": [
-      {"type": "Animator"},
-      {"type": "LevelController",
-       "alertBox": "HUD/Alert", "LevelLoader": "Loader", "remainingEnemyText": "HUD/Count",
-       "levelFailedScreen": "Failed", "levelCompleteScreen": "Complete", "otherUI": "HUD",
-       "messageTemplate": "Message", "messagegrid": "HUD/Messages",
-       )" + wiredGroups +
-           R"("levelcompleteAnimator": "LevelController",
-       "spawnEnemies": )" +
-           std::string(layout.spawnEnemies ? "true" : "false") + R"(, "alwaysSpawn": )" +
-           std::string(layout.alwaysSpawn ? "true" : "false") + R"(})" +
-           layout.levelControllerComponents + R"(]}
-    )" + groups +
-           loose +
-           R"(,
-    {"name": "HUD", "children": [
-      {"name": "Count", "components": [{"type": "Text"}]},
-      {"name": "Health", "components": [{"type": "Slider", "maxValue": 100, "value": 100}]},
-      {"name": "Messages"},
-      {"name": "Reminder"},
-      {"name": "Alert", "active": false, "children": [
-        {"name": "Message", "components": [{"type": "Text"}]},
-        {"name": "Continue", "components": [{"type": "Button"}],
-         "children": [{"name": "Label", "components": [{"type": "Text"}]}]},
-        {"name": "Cancel", "components": [{"type": "Button"}],
-         "children": [{"name": "Label", "components": [{"type": "Text"}]}]}]}]},
-    {"name": "Failed", "active": false},
-    {"name": "Complete"},
-    {"name": "Loader", "components": [
-      {"type": "Animator"},
-      {"type": "LevelLoader", "transition": "Loader", "levelController": "LevelController",
-       "gunController": )" +
-           std::string(layout.withLoadout ? R"("Player")" : "null") + R"(,
-       "transitionTime": 1.0}]}
-    )" + extra +
-           R"(
-  ]
-})";
+    for (int i = 0; i < layout.looseEnemies; ++i)
+        scene.Add(Enemy("Loose" + std::to_string(i), layout.enemyComponents));
+    scene.Add(Hud())
+        .Add(ObjectNamed("Failed").Inactive())
+        .Add(ObjectNamed("Complete"))
+        .Add(Loader(layout.withLoadout));
+    for (const Json& object : layout.extraObjects) scene.Add(object);
+    return scene.Text();
 }
 
-std::string LevelTest::DoorwayJson(const std::string& name, const std::string& progression,
-                                   float x) {
-    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 0],
-      "components": [{"type": "Doorway", "doorwayClosed": [")" +
-           name + R"(/Closed", null], "doorwayOpened": [")" + name +
-           R"(/Opened"], "upgradeAlertMessage": "HUD/Reminder", "progression": ")" + progression +
-           R"("}],
-      "children": [{"name": "Closed"}, {"name": "Opened", "components": [
-        {"type": "BoxCollider2D", "isTrigger": true, "size": [1, 1]},
-        {"type": "Door", "doorway": ")" +
-           name + R"("}]}]})";
+ObjectBuilder LevelTest::DoorwayJson(const std::string& name, const std::string& progression,
+                                     float x) {
+    ObjectBuilder doorway(name);
+    doorway.At({x, 0})
+        .With("Doorway", {{"doorwayClosed", {name + "/Closed", nullptr}},
+                          {"doorwayOpened", {name + "/Opened"}},
+                          {"upgradeAlertMessage", "HUD/Reminder"},
+                          {"progression", progression}})
+        .Child(ObjectNamed("Closed"))
+        .Child(ObjectNamed("Opened")
+                   .With("BoxCollider2D", {{"isTrigger", true}, {"size", {1, 1}}})
+                   .With("Door", {{"doorway", name}}));
+    return doorway;
 }
 
-std::string LevelTest::BenchJson() {
-    return R"({"name": "Bench", "tag": "UpgradeBench", "position": [0, 6],
-      "components": [{"type": "UpgradeBench"}]})";
+ObjectBuilder LevelTest::BenchJson() {
+    ObjectBuilder bench("Bench");
+    bench.Tag("UpgradeBench").At({0, 6}).With("UpgradeBench");
+    return bench;
 }
 
-std::string LevelTest::CrateJson() {
-    return R"({"name": "Crate", "position": [0, -9], "components": [
-      {"type": "Rigidbody2D", "fixedRotation": true},
-      {"type": "BoxCollider2D", "size": [0.8, 0.8]}]})";
+ObjectBuilder LevelTest::CrateJson() {
+    ObjectBuilder crate("Crate");
+    crate.At({0, -9})
+        .With("Rigidbody2D", {{"fixedRotation", true}})
+        .With("BoxCollider2D", {{"size", {0.8, 0.8}}});
+    return crate;
 }
 
 }  // namespace sb::testing

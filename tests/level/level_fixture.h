@@ -14,6 +14,7 @@
 #include "platform/ui/text.h"
 #include "state/global_controller.h"
 #include "state/player_save_state_codec.h"
+#include "support/object_builder.h"
 #include "support/test_engine.h"
 
 namespace sb::testing {
@@ -24,8 +25,8 @@ struct LevelLayout {
     std::array<int, 4> groupSizes{1, 2, 3, 4};
     /// Enemies placed outside the groups.
     int looseEnemies = 0;
-    /// The components of every enemy, as a JSON list text.
-    std::string enemyComponents = "[]";
+    /// The components of every enemy, a JSON list of {"type": ..., fields...}.
+    Json enemyComponents = Json::array();
     bool alwaysSpawn = false;
     bool spawnEnemies = true;
     /// Which of the four groups the level controller is given (a group not given stays as the
@@ -34,11 +35,11 @@ struct LevelLayout {
     /// The player carries a weapon loadout with a pistol, a rifle and a shotgun, which the
     /// level loader reads.
     bool withLoadout = false;
-    /// Further components of the level controller's object, as a JSON text of list items
-    /// (", {...}, {...}").
-    std::string levelControllerComponents;
-    /// Further objects, as JSON object texts, after the standard ones.
-    std::vector<std::string> extraObjects;
+    /// Further components of the level controller's object, a JSON list of
+    /// {"type": ..., fields...}.
+    Json levelControllerComponents = Json::array();
+    /// Further objects after the standard ones (JSON objects, or their texts).
+    std::vector<Json> extraObjects;
 };
 
 /// Level scenes written as files, entered through a real scene switch with a global controller
@@ -118,12 +119,12 @@ class LevelTest : public EngineTest {
 
     static std::string LevelSceneJson(const LevelLayout& layout);
     /// A doorway at (x, 0) with a one-unit opened leaf; `progression` is "Forward" or "Backward".
-    static std::string DoorwayJson(const std::string& name, const std::string& progression,
-                                   float x);
+    static ObjectBuilder DoorwayJson(const std::string& name, const std::string& progression,
+                                     float x);
     /// An upgrade bench tagged for the doorways to find.
-    static std::string BenchJson();
+    static ObjectBuilder BenchJson();
     /// A loose body that is not the player, at (0, -9).
-    static std::string CrateJson();
+    static ObjectBuilder CrateJson();
 
     /// Puts an object (and its body) at (x, y) and runs a few physics steps.
     void Place(const std::string& name, float x, float y) {

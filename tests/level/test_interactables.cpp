@@ -31,8 +31,7 @@ SB_REGISTER_COMPONENT(UseCounter) {
 namespace {
 
 const char* kCounter = R"({"name": "Counter", "components": [{"type": "UseCounter"}]})";
-const char* kButton =
-    R"({"name": "Interact Button", "components": [{"type": "Button"}]})";
+const char* kButton = R"({"name": "Interact Button", "components": [{"type": "Button"}]})";
 
 std::string Switch(bool duringLevel) {
     return R"({"name": "Switch", "position": [4, 0], "components": [
@@ -58,7 +57,7 @@ class InteractableTest : public LevelTest {
     void Play(std::vector<std::string> objects, LevelLayout layout = {}) {
         objects.push_back(kCounter);
         objects.push_back(kButton);
-        layout.extraObjects = std::move(objects);
+        layout.extraObjects.assign(objects.begin(), objects.end());
         WriteLevel("World1_4", layout);
         StartGame();
         Enter("World1_4");

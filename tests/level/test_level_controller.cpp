@@ -9,18 +9,17 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "player/player_controller.h"
+#include "support/event_recorder.h"
 
 namespace sb::testing {
 namespace {
 
 /// Counts both level events.
 struct EventTally {
-    int completed = 0;
-    int over = 0;
-    void Watch(LevelController& level) {
-        level.levelCompletedEvent.AddListener([this] { ++completed; });
-        level.levelOverEvent.AddListener([this] { ++over; });
-    }
+    explicit EventTally(LevelController& level)
+        : completed(level.levelCompletedEvent), over(level.levelOverEvent) {}
+    EventRecorder<> completed;
+    EventRecorder<> over;
 };
 
 using LevelControllerTest = LevelTest;
@@ -125,18 +124,17 @@ TEST_F(LevelControllerTest, AFirstWinFiresBothEventsAndStoresTheLevel) {
     StartGame(2);
     Prefs().SetInt("World1", 2);
     Enter("World1_3");
-    EventTally tally;
-    tally.Watch(Level());
+    EventTally tally(Level());
     Level().PlayerReady();
     ASSERT_EQ(CountText(), "3");
 
     Level().EnemyKilled(*ActiveEnemies().front());
     EXPECT_EQ(CountText(), "2");
-    EXPECT_EQ(tally.over, 0);
+    EXPECT_EQ(tally.over.Count(), 0);
     KillAll();
     EXPECT_EQ(CountText(), "0");
-    EXPECT_EQ(tally.completed, 1);
-    EXPECT_EQ(tally.over, 1);
+    EXPECT_EQ(tally.completed.Count(), 1);
+    EXPECT_EQ(tally.over.Count(), 1);
     EXPECT_FALSE(Level().levelStarted);
     EXPECT_TRUE(Object("LevelController").GetComponent<Animator>()->IsTriggerSet("levelComplete"));
     EXPECT_EQ(Prefs().GetInt("World1"), 3);
@@ -149,12 +147,11 @@ TEST_F(LevelControllerTest, WinsThatAreNotFirstFireOnlyTheLevelOverEvent) {
 
     // Level 1 never counts as a first win, even on a fresh story.
     Enter("World1_1");
-    EventTally first;
-    first.Watch(Level());
+    EventTally first(Level());
     Level().PlayerReady();
     KillAll();
-    EXPECT_EQ(first.completed, 0);
-    EXPECT_EQ(first.over, 1);
+    EXPECT_EQ(first.completed.Count(), 0);
+    EXPECT_EQ(first.over.Count(), 1);
     EXPECT_FALSE(Prefs().HasKey("World1"));
     EXPECT_FALSE(Object("LevelController").GetComponent<Animator>()->IsTriggerSet("levelComplete"));
 
@@ -162,12 +159,11 @@ TEST_F(LevelControllerTest, WinsThatAreNotFirstFireOnlyTheLevelOverEvent) {
     Prefs().SetInt("World1", 5);
     Enter("World1_3");
     EXPECT_TRUE(Level().hasBeenCompletedBefore);
-    EventTally replay;
-    replay.Watch(Level());
+    EventTally replay(Level());
     Level().PlayerReady();
     EXPECT_TRUE(ActiveEnemies().empty());
-    EXPECT_EQ(replay.completed, 0);
-    EXPECT_EQ(replay.over, 1);
+    EXPECT_EQ(replay.completed.Count(), 0);
+    EXPECT_EQ(replay.over.Count(), 1);
     EXPECT_FALSE(Level().levelStarted);
     EXPECT_EQ(Prefs().GetInt("World1"), 5);
 }
@@ -180,13 +176,12 @@ TEST_F(LevelControllerTest, AnAlwaysSpawningLevelFightsAgainAndLowersTheProgress
     Prefs().SetInt("World1", 5);
     Enter("World1_3");
     EXPECT_FALSE(Level().hasBeenCompletedBefore);
-    EventTally tally;
-    tally.Watch(Level());
+    EventTally tally(Level());
     Level().PlayerReady();
     EXPECT_EQ(ActiveEnemies().size(), 1u);
     KillAll();
-    EXPECT_EQ(tally.completed, 1);
-    EXPECT_EQ(tally.over, 1);
+    EXPECT_EQ(tally.completed.Count(), 1);
+    EXPECT_EQ(tally.over.Count(), 1);
     EXPECT_EQ(Prefs().GetInt("World1"), 3);
 }
 
@@ -194,14 +189,13 @@ TEST_F(LevelControllerTest, CountUpdatesBeforeAndAfterTheStart) {
     WriteLevel("World1_3");
     StartGame(3);
     Enter("World1_3");
-    EventTally tally;
-    tally.Watch(Level());
+    EventTally tally(Level());
     SceneObject& stranger = GetEngine().CreateObject("Stranger");
     // Before the level start there is no list: count operations change nothing.
     Level().AddEnemy(stranger);
     Level().EnemyKilled(stranger);
     EXPECT_EQ(CountText(), "");
-    EXPECT_EQ(tally.over, 0);
+    EXPECT_EQ(tally.over.Count(), 0);
 
     Level().PlayerReady();
     ASSERT_EQ(CountText(), "4");
@@ -212,19 +206,19 @@ TEST_F(LevelControllerTest, CountUpdatesBeforeAndAfterTheStart) {
     Level().EnemyKilled(stranger);
     EXPECT_EQ(CountText(), "4");
     KillAll();
-    EXPECT_EQ(tally.over, 1);
+    EXPECT_EQ(tally.over.Count(), 1);
 
     // Every later update that finds the list empty wins again, events included.
     Level().EnemyKilled(stranger);
     EXPECT_EQ(CountText(), "0");
-    EXPECT_EQ(tally.completed, 2);
-    EXPECT_EQ(tally.over, 2);
+    EXPECT_EQ(tally.completed.Count(), 2);
+    EXPECT_EQ(tally.over.Count(), 2);
 }
 
 TEST_F(LevelControllerTest, TheLastFiveEnemiesChaseFromAnyDistance) {
     LevelLayout layout;
     layout.groupSizes = {6, 0, 0, 0};
-    layout.enemyComponents = R"([{"type": "EnemyAI", "locked": true}])";
+    layout.enemyComponents = {{{"type", "EnemyAI"}, {"locked", true}}};
     WriteLevel("World1_3", layout);
     StartGame(0);
     Enter("World1_3");

@@ -22,7 +22,8 @@ std::string Pickup(const std::string& name, const std::string& type, float x,
     return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) +
            R"(, 0], "components": [{"type": "SpriteRenderer", "sprite": "ammo_box"},
              {"type": "BoxCollider2D", "size": [1, 1], "isTrigger": true},
-             {"type": ")" + type + "\"" + (fields.empty() ? "" : ", " + fields) + "}]}";
+             {"type": ")" +
+           type + "\"" + (fields.empty() ? "" : ", " + fields) + "}]}";
 }
 
 class PickupTest : public LevelTest {
@@ -33,7 +34,7 @@ class PickupTest : public LevelTest {
         LevelLayout layout;
         layout.groupSizes = {1, 1, 1, 1};
         layout.withLoadout = true;
-        layout.extraObjects = std::move(objects);
+        layout.extraObjects.assign(objects.begin(), objects.end());
         WriteLevel(scene, layout);
         StartGame(difficulty_);
         Prefs().SetInt("World1", progress);
@@ -69,7 +70,8 @@ class PickupTest : public LevelTest {
 TEST_F(PickupTest, BoxesStayAwayFromALevelWonBeforeWhileMedkitsAndWeaponsStillShow) {
     const std::vector<std::string> objects = {
         Pickup("Box", "AmmoBox", 3), Pickup("Late Box", "AmmoBox", 4, R"("spawnAfterLevel": true)"),
-        Pickup("Medkit", "Medkit", 5), Pickup("Rifle", "WeaponPickup", 6, R"("weaponType": "Rifle")")};
+        Pickup("Medkit", "Medkit", 5),
+        Pickup("Rifle", "WeaponPickup", 6, R"("weaponType": "Rifle")")};
     struct Case {
         int progress;
         bool boxShown;
@@ -103,7 +105,7 @@ TEST_F(PickupTest, ADrawnBoxFollowsTheUnlockedFirearmsAndTheDifficulty) {
     EXPECT_EQ(fixed->amount, 7);
 
     LevelLayout layout;
-    layout.extraObjects = boxes;
+    layout.extraObjects.assign(boxes.begin(), boxes.end());
     WriteLevel("World1_5", layout);
     StartGame(3);
     Record().unlockedRIfle = true;  // the shotgun can come up although it is locked
@@ -120,7 +122,8 @@ TEST_F(PickupTest, ADrawnBoxFollowsTheUnlockedFirearmsAndTheDifficulty) {
 }
 
 TEST_F(PickupTest, CollectingGivesTheContentsTellsThePlayerAndRemovesThePickup) {
-    Play({Pickup("Box", "AmmoBox", 3, R"("predefinedBox": true, "ammoType": "Pistol", "amount": 45)"),
+    Play({Pickup("Box", "AmmoBox", 3,
+                 R"("predefinedBox": true, "ammoType": "Pistol", "amount": 45)"),
           Pickup("Medkit", "Medkit", 6, R"("predefinedBox": true, "amount": 100)")});
     const int pool = Loadout().totalPistolAmmo;
     const int saved = Record().totalPistolAmmo;

@@ -26,15 +26,20 @@ constexpr const char* kControls = R"({"name": "Controls", "children": [
     {"name": "Ammo", "components": [{"type": "Text"}]},
     {"name": "Prompt", "active": false, "components": [{"type": "Text"}]}]})";
 
-constexpr const char* kTutorial = R"(, {"type": "Tutorial", "fadeBackground": "Controls/Fade",
-    "reload": "Controls/Reload", "switchWeapons": "Controls/Switch", "movementJoy": "Controls/Move",
-    "shootJoy": "Controls/Aim", "reloadText": "Controls/Ammo", "tutorialText": "Controls/Prompt"})";
+const Json kTutorial = {{"type", "Tutorial"},
+                        {"fadeBackground", "Controls/Fade"},
+                        {"reload", "Controls/Reload"},
+                        {"switchWeapons", "Controls/Switch"},
+                        {"movementJoy", "Controls/Move"},
+                        {"shootJoy", "Controls/Aim"},
+                        {"reloadText", "Controls/Ammo"},
+                        {"tutorialText", "Controls/Prompt"}};
 
 class TutorialTest : public LevelTest {
   protected:
     void Open(const std::string& scene = "World1_1") {
         LevelLayout layout;
-        layout.levelControllerComponents = kTutorial;
+        layout.levelControllerComponents = {kTutorial};
         layout.extraObjects = {kControls};
         WriteLevel(scene, layout);
         StartGame();

@@ -1,63 +1,76 @@
 #include "player_fixture.h"
 
-#include "platform/scene/type_builder.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/text.h"
-
-namespace sb::testing {}  // namespace sb::testing
-
-using sb::testing::DamageRecorder;
-SB_REGISTER_COMPONENT(DamageRecorder) {
-    type.Message("TakeDamage", &DamageRecorder::TakeDamage);
-}
+#include "support/game_pieces.h"
+#include "support/scene_builder.h"
 
 namespace sb::testing {
 namespace {
 
-std::string WeaponJson(const std::string& name, const std::string& component,
-                       const std::string& fields, const std::string& muzzleComponents = "") {
-    return R"({"name": ")" + name + R"(", "active": false, "components": [
-        {"type": "AudioSource"},
-        {"type": ")" +
-           component + R"(", "firePoint": "./Muzzle", "bulletTemplate": "Bullet",
-         "muzzleFlash": "Flash", "animName": ")" +
-           name + R"(", )" + fields + R"(}],
-      "children": [{"name": "Muzzle", "position": [1, 0], "components": [)" +
-           muzzleComponents + "]}]}";
+ObjectBuilder Weapon(const std::string& name, const std::string& component, const Json& fields,
+                     const Json& muzzle = ObjectNamed("Muzzle").At({1, 0})) {
+    Json firearm{{"firePoint", "./Muzzle"},
+                 {"bulletTemplate", "Bullet"},
+                 {"muzzleFlash", "Flash"},
+                 {"animName", name}};
+    firearm.update(fields);
+    ObjectBuilder weapon(name);
+    weapon.Inactive().With("AudioSource").With(component, firearm).Child(muzzle);
+    return weapon;
 }
 
-std::string PlayerJson() {
-    return R"({"name": "Player", "tag": "Player", "components": [
-      {"type": "Rigidbody2D", "fixedRotation": true},
-      {"type": "SpriteRenderer", "color": [0.5, 0.6, 0.7, 1]},
-      {"type": "Animator", "controller": "PlayerAnim"},
-      {"type": "PlayerController", "rb": ".", "movementJoystick": "HUD/Move",
-       "shootingJoystick": "HUD/Aim", "Healthbar": "HUD/Health", "nextLevelArrow": "./Arrow",
-       "finishedLoadingEvent": [{"target": "LevelController", "component": "LevelController",
-                                 "operation": "PlayerReady"}]},
-      {"type": "PlayerGunController", "playerController": ".", "ammoText": "HUD/Ammo",
-       "allFirearms": ["./Pistol", "./Shotgun", "./Rifle", "./Knife", "./Flamethrower"],
-       "alternateSwitchWeaponSprites": ["icon_pistol", "icon_shotgun", "icon_rifle",
-                                        "icon_flamethrower", "icon_knife"],
-       "switchWeaponSprite": "HUD/Switch"}],
-     "children": [
-      {"name": "Body", "layer": 2, "components": [{"type": "BoxCollider2D", "size": [0.8, 0.8]}]},
-      {"name": "Arrow", "position": [0, 1]},
-      )" + WeaponJson("Pistol", "Firearm", R"("weaponType": "Pistol", "bulletForce": 1)") +
-           ",\n" +
-           WeaponJson("Shotgun", "Firearm", R"("weaponType": "Shotgun", "bulletForce": 1)") +
-           ",\n" + WeaponJson("Rifle", "Firearm", R"("weaponType": "Rifle", "bulletForce": 1)") +
-           ",\n" +
-           WeaponJson("Knife", "Firearm",
-                      R"("weaponType": "Mele", "damage": 40, "rateOfFire": 0.5, "meleRange": 1)") +
-           ",\n" +
-           WeaponJson("Flamethrower", "FlamethrowerController",
-                      R"("weaponType": "Flamethrower", "damage": 2, "rateOfFire": 0.1,
-                         "flameParticles": "./Muzzle",
-                         "overheatFillImage": "HUD/Heat", "playerController": "Player"
-                        )",
-                      R"({"type": "ParticleSystem", "playOnAwake": false})") +
-           R"(]})";
+ObjectBuilder PlayerWithLoadout() {
+    ObjectBuilder player = PlayerObject({}, 2);
+    player.With("Rigidbody2D", {{"fixedRotation", true}})
+        .With("SpriteRenderer", {{"color", {0.5, 0.6, 0.7, 1}}})
+        .With("Animator", {{"controller", "PlayerAnim"}})
+        .With("PlayerController", {{"rb", "."},
+                                   {"movementJoystick", "HUD/Move"},
+                                   {"shootingJoystick", "HUD/Aim"},
+                                   {"Healthbar", "HUD/Health"},
+                                   {"nextLevelArrow", "./Arrow"},
+                                   {"finishedLoadingEvent",
+                                    {{{"target", "LevelController"},
+                                      {"component", "LevelController"},
+                                      {"operation", "PlayerReady"}}}}})
+        .With("PlayerGunController",
+              {{"playerController", "."},
+               {"ammoText", "HUD/Ammo"},
+               {"allFirearms", {"./Pistol", "./Shotgun", "./Rifle", "./Knife", "./Flamethrower"}},
+               {"alternateSwitchWeaponSprites",
+                {"icon_pistol", "icon_shotgun", "icon_rifle", "icon_flamethrower", "icon_knife"}},
+               {"switchWeaponSprite", "HUD/Switch"}})
+        .Child(ObjectNamed("Arrow").At({0, 1}))
+        .Child(Weapon("Pistol", "Firearm", {{"weaponType", "Pistol"}, {"bulletForce", 1}}))
+        .Child(Weapon("Shotgun", "Firearm", {{"weaponType", "Shotgun"}, {"bulletForce", 1}}))
+        .Child(Weapon("Rifle", "Firearm", {{"weaponType", "Rifle"}, {"bulletForce", 1}}))
+        .Child(
+            Weapon("Knife", "Firearm",
+                   {{"weaponType", "Mele"}, {"damage", 40}, {"rateOfFire", 0.5}, {"meleRange", 1}}))
+        .Child(Weapon(
+            "Flamethrower", "FlamethrowerController",
+            {{"weaponType", "Flamethrower"},
+             {"damage", 2},
+             {"rateOfFire", 0.1},
+             {"flameParticles", "./Muzzle"},
+             {"overheatFillImage", "HUD/Heat"},
+             {"playerController", "Player"}},
+            ObjectNamed("Muzzle").At({1, 0}).With("ParticleSystem", {{"playOnAwake", false}})));
+    return player;
+}
+
+ObjectBuilder Hud() {
+    ObjectBuilder hud("HUD");
+    hud.Child(JoystickWidget("Move"))
+        .Child(JoystickWidget("Aim"))
+        .Child(TextWidget("Ammo"))
+        .Child(TextWidget("Count"))
+        .Child(SliderWidget("Health", 50, 50))
+        .Child(ImageWidget("Switch"))
+        .Child(ImageWidget("Heat"))
+        .Child(ObjectNamed("Messages"));
+    return hud;
 }
 
 }  // namespace
@@ -102,32 +115,21 @@ void PlayerTest::MakeGame() {
     if (edit_) edit_(save);
 }
 
-void PlayerTest::EnterLevel(const std::string& scene, const std::vector<std::string>& extra) {
-    std::string extraText;
-    for (const std::string& object : extra) extraText += ",\n" + object;
-    WriteAsset("scenes/" + scene + ".json", R"({
-  "templates": {"Message": {"name": "Message", "components": [{"type": "Text"}]}},
-  "objects": [
-    )" + PlayerJson() + R"(,
-    {"name": "LevelController", "tag": "LevelController", "components": [
-      {"type": "LevelController", "remainingEnemyText": "HUD/Count",
-       "messageTemplate": "Message", "messagegrid": "HUD/Messages",
-       "levelFailedScreen": "Failed", "otherUI": "HUD"},
-      {"type": "Tutorial"}]},
-    {"name": "HUD", "children": [
-      {"name": "Move", "components": [{"type": "Joystick"}]},
-      {"name": "Aim", "components": [{"type": "Joystick"}]},
-      {"name": "Ammo", "components": [{"type": "Text"}]},
-      {"name": "Count", "components": [{"type": "Text"}]},
-      {"name": "Health", "components": [{"type": "Slider", "maxValue": 50, "value": 50}]},
-      {"name": "Switch", "components": [{"type": "Image"}]},
-      {"name": "Heat", "components": [{"type": "Image"}]},
-      {"name": "Messages"}]},
-    {"name": "Failed", "active": false},
-    {"name": "Dummy", "tag": "Enemy", "position": [40, 40]})" +
-                                                extraText + R"(
-  ]
-})");
+void PlayerTest::EnterLevel(const std::string& scene, const std::vector<Json>& extraObjects) {
+    SceneBuilder level;
+    level.Template("Message", TextWidget("Message"))
+        .Add(PlayerWithLoadout())
+        .Add(LevelControllerObject({{"remainingEnemyText", "HUD/Count"},
+                                    {"messageTemplate", "Message"},
+                                    {"messagegrid", "HUD/Messages"},
+                                    {"levelFailedScreen", "Failed"},
+                                    {"otherUI", "HUD"}})
+                 .With("Tutorial"))
+        .Add(Hud())
+        .Add(ObjectNamed("Failed").Inactive())
+        .Add(EnemyObject("Dummy", {40, 40}));
+    for (const Json& object : extraObjects) level.Add(object);
+    WriteAsset("scenes/" + scene + ".json", level.Text());
     MakeGame();
     if (!GetEngine().LoadScene(scene)) {
         for (const LogLine& line : log_.Lines()) ADD_FAILURE() << line.text;
@@ -181,13 +183,11 @@ std::vector<std::string> PlayerTest::Messages() {
     return texts;
 }
 
-std::string PlayerTest::BoxJson(const std::string& name, float x, float y, float size,
-                                const std::string& tag) {
-    return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "position": [)" +
-           std::to_string(x) + ", " + std::to_string(y) + R"(], "components": [
-        {"type": "BoxCollider2D", "size": [)" +
-           std::to_string(size) + ", " + std::to_string(size) + R"(]},
-        {"type": "DamageRecorder"}]})";
+ObjectBuilder PlayerTest::BoxJson(const std::string& name, float x, float y, float size,
+                                  const std::string& tag) {
+    ObjectBuilder box(name);
+    box.Tag(tag).At({x, y}).With("BoxCollider2D", {{"size", {size, size}}}).With("DamageRecorder");
+    return box;
 }
 
 }  // namespace sb::testing

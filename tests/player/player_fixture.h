@@ -12,21 +12,12 @@
 #include "player/player_controller.h"
 #include "player/player_gun_controller.h"
 #include "state/global_controller.h"
+#include "support/damage_recorder.h"
+#include "support/game_pieces.h"
+#include "support/object_builder.h"
 #include "support/test_engine.h"
 
 namespace sb::testing {
-
-/// Adds up the "TakeDamage" messages an object receives: the enemies, crates and walls of the
-/// fixtures.
-class DamageRecorder : public Component {
-  public:
-    float total = 0.0f;
-    int hits = 0;
-    void TakeDamage(float damage) {
-        total += damage;
-        ++hits;
-    }
-};
 
 /// A level scene with the player as the game builds it: the two joysticks, the HUD, the five
 /// weapons as children (pistol, shotgun, rifle, knife, flamethrower), a reload animation whose
@@ -42,11 +33,11 @@ class PlayerTest : public EngineTest {
     /// The story the next EnterLevel starts: the pistol unlocked and selected with 10 rounds
     /// loaded and 50 in reserve, then `edit` applied to the record.
     void StartGame(std::function<void(PlayerSaveState&)> edit = {});
-    /// Writes the level scene (with `extraObjects`, JSON object texts), makes a fresh engine
-    /// with the global controller and enters the level; the loadout has been restored when
-    /// this returns.
+    /// Writes the level scene (with `extraObjects` after the standard ones), makes a fresh
+    /// engine with the global controller and enters the level; the loadout has been restored
+    /// when this returns.
     void EnterLevel(const std::string& scene = "World1_3",
-                    const std::vector<std::string>& extraObjects = {});
+                    const std::vector<Json>& extraObjects = {});
 
     PlayerSaveState& Record() { return GlobalController::instance->playerSaveState; }
     SceneObject& Object(const std::string& path);
@@ -64,8 +55,8 @@ class PlayerTest : public EngineTest {
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
     /// A solid static box with a damage recorder.
-    static std::string BoxJson(const std::string& name, float x, float y, float size = 1.0f,
-                               const std::string& tag = "Untagged");
+    static ObjectBuilder BoxJson(const std::string& name, float x, float y, float size = 1.0f,
+                                 const std::string& tag = "Untagged");
 
     LogCapture log_;
 

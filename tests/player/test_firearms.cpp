@@ -97,32 +97,31 @@ TEST_F(FirearmTest, KnifeStrikesTheFirstColliderWithinItsRange) {
                             BoxJson("Crate", 1.5f, 3.0f, 0.2f), BoxJson("Near", 1.8f, 3.0f, 0.2f)});
     Aim().SetInput({1.0f, 0.0f});
     Step();
-    EXPECT_EQ(Recorder("Far").hits, 0) << "1.4 units past the muzzle";
+    EXPECT_EQ(Recorder("Far").Count(), 0) << "1.4 units past the muzzle";
     Aim().SetInput({0.0f, 0.0f});
 
     Object("Player").GetTransform().SetPosition({0.0f, 3.0f, 0.0f});
     StepSeconds(0.6f);
     Aim().SetInput({1.0f, 0.0f});
     Step();
-    EXPECT_EQ(Recorder("Crate").hits, 1);
-    EXPECT_FLOAT_EQ(Recorder("Crate").total, 40.0f);
-    EXPECT_EQ(Recorder("Near").hits, 0) << "only the first collider along the ray";
+    EXPECT_EQ(Recorder("Crate").Count(), 1);
+    EXPECT_FLOAT_EQ(Recorder("Crate").Total(), 40.0f);
+    EXPECT_EQ(Recorder("Near").Count(), 0) << "only the first collider along the ray";
     EXPECT_TRUE(Bullets().empty());
 }
 
 TEST_F(FirearmTest, KnifeReachesThroughAnotherEnemysMeleeReach) {
     // The muzzle (at x = 1) starts inside the reach of an enemy beside the one aimed at.
     StartGame([](PlayerSaveState& s) { s.lastSelectedWeapon = WeaponType::Mele; });
-    EnterLevel("World1_3", {R"({"name": "Beside", "tag": "Enemy", "position": [1.5, 1.2],
-                                "components": [
-                                  {"type": "CircleCollider2D", "radius": 1.5, "isTrigger": true},
-                                  {"type": "BoxCollider2D", "size": [0.2, 0.2]},
-                                  {"type": "DamageRecorder"}]})",
+    EnterLevel("World1_3", {EnemyObject("Beside", {1.5f, 1.2f})
+                                .With("CircleCollider2D", {{"radius", 1.5}, {"isTrigger", true}})
+                                .With("BoxCollider2D", {{"size", {0.2, 0.2}}})
+                                .With("DamageRecorder"),
                             BoxJson("Aimed", 1.8f, 0.0f, 0.2f, "Enemy")});
     Aim().SetInput({1.0f, 0.0f});
     Step();
-    EXPECT_EQ(Recorder("Aimed").hits, 1);
-    EXPECT_EQ(Recorder("Beside").hits, 0);
+    EXPECT_EQ(Recorder("Aimed").Count(), 1);
+    EXPECT_EQ(Recorder("Beside").Count(), 0);
 }
 
 TEST_F(FirearmTest, BulletsPassBulletsAndStopAtWallsAndEnemies) {
@@ -139,10 +138,10 @@ TEST_F(FirearmTest, BulletsPassBulletsAndStopAtWallsAndEnemies) {
     EXPECT_TRUE(right);
     EXPECT_FALSE(toWall);
     EXPECT_FALSE(toEnemy);
-    EXPECT_EQ(Recorder("Wall").hits, 1);
-    EXPECT_FLOAT_EQ(Recorder("Wall").total, 12.0f);
-    EXPECT_EQ(Recorder("Enemy").hits, 1);
-    EXPECT_FLOAT_EQ(Recorder("Enemy").total, 30.0f);
+    EXPECT_EQ(Recorder("Wall").Count(), 1);
+    EXPECT_FLOAT_EQ(Recorder("Wall").Total(), 12.0f);
+    EXPECT_EQ(Recorder("Enemy").Count(), 1);
+    EXPECT_FLOAT_EQ(Recorder("Enemy").Total(), 30.0f);
     EXPECT_EQ(Count("Spark"), 1u) << "the general effect, for the wall";
     EXPECT_EQ(Count("Splat"), 1u) << "the enemy effect";
 

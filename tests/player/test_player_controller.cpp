@@ -123,9 +123,8 @@ TEST_F(PlayerControllerTest, TurnsOnlyPastTheDeadZoneAndMovesByTheJoystick) {
     EXPECT_NEAR(player.Rotation(), -90.0f, 1e-3f);
 }
 
-std::string ForwardDoorwayJson(float x, float y) {
-    return R"({"name": "Exit", "position": [)" + std::to_string(x) + ", " + std::to_string(y) +
-           R"(], "components": [{"type": "Doorway", "progression": "Forward"}]})";
+ObjectBuilder ForwardDoorwayJson(float x, float y) {
+    return ObjectNamed("Exit").At({x, y}).With("Doorway", {{"progression", "Forward"}});
 }
 
 TEST_F(PlayerControllerTest, ExitArrowAppearsFromTheThirdLevelAndTurnsTowardTheExit) {

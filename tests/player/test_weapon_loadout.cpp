@@ -267,8 +267,8 @@ TEST_F(WeaponLoadoutTest, AnUnlockedWeaponIsSelectedWithAFullMagazine) {
 
 TEST_F(WeaponLoadoutTest, LeavingTheLevelStoresEachMagazineAndTheHealth) {
     StartGame([](PlayerSaveState& s) { s.loadedShotgunAmmo = s.loadedRifleAmmo = 9; });
-    EnterLevel("World1_3", {R"({"name": "Loader", "components": [
-        {"type": "LevelLoader", "gunController": "Player", "transitionTime": 5}]})"});
+    EnterLevel("World1_3", {ObjectNamed("Loader").With("LevelLoader", {{"gunController", "Player"},
+                                                                       {"transitionTime", 5}})});
     Weapon("Pistol").currentAmmo = 3;
     Weapon("Shotgun").currentAmmo = 4;
     Weapon("Rifle").currentAmmo = 7;

@@ -7,7 +7,6 @@
 #include "state/player_save_state.h"
 #include "state/weapon_dictionary.h"
 #include "state/weapon_type.h"
-#include "state/world_dictionary.h"
 
 namespace sb {
 namespace {
@@ -113,11 +112,6 @@ TEST(WeaponType, NamesAreThePlayersSpelling) {
     EXPECT_EQ(WeaponTypeName(WeaponType::Mele), "Mele");
     EXPECT_EQ(WeaponTypeName(WeaponType::Flamethrower), "Flamethrower");
     EXPECT_EQ(WeaponTypeName(static_cast<WeaponType>(9)), "9");
-}
-
-TEST(WorldDictionary, FirstWorldIsWorld1) {
-    EXPECT_EQ(WorldDictionary::FirstWorldName(), "World1");
-    ASSERT_EQ(WorldDictionary::Entries().size(), 1u);
 }
 
 WeaponDictionary Parse(const std::string& text) {

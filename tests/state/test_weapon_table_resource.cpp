@@ -40,7 +40,9 @@ TEST(WeaponTableResource, EveryFirearmClimbsFromItsStartingStats) {
         EXPECT_GE(level - 1, 5) << "highest level";
         // No rows beyond a gap: the bench's next level would be unreachable otherwise.
         for (const WeaponStats& row : table->weapons) {
-            if (row.weaponType == initial.weaponType) EXPECT_LT(row.level, level);
+            if (row.weaponType == initial.weaponType) {
+                EXPECT_LT(row.level, level);
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/render/camera_shake.h"
 #include "player/smooth_follow_2d.h"
+#include "support/scene_builder.h"
 #include "support/test_engine.h"
 
 namespace sb::testing {
@@ -15,17 +16,14 @@ class CameraFollowTest : public EngineTest {
   protected:
     /// The camera comes first in the file, so it finds the player only before its first frame.
     void Enter(float dampTime, float cameraZ = -10.0f, float targetZ = 0.0f,
-               const std::string& extraCameraComponents = "") {
-        WriteAsset("scenes/Follow.json", R"({"objects": [
-          {"name": "Camera", "position": [0, 0, )" +
-                                             std::to_string(cameraZ) +
-                                             R"(], "components": [
-            {"type": "Camera"}, )" + extraCameraComponents +
-                                             R"(
-            {"type": "SmoothFollow2D", "mainCamera": ".", "dampTime": )" +
-                                             std::to_string(dampTime) + R"(}]},
-          {"name": "Player", "tag": "Player", "position": [4, 0, )" +
-                                             std::to_string(targetZ) + R"(]}]})");
+               bool withShake = false) {
+        ObjectBuilder camera("Camera");
+        camera.At({0, 0}, cameraZ).With("Camera");
+        if (withShake) camera.With("CameraShake");
+        camera.With("SmoothFollow2D", {{"mainCamera", "."}, {"dampTime", dampTime}});
+        SceneBuilder scene;
+        scene.Add(camera).Add(ObjectNamed("Player").Tag("Player").At({4, 0}, targetZ));
+        WriteAsset("scenes/Follow.json", scene.Text());
         MakeEngine();
         ASSERT_TRUE(GetEngine().LoadScene("Follow"));
         Step(1, 0.0f);  // the switch, with no physics step yet
@@ -77,7 +75,7 @@ TEST_F(CameraFollowTest, ShakeNeedsAShakeEffect) {
     GetEngine().Find("Camera")->GetComponent<SmoothFollow2D>()->ShakeCamera();
     EXPECT_TRUE(log_.Contains(LogLevel::Log, "Camera shaker instance is null"));
 
-    Enter(0.15f, -10.0f, 0.0f, R"({"type": "CameraShake"},)");
+    Enter(0.15f, -10.0f, 0.0f, true);
     GetEngine().Find("Camera")->GetComponent<SmoothFollow2D>()->ShakeCamera();
     EXPECT_EQ(GetEngine().Find("Camera")->GetComponent<CameraShake>()->ActiveShakes(), 1);
 }

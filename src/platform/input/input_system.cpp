@@ -149,6 +149,7 @@ void InputSystem::Apply(const Queued& event) {
         case Kind::Stick:
             if (static_cast<size_t>(event.stick) < std::size(sticks_))
                 sticks_[static_cast<size_t>(event.stick)] = event.position;
+            if (event.stick == GamepadStick::Left) NavigateWithLeftStick(event.position);
             break;
         case Kind::PressButton:
             if (SceneObject* o = event.object.Get()) ui_.Click(*o);
@@ -185,9 +186,27 @@ void InputSystem::ApplyReleaseAll() {
     for (int id : ids) ui_.PointerLeave(id);
 }
 
+void InputSystem::NavigateWithLeftStick(Vector2 value) {
+    // A push past most of the throw moves the focus once, as a d-pad press would; the stick
+    // must come back near the centre before it moves it again.
+    constexpr float kPush = 0.6f, kRest = 0.3f;
+    const float length = value.Magnitude();
+    if (length < kRest) stickNavigated_ = false;
+    if (stickNavigated_ || length < kPush) return;
+    for (const Joystick* joystick : ui_.Joysticks()) {
+        if (joystick->gamepadStick == GamepadStick::Left) return;  // the stick is the player's
+    }
+    stickNavigated_ = true;
+    const bool sideways = std::abs(value.x) > std::abs(value.y);
+    const Key key = sideways ? (value.x > 0 ? Key::GamepadDpadRight : Key::GamepadDpadLeft)
+                             : (value.y > 0 ? Key::GamepadDpadUp : Key::GamepadDpadDown);
+    ui_.Focus().KeyDown(key, false);
+}
+
 bool InputSystem::PushesAJoystick(Key key) const {
     for (const Joystick* joystick : ui_.Joysticks()) {
-        for (Key bound : {joystick->upKey, joystick->downKey, joystick->leftKey, joystick->rightKey})
+        for (Key bound :
+             {joystick->upKey, joystick->downKey, joystick->leftKey, joystick->rightKey})
             if (bound == key) return true;
     }
     return false;

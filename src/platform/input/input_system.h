@@ -24,8 +24,9 @@ class UiSystem;
 /// Keys also work the on-screen controls: a key down presses every active button that lists it
 /// among its shortcutKeys, and held keys push every live joystick that names them (its four
 /// keys); a gamepad stick pushes the joysticks that follow it. A key that does neither moves the
-/// focus between the controls (FocusNavigator). So the window only translates device events,
-/// and scene files say which key does what.
+/// focus between the controls (FocusNavigator), and so does the left stick when no joystick
+/// follows it. So the window only translates device events, and scene files say which key does
+/// what.
 ///
 /// Main thread only.
 class InputSystem : public EngineService {
@@ -104,6 +105,8 @@ class InputSystem : public EngineService {
     /// Presses the active buttons that list `key`; false when there is none.
     bool PressShortcuts(Key key);
     bool PushesAJoystick(Key key) const;
+    /// Outside a level (no joystick follows the left stick) the stick moves the focus.
+    void NavigateWithLeftStick(Vector2 value);
     void FeedJoysticks();
     Vector2 KeyDirection(const Joystick& joystick) const;
 
@@ -113,6 +116,8 @@ class InputSystem : public EngineService {
     KeySet down_{};
     KeySet up_{};
     Vector2 sticks_[3];
+    /// The left stick has moved the focus and not yet come back to rest.
+    bool stickNavigated_ = false;
     bool touchSeen_ = false;
 };
 

@@ -130,6 +130,26 @@ TEST_F(FocusNavigation, KeysBoundInTheSceneStayWithTheirBindings) {
     EXPECT_EQ(Focused(), "Left");
 }
 
+TEST_F(FocusNavigation, TheLeftStickMovesOncePerPushUnlessAJoystickFollowsIt) {
+    auto stick = [&](Vector2 v) {
+        Input().SetGamepadStick(GamepadStick::Left, v);
+        Step();
+    };
+    stick({0, -0.9f});  // takes the focus
+    stick({0, -1.0f});  // still the same push
+    EXPECT_EQ(Focused(), "Play");
+    stick({0, 0.1f});
+    stick({0.2f, -0.8f});
+    EXPECT_EQ(Focused(), "Options");
+    stick({});
+
+    SceneObject& moveObject = Widget("Move", 0, 0, 100, 100);
+    moveObject.AddComponent<Joystick>().gamepadStick = GamepadStick::Left;
+    Step();
+    stick({0, -0.9f});
+    EXPECT_EQ(Focused(), "Options");
+}
+
 TEST_F(FocusNavigation, APointerTakesTheFocusAway) {
     Key(Key::Tab);
     Tap({10, 10});

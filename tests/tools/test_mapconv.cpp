@@ -82,6 +82,7 @@ TEST(MapConverter, PlacesPickupsSwitchesGatesZonesAndGroups) {
     EXPECT_EQ(uses["type"], "Interactable");
     EXPECT_EQ(uses["mobileInteractionButton"], "Player/HUD/Interact Button");
     EXPECT_EQ(uses["InteractionTriggeredInteractionEvent"], json::parse(R"([
+        {"target": "Switch 1", "component": "AudioSource", "operation": "Play"},
         {"target": "Gate G", "component": "SceneObject", "operation": "SetActive",
          "argument": false},
         {"target": "Spawn Lab", "component": "EnableEnemies", "operation": "SpawnEnemies"}])"));

@@ -486,8 +486,12 @@ class LevelSceneWriter {
                 // The HUD's button lies outside the object's template: the scene wires it.
                 component = {{"type", "Interactable"},
                              {"mobileInteractionButton", kInteractButton}};
-                if (!row->actions.empty())
-                    component["InteractionTriggeredInteractionEvent"] = Listeners(row->actions);
+                if (!row->actions.empty()) {
+                    // The switch sounds as it acts.
+                    json listeners = json::array({Listener(object["name"], "AudioSource", "Play")});
+                    for (json& l : Listeners(row->actions)) listeners.push_back(std::move(l));
+                    component["InteractionTriggeredInteractionEvent"] = listeners;
+                }
             }
             if (!component.is_null()) object["components"] = json::array({component});
             placed.push_back(std::move(object));

@@ -160,6 +160,12 @@ std::vector<SoundPage> StarterSounds() {
              return Layered(0.8f, {{{Wave::Saw, 70, 50, 0.8f, 0.05f, 3, 0.6f, 0.05f}, 0},
                                    {{Wave::Noise, 1, 1, 0.8f, 0.1f, 4, 0.4f, 0.05f}, 0}});
          }},
+        {"switch_use",
+         [] {
+             // A heavy click, then the relay's rising hum as something opens.
+             return Layered(0.6f, {{{Wave::Square, 900, 600, 0.04f, 0.001f, 60, 0.7f, 0.5f}, 0},
+                                   {{Wave::Saw, 80, 160, 0.5f, 0.05f, 5, 0.5f, 0.1f}, 0.05f}});
+         }},
         {"checkpoint",
          [] {
              return Chime({69, 76, 81}, 0.1f, 0.6f);

@@ -293,6 +293,27 @@ TEST_F(SceneFileTest, FailedLoadLeavesTheCurrentSceneRunning) {
     EXPECT_NE(GetEngine().Find("Hero"), nullptr);
 }
 
+// Nesting deep enough to run the build out of stack is refused with a clear error; the deepest
+// nesting allowed still loads.
+TEST_F(SceneFileTest, ChildrenNestedTooDeepAreRefused) {
+    const auto nested = [](int depth) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+        for (int i = 0; i < depth; ++i) text += "]}";
+        return text + "]}";
+    };
+    WriteAsset("scenes/Deep.json", nested(100000));
+    WriteAsset("scenes/Nested.json", nested(64));
+    MakeEngine();
+    LogCapture log;
+    EXPECT_FALSE(GetEngine().LoadScene("Deep"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Deep.json"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "nested more than 64 levels deep"));
+    EXPECT_TRUE(GetEngine().LoadScene("Nested"));
+    Step();
+    EXPECT_EQ(GetEngine().ActiveSceneName(), "Nested");
+}
+
 TEST_F(SceneFileTest, PlacedTemplateTakesOverridesAndExtraComponents) {
     WriteAsset("templates/Grunt.json", R"({"name": "Grunt", "tag": "Enemy",
         "components": [{"type": "Everything", "count": 1, "speed": 2, "target": "./Eye"}],

@@ -19,6 +19,16 @@ using nlohmann::json;
 constexpr int kMaxTemplateDepth = 16;
 // Templates placing templates multiply: a small file could otherwise ask for billions.
 constexpr size_t kMaxObjects = 100000;
+// Children within children: real scenes nest a handful of levels; a damaged file nesting
+// thousands would run the build (and every walk of the tree) out of stack.
+constexpr int kMaxNesting = 64;
+
+/// How many parents the object has.
+int NestingOf(const Transform& object) {
+    int depth = 0;
+    for (const Transform* t = object.Parent(); t && depth <= kMaxNesting; t = t->Parent()) ++depth;
+    return depth;
+}
 
 /// A member's text, or `fallback` when it is missing or no text; the field reader names that
 /// mistake when the member itself is read.
@@ -107,7 +117,10 @@ class ObjectBuilder {
         return BuildTemplateRoot(*source, parent, &placement, &context);
     }
 
-    SceneObject& NewObject(std::string name, Transform* parent, const BuildContext& context) {
+    SceneObject& NewObject(std::string name, Transform* parent, BuildContext& context) {
+        if (parent && NestingOf(*parent) + 1 >= kMaxNesting)
+            Fail(context, parent,
+                 "children nested more than " + std::to_string(kMaxNesting) + " levels deep");
         if (state_.staged.objects.size() >= kMaxObjects)
             throw SceneError(context.file->file + ": more than " + std::to_string(kMaxObjects) +
                              " objects");

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/core/printable.h"
+
 namespace sb {
 
 namespace {
@@ -57,7 +59,7 @@ std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::
          [&](const std::string& v) -> std::optional<std::string> {
              const auto n = ParseNumber<int64_t>(v);
              if (!n || *n < 1)
-                 return "--frames needs a whole number of at least 1, not '" + v + "'";
+                 return "--frames needs a whole number of at least 1, not '" + Printable(v) + "'";
              options.frames = *n;
              return std::nullopt;
          }},
@@ -65,14 +67,14 @@ std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::
          [&](const std::string& v) -> std::optional<std::string> {
              const auto s = ParseNumber<double>(v);
              if (!s || !std::isfinite(*s) || *s <= 0)
-                 return "--seconds needs a positive number, not '" + v + "'";
+                 return "--seconds needs a positive number, not '" + Printable(v) + "'";
              options.seconds = *s;
              return std::nullopt;
          }},
         {"--seed",
          [&](const std::string& v) -> std::optional<std::string> {
              const auto n = ParseNumber<uint64_t>(v);
-             if (!n) return "--seed needs a whole number of at least 0, not '" + v + "'";
+             if (!n) return "--seed needs a whole number of at least 0, not '" + Printable(v) + "'";
              options.seed = *n;
              return std::nullopt;
          }},
@@ -86,7 +88,7 @@ std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::
          [&](const std::string& v) -> std::optional<std::string> {
              const auto n = ParseNumber<int>(v);
              if (!n || *n < 0 || *n > 3)
-                 return "--difficulty needs a whole number from 0 to 3, not '" + v + "'";
+                 return "--difficulty needs a whole number from 0 to 3, not '" + Printable(v) + "'";
              options.difficulty = *n;
              return std::nullopt;
          }},
@@ -127,7 +129,7 @@ std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::
         } else if (name == "--help" || name == "-h") {
             options.help = true;
         } else {
-            return CommandLineError{"unknown option '" + name + "'"};
+            return CommandLineError{"unknown option '" + Printable(name) + "'"};
         }
     }
     if (options.difficulty && !options.autoplay)

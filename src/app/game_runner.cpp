@@ -10,6 +10,7 @@
 #include "platform/core/data_folder.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/printable.h"
 #ifdef STRAINBREAKER_HAS_SDL
 #include "platform/sdl/window_program.h"
 #endif
@@ -99,7 +100,7 @@ int RunGame(const Options& options) {
     const bool showsGame = autoplay || choice.presentation == Presentation::Window;
     const std::string scene = options.scene.value_or(showsGame ? kGameScene : kDemoScene);
     if (!engine.LoadScene(scene)) {
-        std::fprintf(stderr, "strainbreaker: cannot start scene '%s'\n", scene.c_str());
+        std::fprintf(stderr, "strainbreaker: cannot start scene '%s'\n", Printable(scene).c_str());
         return 2;
     }
 

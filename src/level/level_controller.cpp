@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/preference_store.h"
+#include "platform/core/printable.h"
 #include "platform/scene/type_builder.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -205,8 +206,9 @@ void LevelController::RestartFromCheckpoint() {
     if (checkpoint.find('_') == std::string::npos) return;  // also covers no checkpoint at all
     if (!GetEngine().HasScene(checkpoint)) {
         // Nothing is changed, so the failed screen's other ways out still work.
-        Log::Warning("The checkpoint " + checkpoint + " has no scene; it cannot be loaded");
-        PublishMessage("The checkpoint " + checkpoint + " cannot be loaded");
+        const std::string name = Printable(checkpoint, 40);
+        Log::Warning("The checkpoint " + name + " has no scene; it cannot be loaded");
+        PublishMessage("The checkpoint " + name + " cannot be loaded");
         return;
     }
     const int checkpointLevel = names::ParseLevelSceneName(checkpoint).level;

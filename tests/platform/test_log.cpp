@@ -43,6 +43,27 @@ TEST_F(LogTest, FileGetsOneTaggedLinePerMessageAndIsAppended) {
     EXPECT_EQ(ReadLines(file), expected);
 }
 
+// A scene that logs every frame must not fill the disk: past its limit the file moves to
+// NAME.1 and a new one begins, so at most two limits' worth is kept.
+TEST_F(LogTest, TheFileIsRotatedAtItsLimit) {
+    const auto file = folder.Path() / "game.log";
+    LogCapture quiet;
+    Log::SetFile(file, 1000);
+    for (int i = 0; i < 500; ++i) Log::Info("line " + std::to_string(i) + " of a chatty scene");
+    Log::SetFile({});
+    const auto size = [](const std::filesystem::path& f) { return std::filesystem::file_size(f); };
+    EXPECT_LT(size(file), 1000u);
+    ASSERT_TRUE(std::filesystem::exists(file.string() + ".1"));
+    EXPECT_LT(size(file.string() + ".1"), 1100u);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".2"));
+    EXPECT_EQ(ReadLines(file).back(), "[log] line 499 of a chatty scene");
+
+    Log::SetFile(file, 10);  // a file already past the limit is rotated when opened
+    Log::SetFile({});
+    EXPECT_EQ(size(file), 0u);
+    EXPECT_EQ(ReadLines(file.string() + ".1").back(), "[log] line 499 of a chatty scene");
+}
+
 TEST_F(LogTest, StandardErrorEchoFollowsSwitchAndCaptures) {
     ::testing::internal::CaptureStderr();
     Log::Warning("shown");

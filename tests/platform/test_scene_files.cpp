@@ -314,6 +314,18 @@ TEST_F(SceneFileTest, ChildrenNestedTooDeepAreRefused) {
     EXPECT_EQ(GetEngine().ActiveSceneName(), "Nested");
 }
 
+TEST_F(SceneFileTest, AnUnknownSceneIsNamedEscapedAndShort) {
+    MakeEngine();
+    LogCapture log;
+    EXPECT_FALSE(GetEngine().LoadScene("World1_\n[error] fake\x1b[2J" + std::string(100000, 'x')));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const std::string& line = log.Lines()[0].text;
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(line.find('\x1b'), std::string::npos);
+    EXPECT_NE(line.find("World1_\\x0a[error] fake\\x1b[2J"), std::string::npos) << line;
+    EXPECT_LT(line.size(), 200u);
+}
+
 TEST_F(SceneFileTest, PlacedTemplateTakesOverridesAndExtraComponents) {
     WriteAsset("templates/Grunt.json", R"({"name": "Grunt", "tag": "Enemy",
         "components": [{"type": "Everything", "count": 1, "speed": 2, "target": "./Eye"}],

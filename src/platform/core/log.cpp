@@ -13,6 +13,9 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::FILE* file = nullptr;
+    std::filesystem::path path;
+    std::uintmax_t limit = Log::kDefaultFileLimit;
+    std::uintmax_t size = 0;
     bool echo = true;
     std::vector<LogCapture*> captures;
 };
@@ -35,18 +38,43 @@ const char* Prefix(LogLevel level) {
     return "[log] ";
 }
 
-/// One write per line so lines from different threads never interleave inside a line.
-void WriteLine(std::FILE* stream, LogLevel level, std::string_view text) {
+/// One write per line so lines from different threads never interleave inside a line; the
+/// bytes written.
+size_t WriteLine(std::FILE* stream, LogLevel level, std::string_view text) {
     std::string line = Prefix(level);
     line.append(text);
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fflush(stream);
+    return line.size();
 }
 
 void CloseFile(LogState& state) {
     if (state.file) std::fclose(state.file);
     state.file = nullptr;
+}
+
+/// Opens the state's path for appending; false (and one line on standard error, since the file
+/// is what failed) when it cannot be had.
+bool OpenFile(LogState& state) {
+    state.file = std::fopen(state.path.c_str(), "ae");
+    if (!state.file) {
+        WriteLine(stderr, LogLevel::Error,
+                  "cannot open log file " + state.path.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(state.path, error);
+    state.size = error ? 0 : size;
+    return true;
+}
+
+/// The full file becomes NAME.1 and a new one begins.
+void Rotate(LogState& state) {
+    CloseFile(state);
+    std::error_code error;
+    std::filesystem::rename(state.path, state.path.string() + ".1", error);
+    OpenFile(state);
 }
 
 }  // namespace
@@ -67,21 +95,19 @@ void Log::Write(LogLevel level, std::string_view text) {
     for (LogCapture* capture : state.captures)
         capture->lines_.push_back({level, std::string(text)});
     if (state.echo && state.captures.empty()) WriteLine(stderr, level, text);
-    if (state.file) WriteLine(state.file, level, text);
+    if (!state.file) return;
+    state.size += WriteLine(state.file, level, text);
+    if (state.size >= state.limit) Rotate(state);
 }
 
-void Log::SetFile(const std::filesystem::path& file) {
+void Log::SetFile(const std::filesystem::path& file, std::uintmax_t limitBytes) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     CloseFile(state);
+    state.path = file;
+    state.limit = limitBytes;
     if (file.empty()) return;
-    state.file = std::fopen(file.c_str(), "ae");
-    if (!state.file) {
-        // The file is the thing that failed, so this one goes to standard error only.
-        const std::string message =
-            "cannot open log file " + file.string() + ": " + std::strerror(errno);
-        WriteLine(stderr, LogLevel::Error, message);
-    }
+    if (OpenFile(state) && state.size >= state.limit) Rotate(state);
 }
 
 void Log::SetEcho(bool toStandardError) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,8 +24,14 @@ class Log {
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
-    /// Appends to `file` from now on; an empty path stops writing to a file.
-    static void SetFile(const std::filesystem::path& file);
+    /// A log file past this size is moved to NAME.1 (replacing an older one) and a new one
+    /// begun, so the log never takes more than twice this.
+    static constexpr std::uintmax_t kDefaultFileLimit = 4u << 20;
+
+    /// Appends to `file` from now on, rotating it at `limitBytes`; an empty path stops writing
+    /// to a file.
+    static void SetFile(const std::filesystem::path& file,
+                        std::uintmax_t limitBytes = kDefaultFileLimit);
     /// Standard-error echo; on by default.
     static void SetEcho(bool toStandardError);
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/printable.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_error.h"
 
@@ -23,7 +24,7 @@ bool SceneFiles::HasScene(std::string_view name) const {
 std::optional<StagedObjects> SceneFiles::BuildScene(std::string_view name) {
     const auto file = catalog_.SceneFile(name);
     if (!file) {
-        Log::Error("unknown scene '" + std::string(name) + "'");
+        Log::Error("unknown scene '" + Printable(name) + "'");
         return std::nullopt;
     }
     try {

@@ -88,11 +88,8 @@ float EnemyAI::Distance() const {
 void EnemyAI::UpdatePath() {
     const SceneObject* chased = target.Get();
     if (!chased || !pathAgent) return;
-    Weak<EnemyAI> self(this);
     pathAgent->RequestPath(Vector3{BodyPosition()}, chased->GetTransform().Position(),
-                           [self](const PathResult& p) {
-                               if (EnemyAI* follower = self.Get()) follower->OnPathComplete(p);
-                           });
+                           WhileAlive(&EnemyAI::OnPathComplete));
 }
 
 void EnemyAI::OnPathComplete(const PathResult& p) {

@@ -139,10 +139,7 @@ void StoryLobbyController::ShowAlert(std::string message,
     if (SceneObject* line = DirectChild(*alertMessage, names::kAlertMessageObject)) {
         if (Text* text = line->GetComponent<Text>()) text->SetText(std::move(message));
     }
-    const Weak<StoryLobbyController> self(this);
-    ReplaceAction(*alertMessage, names::kAlertContinueObject, [self, confirmed] {
-        if (self) (self.Get()->*confirmed)();
-    });
+    ReplaceAction(*alertMessage, names::kAlertContinueObject, WhileAlive(confirmed));
     const Weak<SceneObject> alert(alertMessage);
     ReplaceAction(*alertMessage, names::kAlertCancelObject, [alert] {
         if (alert) alert->SetActive(false);

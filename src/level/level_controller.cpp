@@ -235,20 +235,17 @@ void LevelController::ShowTutorialAlert(std::string message) {
     if (SceneObject* line = DirectChild(*alertBox, names::kAlertMessageObject)) {
         if (Text* text = line->GetComponent<Text>()) text->SetText(std::move(message));
     }
-    const Weak<LevelController> self(this);
-    AddAlertChoice(*alertBox, names::kAlertContinueObject, "Show Tutorial", [self] {
-        if (!self) return;
-        self->GetEngine().Prefs().SetInt(std::string(names::kShowTutorial), 1);
-        self->SetPlayerLocked(false);
-        self->levelStarted = true;
-        if (self->tutorial) self->tutorial->HighlightMovementJoystick();
-    });
-    AddAlertChoice(*alertBox, names::kAlertCancelObject, "Skip tutorial", [self] {
-        if (!self) return;
-        self->GetEngine().Prefs().SetInt(std::string(names::kShowTutorial), 0);
-        self->SetPlayerLocked(false);
-        self->levelStarted = true;
-    });
+    AddAlertChoice(*alertBox, names::kAlertContinueObject, "Show Tutorial", WhileAlive([this] {
+        GetEngine().Prefs().SetInt(std::string(names::kShowTutorial), 1);
+        SetPlayerLocked(false);
+        levelStarted = true;
+        if (tutorial) tutorial->HighlightMovementJoystick();
+    }));
+    AddAlertChoice(*alertBox, names::kAlertCancelObject, "Skip tutorial", WhileAlive([this] {
+        GetEngine().Prefs().SetInt(std::string(names::kShowTutorial), 0);
+        SetPlayerLocked(false);
+        levelStarted = true;
+    }));
 }
 
 void LevelController::AskAboutTutorial() {

@@ -125,10 +125,7 @@ void Tutorial::TreatButton(SceneObject* control, Look look, std::optional<bool> 
     Button* button = control->GetComponent<Button>();
     if (!button) return;
     if (endsOnClick) {
-        const Weak<Tutorial> self(this);
-        clickListeners.push_back(button->onClick.AddListener([self] {
-            if (Tutorial* tutorial = self.Get()) tutorial->ResetAllButtons();
-        }));
+        clickListeners.push_back(Listen(button->onClick, &Tutorial::ResetAllButtons));
     }
     if (interactable) button->SetInteractable(*interactable);
 }

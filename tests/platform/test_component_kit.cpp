@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -62,6 +63,28 @@ TEST_F(ListenTest, MethodsAndCallablesHearTheEventUntilTheListenerIsDestroyed) {
     EXPECT_EQ(announcer->scored.ListenerCount(), 0u);
     announcer->opened.Invoke();  // nothing of the listener is touched (sanitizer build)
     EXPECT_EQ(heardByLambda, 1);
+}
+
+TEST_F(ListenTest, CallbackKeptElsewhereRunsOnlyWhileItsComponentLives) {
+    std::function<void(int)> later = listener->WhileAlive(&Listener::Scored);
+    std::function<void()> action = listener->WhileAlive([this] { ++listener->opens; });
+    later(3);
+    action();
+    EXPECT_EQ(listener->points, 3);
+    EXPECT_EQ(listener->opens, 1);
+    GetEngine().Destroy(*listenerObject);
+    Step();
+    later(3);  // a path result or a button action after the component went: nothing happens
+    action();
+}
+
+TEST_F(ListenTest, ListenerRemovedEarlyByItsIdStaysRemoved) {
+    const ListenerId id = listener->Listen(announcer->opened, &Listener::Opened);
+    announcer->opened.RemoveListener(id);
+    announcer->opened.Invoke();
+    EXPECT_EQ(listener->opens, 0);
+    GetEngine().Destroy(*listenerObject);
+    Step();
 }
 
 TEST_F(ListenTest, ListenerOutlivingTheEventsOwnerIsDestroyedSafely) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,23 +80,34 @@ class Component {
     T* FindComponentWithTag(std::string_view tag) const;
 
     /// Calls `method` on this component each time `event` is invoked, until this component is
-    /// destroyed; the event may go first (its listener then simply goes with it).
+    /// destroyed; the event may go first (its listener then simply goes with it). The id lets
+    /// the listener be removed earlier (Event::RemoveListener).
     template <class C, class... P, class... A>
-    void Listen(Event<A...>& event, void (C::*method)(P...)) {
-        static_assert(std::is_base_of_v<Component, C>, "the method must be this component's");
-        C* self = static_cast<C*>(this);
-        Listen(event, [self, method](const A&... args) { (self->*method)(args...); });
+    ListenerId Listen(Event<A...>& event, void (C::*method)(P...)) {
+        return Listen(event, Bound(method));
     }
     /// The same for a callable; it runs only while this component is alive.
     template <class... A, class F>
-    requires std::invocable<F&, const A&...>
-    void Listen(Event<A...>& event, F callback) {
-        const ListenerId id = event.AddListener(
-            [life = life_, callback = std::move(callback)](const A&... args) mutable {
-                if (life->alive) callback(args...);
-            });
+    ListenerId Listen(Event<A...>& event, F callback) {
+        static_assert(std::is_invocable_v<F&, const A&...>, "a callback taking the event's value");
+        const ListenerId id = event.AddListener(WhileAlive(std::move(callback)));
         std::erase_if(subscriptions_, [](const Subscription& s) { return !s.eventLife->alive; });
         subscriptions_.push_back({event.Life(), [&event, id] { event.RemoveListener(id); }});
+        return id;
+    }
+
+    /// A callable that runs `callback` only while this component is alive, for callbacks that
+    /// may come after it is gone (a path search, a widget's action, a service's watcher).
+    template <class F>
+    auto WhileAlive(F callback) const {
+        return [life = life_, callback = std::move(callback)](auto&&... args) mutable {
+            if (life->alive) callback(std::forward<decltype(args)>(args)...);
+        };
+    }
+    /// `method` of this component as such a callable.
+    template <class C, class... P>
+    auto WhileAlive(void (C::*method)(P...)) {
+        return WhileAlive(Bound(method));
     }
 
     /// False once destroyed; see Weak.
@@ -106,6 +116,14 @@ class Component {
 
   private:
     SceneObject* FindObjectWithTag(std::string_view tag) const;
+    template <class C, class... P>
+    auto Bound(void (C::*method)(P...)) {
+        static_assert(std::is_base_of_v<Component, C>, "the method must be this component's");
+        C* self = static_cast<C*>(this);
+        return [self, method](auto&&... args) {
+            (self->*method)(std::forward<decltype(args)>(args)...);
+        };
+    }
 
     /// A listener added by Listen, removed with this component unless its event went first.
     struct Subscription {

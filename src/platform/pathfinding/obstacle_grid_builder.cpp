@@ -123,17 +123,14 @@ void ObstacleGridBuilder::Build() {
     }
     GetEngine().Service<PathfindingService>().SetGrid(Rasterise(world, obstacleLayers, size, area));
     if (watcher_) return;
-    const Weak<ObstacleGridBuilder> self(this);
     watcher_ = GetEngine().Service<PhysicsWorld>().WatchColliders(
-        [self](const Collider2D& c, const Bounds2D& bounds) {
-            ObstacleGridBuilder* builder = self.Get();
+        WhileAlive([this](const Collider2D& c, const Bounds2D& bounds) {
             // A collider leaving the world has no body any more: its layer and trigger flag
             // say whether it may have blocked cells.
-            if (!builder || c.isTrigger || !builder->obstacleLayers.Contains(c.GetObject().layer))
-                return;
-            if (c.IsInWorld() && !IsObstacle(c, builder->obstacleLayers)) return;
-            builder->Refresh(bounds);
-        });
+            if (c.isTrigger || !obstacleLayers.Contains(c.GetObject().layer)) return;
+            if (c.IsInWorld() && !IsObstacle(c, obstacleLayers)) return;
+            Refresh(bounds);
+        }));
 }
 
 GridMap ObstacleGridBuilder::Rasterise(const PhysicsWorld& world, LayerMask layers, float cellSize,

@@ -40,12 +40,8 @@ Routine PathMovementAgent::Replan() {
 void PathMovementAgent::SearchPath() {
     if (!requests_ || !requests_->IsDone()) return;
     // The request agent may outlive this component (it can be removed on its own).
-    Weak<PathMovementAgent> self(this);
     requests_->RequestPath(GetTransform().Position(), Vector3(Goal()),
-                           [self](const PathResult& result) {
-                               if (PathMovementAgent* agent = self.Get())
-                                   agent->OnPathComplete(result);
-                           });
+                           WhileAlive(&PathMovementAgent::OnPathComplete));
 }
 
 Vector2 PathMovementAgent::Goal() const {

@@ -11,14 +11,13 @@ SB_REGISTER_COMPONENT(PathRequestAgent) {}
 
 void PathRequestAgent::RequestPath(Vector3 from, Vector3 to, Callback onComplete) {
     PathfindingService& service = GetEngine().Service<PathfindingService>();
-    Weak<PathRequestAgent> self(this);
     // The ticket is known only after Request returns, so the callback reads it from a slot.
     auto ticket = std::make_shared<std::uint64_t>(0);
     *ticket = service.Request(
         from.XY(), to.XY(),
-        [self, ticket, onComplete = std::move(onComplete)](const PathResult& result) {
-            if (PathRequestAgent* agent = self.Get()) agent->Complete(*ticket, result, onComplete);
-        });
+        WhileAlive([this, ticket, onComplete = std::move(onComplete)](const PathResult& result) {
+            Complete(*ticket, result, onComplete);
+        }));
     waiting_ = *ticket;
 }
 

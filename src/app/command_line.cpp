@@ -42,6 +42,8 @@ std::string UsageText() {
            "                      \"Menu/Credits\") once the game runs, or the key NAME for\n"
            "                      key:NAME (\"key:Tab\"); repeat for more presses, made half\n"
            "                      a second apart\n"
+           "  --profile           at the end, print where the frames' time went: each engine\n"
+           "                      phase, the physics library's step and the path searches\n"
            "  --help              print this text\n";
 }
 
@@ -126,6 +128,8 @@ std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::
             options.debugBuild = true;
         } else if (name == "--autoplay") {
             options.autoplay = true;
+        } else if (name == "--profile") {
+            options.profile = true;
         } else if (name == "--help" || name == "-h") {
             options.help = true;
         } else {

@@ -16,6 +16,8 @@ struct Options {
     bool debugBuild = false;
     /// The autoplay bot plays (and the run starts in the lobby unless a scene is named).
     bool autoplay = false;
+    /// Print the per-phase frame profile at the end of the run.
+    bool profile = false;
     std::optional<std::string> scene;
     std::optional<uint64_t> seed;
     std::optional<std::filesystem::path> dataFolder;

@@ -6,6 +6,7 @@
 
 #include "app/autoplay_bot.h"
 #include "app/button_presser.h"
+#include "app/profile_report.h"
 #include "platform/core/assets_folder.h"
 #include "platform/core/data_folder.h"
 #include "platform/core/engine.h"
@@ -84,6 +85,7 @@ int RunGame(const Options& options) {
     config.seed = options.seed.value_or(ClockSeed());
     config.debugBuild = options.debugBuild;
     Engine engine(config);
+    engine.KeepProfile(options.profile);
 
     const Choice choice = ChoosePresentation(options, engine);
     if (options.screenshot && choice.presentation != Presentation::Offscreen) {
@@ -143,6 +145,7 @@ int RunGame(const Options& options) {
                 static_cast<long long>(frames), engine.Time().time,
                 engine.ActiveSceneName().c_str(),
                 options.screenshot ? (", picture " + options.screenshot->string()).c_str() : "");
+    if (options.profile) std::fputs(ProfileReport(engine).c_str(), stdout);
     if (bot && !bot->Finished()) {
         std::printf("autoplay: did not get through the levels (%zu won)\n", bot->Reports().size());
         return 1;

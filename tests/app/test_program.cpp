@@ -41,6 +41,23 @@ TEST(ProgramTest, ExitCodesTellSuccessFromBadInput) {
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "strainbreaker.log"));
 }
 
+TEST(ProgramTest, ProfilePrintsEachPhaseThePhysicsStepAndThePathSearches) {
+    testing::TempFolder folder;
+    const auto out = folder.Path() / "out.txt";
+    const std::string command = std::string(STRAINBREAKER_BINARY_DIR) +
+                                "/strainbreaker --headless --autoplay --scene World1_1 --frames "
+                                "300 --profile --seed 5 --data-dir '" +
+                                (folder.Path() / "data").string() + "' >'" + out.string() +
+                                "' 2>&1";
+    std::system(command.c_str());
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (const char* row :
+         {"input", "fixed steps", "updates", "routines", "late updates", "drawing", "destruction",
+          "whole frame", "Box2D step", "Box2D solve", "contact callbacks", "one search"})
+        EXPECT_NE(text.find(row), std::string::npos) << row << " in:\n" << text;
+}
+
 // Values a body cannot be made with used to reach the physics library's assertion (exit 134):
 // the scene is refused, naming the file, the object and the field.
 TEST(ProgramTest, ASceneWithABodyBeyondSinglePrecisionIsRefused) {

@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -68,7 +69,46 @@ PreferenceStore& Engine::Prefs() {
 
 // --- the frame ---------------------------------------------------------------------------
 
+namespace {
+
+using ProfileClock = std::chrono::steady_clock;
+
+}  // namespace
+
+/// Times the phases of one frame into the profile, when there is one; costs nothing else.
+class Engine::PhaseClock {
+  public:
+    explicit PhaseClock(EngineProfile* profile) : profile_(profile) {
+        if (profile_) start_ = mark_ = ProfileClock::now();
+    }
+    void Finished(EngineProfile::Phase phase) {
+        if (!profile_) return;
+        const ProfileClock::time_point now = ProfileClock::now();
+        profile_->phases[phase].Add(Milliseconds(now - mark_));
+        mark_ = now;
+    }
+    ~PhaseClock() {
+        if (profile_)
+            profile_->phases[EngineProfile::kWholeFrame].Add(
+                Milliseconds(ProfileClock::now() - start_));
+    }
+
+  private:
+    static double Milliseconds(ProfileClock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    }
+    EngineProfile* profile_;
+    ProfileClock::time_point start_;
+    ProfileClock::time_point mark_;
+};
+
+void Engine::KeepProfile(bool keep) {
+    if (keep && !profile_) profile_ = std::make_unique<EngineProfile>();
+    if (!keep) profile_.reset();
+}
+
 void Engine::Frame(float dt) {
+    PhaseClock clock(profile_.get());
     dt = std::max(0.0f, dt);
     ++time_.frameCount;
     time_.unscaledDeltaTime = dt;
@@ -78,27 +118,37 @@ void Engine::Frame(float dt) {
     routines_.SetClock(time_.time, time_.frameCount);
 
     if (pendingScene_) SwitchScene();
+    clock.Finished(EngineProfile::kSceneSwitch);
     WalkServices(&EngineService::ReadInput);
+    clock.Finished(EngineProfile::kInput);
     RunFixedSteps();
+    clock.Finished(EngineProfile::kFixedSteps);
 
     RunStarts();
     updateList_->ForEach([](Component& c) {
         if (c.started_) Guard(c, "Update", [&] { c.Update(); });
     });
+    clock.Finished(EngineProfile::kUpdates);
     routines_.ResumeAfterUpdate();
     WalkServices(&EngineService::AfterUpdate);
+    clock.Finished(EngineProfile::kRoutines);
     lateUpdateList_->ForEach([](Component& c) {
         if (c.started_) Guard(c, "LateUpdate", [&] { c.LateUpdate(); });
     });
+    clock.Finished(EngineProfile::kLateUpdates);
     WalkServices(&EngineService::Draw);
+    clock.Finished(EngineProfile::kDrawing);
     routines_.ResumeEndOfFrame();
+    clock.Finished(EngineProfile::kEndOfFrame);
     RunDestroys(false);
 
     updateList_->Compact();
     lateUpdateList_->Compact();
     fixedUpdateList_->Compact();
     CompactObjects();
+    clock.Finished(EngineProfile::kDestruction);
     WalkServices(&EngineService::EndOfFrame);
+    clock.Finished(EngineProfile::kServicesEnd);
 }
 
 void Engine::AddService(std::type_index key, std::unique_ptr<EngineService> service) {

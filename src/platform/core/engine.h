@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/engine_profile.h"
 #include "platform/core/engine_service.h"
 #include "platform/core/game_time.h"
 #include "platform/core/layers.h"
@@ -57,6 +58,10 @@ class Engine {
 
     /// Runs one frame of `dt` real seconds.
     void Frame(float dt);
+    /// Starts (or stops and drops) timing each frame's phases.
+    void KeepProfile(bool keep);
+    /// The phase times since KeepProfile(true), or null when no profile is kept.
+    const EngineProfile* Profile() const { return profile_.get(); }
 
     GameTime& Time() { return time_; }
     const GameTime& Time() const { return time_; }
@@ -146,6 +151,7 @@ class Engine {
     void OnComponentEnabledChanged(Component& component);
 
   private:
+    class PhaseClock;
     struct PendingDestroy {
         double dueTime;
         Weak<SceneObject> object;
@@ -201,6 +207,7 @@ class Engine {
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
     std::vector<EngineService*> serviceOrder_;  // by rank
     std::vector<EngineService*> serviceWalk_;   // the list a walk in progress follows
+    std::unique_ptr<EngineProfile> profile_;
 };
 
 }  // namespace sb

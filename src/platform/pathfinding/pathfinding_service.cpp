@@ -1,6 +1,7 @@
 #include "platform/pathfinding/pathfinding_service.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <string>
 #include <thread>
@@ -34,7 +35,7 @@ void PathfindingService::SetWalkable(GridCell c, bool walkable) {
 }
 
 std::uint64_t PathfindingService::Request(Vector2 from, Vector2 to, Callback callback) {
-    queued_.push_back({from, to, std::move(callback), {}});
+    queued_.push_back({from, to, std::move(callback), {}, 0.0});
     return ++requests_;
 }
 
@@ -61,13 +62,20 @@ void PathfindingService::EndOfFrame() {
     pathfinder_.Prepare();
     pool_->Start(batch_.size(), [this](std::size_t i, SearchScratch& scratch) {
         Job& job = batch_[i];
+        const auto start = std::chrono::steady_clock::now();
         job.result = pathfinder_.FindPathWith(scratch, job.from, job.to);
+        job.searchMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
     });
 }
 
 void PathfindingService::AfterUpdate() {
     if (batch_.empty()) return;
+    const auto start = std::chrono::steady_clock::now();
     pool_->Wait();
+    waits_.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                   .count());
     FinishBatch();
 }
 
@@ -75,6 +83,7 @@ void PathfindingService::FinishBatch() {
     std::vector<Job> done;
     done.swap(batch_);
     for (Job& job : done) {
+        searches_.Add(job.searchMs);
         if (!job.callback) continue;
         try {
             job.callback(job.result);

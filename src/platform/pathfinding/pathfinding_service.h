@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/engine_service.h"
+#include "platform/core/phase_times.h"
 #include "platform/pathfinding/grid_pathfinder.h"
 #include "platform/pathfinding/path_result.h"
 
@@ -53,6 +54,11 @@ class PathfindingService : public EngineService {
     void SetWorkerCount(int workers);
     int WorkerCount() const;
 
+    /// Each queued search's own time (on whichever thread ran it), and the main thread's waits
+    /// for a batch to finish.
+    const PhaseTimes& SearchTimes() const { return searches_; }
+    const PhaseTimes& WaitTimes() const { return waits_; }
+
     void AfterUpdate() override;
     void EndOfFrame() override;
 
@@ -62,6 +68,7 @@ class PathfindingService : public EngineService {
         Vector2 to;
         Callback callback;
         PathResult result;
+        double searchMs = 0.0;
     };
     void FinishBatch();
 
@@ -70,6 +77,8 @@ class PathfindingService : public EngineService {
     std::vector<Job> queued_;  // made this frame
     std::vector<Job> batch_;   // searching, delivered next frame
     std::uint64_t requests_ = 0;
+    PhaseTimes searches_;
+    PhaseTimes waits_;
 };
 
 }  // namespace sb

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/core/phase_times.h"
+
 namespace sb {
 
 /// Where the last physics step's time went, in milliseconds, with Box2D's own breakdown of
@@ -20,6 +22,24 @@ struct PhysicsProfile {
     size_t contacts = 0;  // Box2D's contact count after the step, touching or not
     size_t bodies = 0;
     size_t colliders = 0;
+};
+
+/// The same parts summed over every step since the world was made: count, mean and worst.
+struct PhysicsStepTimes {
+    PhaseTimes total, sync, box2d, writeBack, contacts;
+    PhaseTimes collide, solve, solveToi, broadphase;  // Box2D's own parts
+
+    void Add(const PhysicsProfile& step) {
+        total.Add(step.totalMs);
+        sync.Add(step.syncMs);
+        box2d.Add(step.box2dMs);
+        writeBack.Add(step.writeBackMs);
+        contacts.Add(step.contactsMs);
+        collide.Add(step.collideMs);
+        solve.Add(step.solveMs);
+        solveToi.Add(step.solveToiMs);
+        broadphase.Add(step.broadphaseMs);
+    }
 };
 
 }  // namespace sb

@@ -66,6 +66,7 @@ struct PhysicsWorld::Impl {
         profile.contacts = static_cast<size_t>(world.GetContactCount());
         profile.bodies = sync.Bodies().size();
         profile.colliders = sync.Colliders().size();
+        stepTimes.Add(profile);
     }
 
     PhysicsSettings settings;
@@ -74,6 +75,7 @@ struct PhysicsWorld::Impl {
     PhysicsQueries queries;
     BodySync sync;
     PhysicsProfile profile;
+    PhysicsStepTimes stepTimes;
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
@@ -189,6 +191,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 const PhysicsProfile& PhysicsWorld::LastStepProfile() const {
     return impl_->profile;
+}
+
+const PhysicsStepTimes& PhysicsWorld::StepTimes() const {
+    return impl_->stepTimes;
 }
 
 // --- colliders and bodies ----------------------------------------------------------------

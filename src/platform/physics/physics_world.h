@@ -111,6 +111,8 @@ class PhysicsWorld : public EngineService {
     void PhysicsStep(float dt) override;
     /// Where the last step's time went.
     const PhysicsProfile& LastStepProfile() const;
+    /// The same, over every step so far.
+    const PhysicsStepTimes& StepTimes() const;
 
     // --- called by the physics components -----------------------------------------------
     void Add(Collider2D& collider);

@@ -168,8 +168,11 @@ void BM_CrowdedFrame(benchmark::State& state) {
     Engine engine(config);
     // One core: the path searches run on the main thread, inside the frame.
     engine.Service<PathfindingService>().SetWorkerCount(0);
+    LogCapture loading;
     if (!engine.LoadScene("Stress_1")) {
-        state.SkipWithError("the stress scene did not load");
+        const auto& lines = loading.Lines();
+        const std::string why = lines.empty() ? "the stress scene did not load" : lines.back().text;
+        state.SkipWithError(why.c_str());
         return;
     }
     engine.Frame(kFrame);

@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/camera_shake.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/services/asset_files.h"
 
 namespace sb {
 
@@ -19,6 +20,13 @@ std::vector<SpriteRenderer*> RenderSystem::SpritesInDrawOrder() const {
                          return a->sortingOrder < b->sortingOrder;
                      });
     return sprites;
+}
+
+bool RenderSystem::HasSpriteFile(std::string_view name) {
+    if (foundSprites_.contains(name)) return true;
+    if (!FindAssetFile(GetEngine(), "sprites", name, "png")) return false;
+    foundSprites_.emplace(name);
+    return true;
 }
 
 CameraShake* RenderSystem::ShakeInstance() {

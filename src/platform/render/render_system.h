@@ -1,5 +1,8 @@
 #pragma once
 
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/engine_service.h"
@@ -23,12 +26,17 @@ class RenderSystem : public EngineService {
     /// then creation order.
     std::vector<SpriteRenderer*> SpritesInDrawOrder() const;
 
+    /// Whether `assets/sprites/NAME.png` is there. A sprite found once is not looked for on
+    /// disk again: every copy of a template names its sprites, and copies come by the hundred.
+    bool HasSpriteFile(std::string_view name);
+
   private:
     friend class CameraShake;
     void OfferShakeInstance(CameraShake& shake);
     void WithdrawShakeInstance(CameraShake& shake);
 
     Weak<CameraShake> shake_;
+    std::set<std::string, std::less<>> foundSprites_;
 };
 
 }  // namespace sb

@@ -1,6 +1,7 @@
 #include "platform/render/sprite.h"
 
 #include "platform/core/engine.h"
+#include "platform/render/render_system.h"
 #include "platform/scene/field_reader.h"
 #include "platform/services/asset_files.h"
 
@@ -11,7 +12,7 @@ void FieldCodec<Sprite>::Read(Sprite& out, const FieldReader& in) {
     if (in.IsNull()) return;
     out.name = in.AsString();
     if (out.name.empty()) return;
-    if (!FindAssetFile(in.Owner().GetEngine(), "sprites", out.name, "png"))
+    if (!in.Owner().GetEngine().Service<RenderSystem>().HasSpriteFile(out.name))
         ReportAssetError(in, "no sprite '" + out.name + "' (assets/sprites/" + out.name + ".png)");
 }
 

@@ -47,8 +47,13 @@ class AutoplayBot : public EngineService {
 
     /// Every level won, in order.
     const std::vector<LevelReport>& Reports() const { return reports_; }
-    /// The bot has left the last level it can reach (the scene after it is no level).
-    bool Finished() const { return finished_; }
+    /// The bot has left the last level it can reach (the scene after it is no level), or has
+    /// won as many levels as it was asked to play.
+    bool Finished() const {
+        return finished_ || (levelsToPlay_ && reports_.size() >= static_cast<size_t>(*levelsToPlay_));
+    }
+    /// Stop after this many levels won; unset plays to the end of the story.
+    void StopAfterLevels(std::optional<int> levels) { levelsToPlay_ = levels; }
     /// The difficulty the bot picks for a new story; unset keeps the screen's default.
     void SetDifficulty(std::optional<int> difficulty) { menus_.difficulty = difficulty; }
     /// Each report is also printed as one line on standard output when set.
@@ -78,6 +83,7 @@ class AutoplayBot : public EngineService {
     std::vector<LevelReport> reports_;
     int restartsHere_ = 0;
     bool finished_ = false;
+    std::optional<int> levelsToPlay_;
     uint64_t frames_ = 0;
     /// The live enemies, looked up once each time the bot thinks.
     std::vector<SceneObject*> enemies_;

@@ -38,6 +38,7 @@ std::string UsageText() {
            "                      levels; one line per level won\n"
            "  --difficulty N      with --autoplay: the difficulty the bot picks for a new story,\n"
            "                      0 (easy) to 3 (very hard); default: the screen's choice\n"
+           "  --levels N          with --autoplay: stop once the bot has won N levels\n"
            "  --press PATH        press the button at PATH (from a root object, e.g.\n"
            "                      \"Menu/Credits\") once the game runs, or the key NAME for\n"
            "                      key:NAME (\"key:Tab\"); repeat for more presses, made half\n"
@@ -94,6 +95,13 @@ std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::
              options.difficulty = *n;
              return std::nullopt;
          }},
+        {"--levels",
+         [&](const std::string& v) -> std::optional<std::string> {
+             const auto n = ParseNumber<int>(v);
+             if (!n || *n < 1) return "--levels needs a whole number of at least 1, not '" + v + "'";
+             options.levels = *n;
+             return std::nullopt;
+         }},
         {"--press",
          [&](const std::string& v) -> std::optional<std::string> {
              if (v.empty()) return "--press needs the path of a button";
@@ -138,6 +146,8 @@ std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::
     }
     if (options.difficulty && !options.autoplay)
         return CommandLineError{"--difficulty goes with --autoplay"};
+    if (options.levels && !options.autoplay)
+        return CommandLineError{"--levels goes with --autoplay"};
     return options;
 }
 

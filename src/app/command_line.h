@@ -25,6 +25,8 @@ struct Options {
     std::optional<double> seconds;
     /// The difficulty the bot chooses for a new story (0 to 3); unset: the screen's default.
     std::optional<int> difficulty;
+    /// With the bot: stop once it has won this many levels (at least 1); unset: the whole story.
+    std::optional<int> levels;
     /// Buttons pressed one after another once the game runs, each a path from a root object
     /// ("Menu/Story"), for showing a screen that is reached through others.
     std::vector<std::string> presses;

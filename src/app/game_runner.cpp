@@ -108,6 +108,7 @@ int RunGame(const Options& options) {
 
     AutoplayBot* bot = autoplay ? &engine.Service<AutoplayBot>() : nullptr;
     if (bot) bot->SetDifficulty(options.difficulty);
+    if (bot) bot->StopAfterLevels(options.levels);
     if (!options.presses.empty()) engine.Service<ButtonPresser>().SetPresses(options.presses);
     std::optional<int64_t> frameLimit = options.frames;
     std::optional<double> seconds = options.seconds;

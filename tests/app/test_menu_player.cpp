@@ -72,8 +72,8 @@ TEST_F(MenuPlayerTest, ASavedStoryIsContinuedResumedFromItsCheckpointOrStartedOv
         bool keptTheStory;
     };
     for (const Case c : {Case{"World1_3", "World1_2", "World1_3", true},
-                         Case{"World1_9", "World1_2", "World1_2", true},
-                         Case{"World1_9", "World1_8", "World1_1", false}}) {
+                         Case{"World1_98", "World1_2", "World1_2", true},
+                         Case{"World1_98", "World1_97", "World1_1", false}}) {
         SCOPED_TRACE(c.level + std::string(" ") + c.checkpoint);
         Start(2, [&](PlayerSaveState& r) {
             r.InitPlayerStats();

@@ -29,6 +29,20 @@ GridMap Inflated(const GridMap& grid) {
     return out;
 }
 
+/// The cells round every backward doorway are closed, so that no path and no step back from a
+/// fight leads the bot into the level before by mistake.
+void CloseBackwardDoorways(Engine& engine, GridMap& grid) {
+    constexpr float kKeepOff = 1.5f;
+    for (Doorway* doorway : engine.FindObjectsOfType<Doorway>()) {
+        if (doorway->progression != Progression::Backward) continue;
+        const Vector2 door = doorway->GetTransform().Position().XY();
+        const GridCell low = grid.WorldToCell(door - Vector2{kKeepOff, kKeepOff});
+        const GridCell high = grid.WorldToCell(door + Vector2{kKeepOff, kKeepOff});
+        for (int y = low.y; y <= high.y; ++y)
+            for (int x = low.x; x <= high.x; ++x) grid.SetWalkable({x, y}, false);
+    }
+}
+
 }  // namespace
 
 BotNavigator::BotNavigator(Engine& engine) : engine_(engine) {}
@@ -44,8 +58,10 @@ Vector2 BotNavigator::Steer(Vector2 me, Vector2 goal) {
     // A copy of the level's grid, made again when a door or gate changes it.
     if (!plainPaths_ || grid.Version() != gridVersion_) {
         if (grid.Width() == 0) return (goal - me).Normalized();
-        plainPaths_ = std::make_unique<GridPathfinder>(grid);
-        widePaths_ = std::make_unique<GridPathfinder>(Inflated(grid));
+        GridMap closed = grid;
+        CloseBackwardDoorways(engine_, closed);
+        plainPaths_ = std::make_unique<GridPathfinder>(closed);
+        widePaths_ = std::make_unique<GridPathfinder>(Inflated(closed));
         gridVersion_ = grid.Version();
         pathTime_ = -1.0;
     }
@@ -73,6 +89,14 @@ std::optional<Vector2> BotNavigator::TowardExit(Vector2 me) {
     return std::nullopt;
 }
 
+bool BotNavigator::NearBackwardDoorway(Vector2 at) const {
+    for (Doorway* doorway : engine_.FindObjectsOfType<Doorway>())
+        if (doorway->progression == Progression::Backward &&
+            Vector2::Distance(at, doorway->GetTransform().Position().XY()) < 2.0f)
+            return true;
+    return false;
+}
+
 Vector2 BotNavigator::Retreat(Vector2 me, const std::vector<Vector2>& threats) const {
     Vector2 best;
     float bestScore = -1e9f;
@@ -82,6 +106,7 @@ Vector2 BotNavigator::Retreat(Vector2 me, const std::vector<Vector2>& threats) c
         const Vector2 direction{std::cos(angle), std::sin(angle)};
         if (!ClearAhead(me, direction, 1.6f)) continue;
         const Vector2 next = me + direction * 1.5f;
+        if (NearBackwardDoorway(next)) continue;
         float score = 1e9f;
         for (Vector2 t : threats) score = std::min(score, Vector2::Distance(next, t));
         // Open space ahead is worth a little: a corner is a trap.

@@ -28,6 +28,8 @@ class BotNavigator {
     std::optional<Vector2> TowardExit(Vector2 me);
     /// Best direction away from the threats, clear of walls.
     Vector2 Retreat(Vector2 me, const std::vector<Vector2>& threats) const;
+    /// Within a step of a backward doorway, which would take the bot out of the level.
+    bool NearBackwardDoorway(Vector2 at) const;
     /// `wanted`, or a short sidestep once the player has stood pushing for a while.
     Vector2 Unstick(Vector2 me, Vector2 wanted);
     /// Nothing solid on the straight line between the two points.

@@ -68,8 +68,10 @@ TEST(AutoplayBotTest, WinsEveryLevelOnEveryDifficulty) {
             const Outcome outcome = PlayStory(seed, difficulty);
             EXPECT_TRUE(outcome.finished) << "difficulty " << difficulty << " seed " << seed;
             const std::vector<std::string> levels = testing::StoryLevels();
+            std::string won;
+            for (const LevelReport& r : outcome.reports) won += r.scene + " ";
             ASSERT_EQ(outcome.reports.size(), levels.size())
-                << "difficulty " << difficulty << " seed " << seed;
+                << "difficulty " << difficulty << " seed " << seed << ", won: " << won;
             for (size_t level = 0; level < levels.size(); ++level) {
                 const LevelReport& r = outcome.reports[level];
                 EXPECT_EQ(r.scene, levels[level]);
@@ -155,7 +157,7 @@ TEST(AutoplayBotTest, ResumesFromTheCheckpointAfterADeathOnACheckpointLevel) {
     });
     EXPECT_TRUE(outcome.finished);
     EXPECT_TRUE(resumed);
-    ASSERT_EQ(outcome.reports.size(), 3u);
+    ASSERT_EQ(outcome.reports.size(), testing::StoryLevels().size());
     EXPECT_EQ(outcome.reports[1].restarts, 1);
 }
 

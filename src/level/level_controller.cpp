@@ -134,7 +134,11 @@ void LevelController::EnemyKilled(SceneObject& enemy) {
 
 void LevelController::PlayerReady() {
     InitLevel();
-    if (GlobalController::instance) GlobalController::instance->SavePlayerData();
+    if (!GlobalController::instance) return;
+    GlobalController::instance->SavePlayerData();
+    // Told on the first level's screen, once.
+    if (std::string notice = GlobalController::instance->TakeSaveNotice(); !notice.empty())
+        PublishMessage(std::move(notice));
 }
 
 void LevelController::InitLevel() {

@@ -17,6 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 uint64_t saveCount = 0;
+/// The last failure told (empty after a save that worked), so the same one is not repeated.
+std::string lastSaveFailure;
 
 fs::path PathOf(const fs::path& folder, std::string_view name) {
     return fs::path(folder.string() + "/" + std::string(name));
@@ -32,22 +34,29 @@ void DataService::SaveData(const fs::path& dataFolder, const PlayerSaveState& da
     ++saveCount;
     const fs::path path = PathOf(dataFolder, name);
     try {
-        if (!EnsureFolder(dataFolder)) {
-            throw std::runtime_error("no data folder \"" + dataFolder.string() + "\"");
-        }
+        std::string folderError;
+        if (!EnsureFolder(dataFolder, &folderError)) throw std::runtime_error(folderError);
         const std::vector<uint8_t> bytes = PlayerSaveStateCodec::Encode(data);
         SafeFile::Replace(
             path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (!lastSaveFailure.empty())
+            Log::Info("Saving " + std::string(name) + " works again: " + path.string());
+        lastSaveFailure.clear();
     } catch (const std::exception& e) {
-        Log::Error("Saving " + std::string(name) + " failed: " + e.what());
+        // Said once per reason: a folder that cannot be written fails every save alike.
+        const std::string failure = "Saving " + std::string(name) + " failed: " + e.what() +
+                                    "; progress is kept in memory until saving works again";
+        if (failure != lastSaveFailure) Log::Error(failure);
+        lastSaveFailure = failure;
     } catch (...) {
         Log::Error("Saving " + std::string(name) + " failed");
     }
 }
 
 std::optional<PlayerSaveState> DataService::LoadData(const fs::path& dataFolder,
-                                                     std::string_view name) {
+                                                     std::string_view name, fs::path* setAside) {
     const fs::path path = PathOf(dataFolder, name);
+    std::string reason;
     try {
         std::error_code error;
         if (!fs::exists(path, error) && !error) {
@@ -57,9 +66,21 @@ std::optional<PlayerSaveState> DataService::LoadData(const fs::path& dataFolder,
         const std::string text = SafeFile::Read(path, kMaxSaveBytes);
         return PlayerSaveStateCodec::Decode(std::vector<uint8_t>(text.begin(), text.end()));
     } catch (const std::exception& e) {
-        Log::Error("Loading " + std::string(name) + " failed: " + e.what());
+        reason = e.what();
     } catch (...) {
-        Log::Error("Loading " + std::string(name) + " failed");
+        reason = "unknown failure";
+    }
+    // The first save would replace the damaged file: it is kept aside first, whole.
+    const fs::path aside = SafeFile::AsideName(path);
+    std::error_code moved;
+    fs::rename(path, aside, moved);
+    if (moved) {
+        Log::Error("Loading " + std::string(name) + " failed: " + reason +
+                   "; it could not be set aside (" + moved.message() + ")");
+    } else {
+        Log::Error("Loading " + std::string(name) + " failed: " + reason +
+                   "; the damaged file is kept as " + aside.string());
+        if (setAside) *setAside = aside;
     }
     return PlayerSaveState{};
 }

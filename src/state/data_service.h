@@ -25,10 +25,12 @@ class DataService {
 
     /// The record in dataFolder/name. No file: a constructed record is written there and a
     /// separate constructed record returned. A file that cannot be read, is damaged or holds
-    /// another class: one error line and a constructed record (the file stays as it is).
-    /// A file holding a null graph: nothing.
+    /// another class: it is moved aside whole (NAME.damaged, numbered when one exists, its
+    /// new path in `setAside`), one error line says where, and a constructed record is
+    /// returned. A file holding a null graph: nothing.
     static std::optional<PlayerSaveState> LoadData(const std::filesystem::path& dataFolder,
-                                                   std::string_view name);
+                                                   std::string_view name,
+                                                   std::filesystem::path* setAside = nullptr);
 
     /// Stores the record's serialisation as Base64 under `key`; null stores a null graph.
     static void SaveToPreferenceStore(PreferenceStore& prefs, const std::string& key,

@@ -70,8 +70,14 @@ std::optional<WeaponStats>* GlobalController::EntryFor(WeaponType type) {
 
 void GlobalController::Setup() {
     godMode = false;
+    std::filesystem::path damagedCopy;
     std::optional<PlayerSaveState> loaded =
-        DataService::LoadData(GetEngine().DataFolder(), kSaveFileName);
+        DataService::LoadData(GetEngine().DataFolder(), kSaveFileName, &damagedCopy);
+    if (!damagedCopy.empty())
+        saveNotice =
+            "Your saved game could not be read, so a new one was started. The old "
+            "file is kept as " +
+            damagedCopy.string();
     if (loaded) playerSaveState = std::move(*loaded);
     if (!loaded || !playerSaveState.HasAllWeaponEntries()) ResetPlayerState();
     playerSaveState.unlockedFlamethrower = true;
@@ -113,9 +119,16 @@ void GlobalController::SetStatsForFireArm(WeaponStats weapon) {
         return;
     }
     const WeaponStats* row = Live().weaponDictionary.FindRow(weapon.weaponType, weapon.level);
+    const std::string rowName =
+        WeaponTypeName(weapon.weaponType) + " level " + std::to_string(weapon.level);
     if (!row) {
-        Log::Warning("No weapon table row for " + WeaponTypeName(weapon.weaponType) + " level " +
-                     std::to_string(weapon.level) + "; its stats stay as they are");
+        Log::Warning("No weapon table row for " + rowName + "; its stats stay as they are");
+    } else if (!(row->magazineSize > 0) || !(row->rateOfFire > 0.0f)) {
+        // A firearm with no rounds or no time between shots cannot be fought with.
+        Log::Warning("The weapon table row for " + rowName + " has magazineSize " +
+                     std::to_string(row->magazineSize) + " and rateOfFire " +
+                     std::to_string(row->rateOfFire) +
+                     " (both must be above 0); its stats stay as they are");
     } else if (!entry->has_value()) {
         Log::Warning("The save record has no " + WeaponTypeName(weapon.weaponType) + " entry");
     } else {

@@ -59,6 +59,9 @@ class GlobalController : public Component {
     void SetGodMode();
     /// Stores the difficulty clamped to 0..3 and saves.
     void SetDifficulty(int difficulty);
+    /// What the player should be told once about the save (it could not be read, and where
+    /// the damaged copy is), then nothing; empty when all is well.
+    std::string TakeSaveNotice() { return std::exchange(saveNotice, {}); }
 
     PlayerSaveState playerSaveState;
     sb::WeaponUnlockedEvent WeaponUnlockedEvent;
@@ -67,6 +70,8 @@ class GlobalController : public Component {
     bool isReady = false;
 
   private:
+    std::string saveNotice;
+
     GlobalController& Live();
     std::optional<WeaponStats>* EntryFor(WeaponType type);
     void Setup();

@@ -184,8 +184,10 @@ TEST_F(PreferenceStoreTest, FailedWriteIsLoggedAndValuesStayInMemory) {
     const auto blocker = folder.Write("blocker", "a file, not a folder");
     PreferenceStore store(blocker / "preferences.json");
     store.SetFloat("Volume", 0.25f);
+    store.SetInt("World1", 2);
+    store.SetString("Name", "x");
     EXPECT_EQ(store.GetFloat("Volume"), 0.25f);
-    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "the same failure is told once";
     EXPECT_TRUE(log.Contains(LogLevel::Error, "preferences.json"));
 }
 

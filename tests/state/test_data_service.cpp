@@ -76,19 +76,28 @@ TEST_F(DataServiceTest, LoadIgnoresBytesLeftAfterTheMessageEnd) {
     EXPECT_TRUE(log_.Lines().empty());
 }
 
-TEST_F(DataServiceTest, UnreadableFilesGiveAConstructedRecordAndOneErrorAndStayUntouched) {
+TEST_F(DataServiceTest, UnreadableFilesGiveAConstructedRecordAndOneErrorAndAreKeptAside) {
     std::vector<uint8_t> random(700);
     for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<uint8_t>(i * 151 + 7);
     std::vector<uint8_t> truncated = PlayerSaveStateCodec::Encode(Progress());
     truncated.resize(truncated.size() - 40);
+    // Each damaged file is kept whole before the first save could replace it; older copies
+    // are not overwritten.
+    const char* const asides[] = {".damaged", ".damaged.2", ".damaged.3"};
+    int n = 0;
     for (const auto& bytes : {random, truncated, std::vector<uint8_t>{}}) {
         PutFile(bytes);
         log_.Clear();
         const uint64_t saves = DataService::SaveCount();
-        EXPECT_EQ(DataService::LoadData(Folder(), kName), PlayerSaveState{});
+        fs::path aside;
+        EXPECT_EQ(DataService::LoadData(Folder(), kName, &aside), PlayerSaveState{});
         EXPECT_EQ(log_.Count(LogLevel::Error), 1);
         EXPECT_TRUE(log_.Contains(LogLevel::Error, "byte ")) << log_.Lines().back().text;
-        EXPECT_EQ(FileBytes(), bytes);
+        EXPECT_EQ(aside, File().string() + asides[n++]);
+        EXPECT_TRUE(log_.Contains(LogLevel::Error, aside.string()));
+        std::ifstream kept(aside, std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(kept), {}), bytes);
+        EXPECT_FALSE(fs::exists(File()));
         EXPECT_EQ(DataService::SaveCount(), saves);
     }
 }
@@ -126,6 +135,25 @@ TEST_F(DataServiceTest, AnotherWritersTemporaryFileIsNoObstacle) {
     DataService::SaveData(Folder(), Progress(), kName);
     EXPECT_EQ(log_.Count(LogLevel::Error), 0) << log_.Lines().back().text;
     EXPECT_EQ(DataService::LoadData(Folder(), kName), Progress());
+}
+
+// A data folder that cannot be written (here a file named as the folder) is said once, with
+// its path, not at every save; saving again is told, and so is a new failure.
+TEST_F(DataServiceTest, AFolderThatCannotBeWrittenIsToldOncePerReason) {
+    const fs::path blocked = Folder() / "data";
+    std::ofstream(blocked) << "a file, not a folder";
+    for (int i = 0; i < 5; ++i) DataService::SaveData(blocked, Progress(), kName);
+    EXPECT_EQ(log_.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, blocked.string()));
+
+    fs::remove(blocked);
+    DataService::SaveData(blocked, Progress(), kName);
+    EXPECT_EQ(DataService::LoadData(blocked, kName), Progress());
+    EXPECT_EQ(log_.Count(LogLevel::Log), 1) << "saving works again";
+    fs::remove_all(blocked);
+    std::ofstream(blocked) << "blocked again";
+    DataService::SaveData(blocked, Progress(), kName);
+    EXPECT_EQ(log_.Count(LogLevel::Error), 2);
 }
 
 TEST_F(DataServiceTest, PreferenceStorePairUsesBase64AndLetsFailuresThrough) {

@@ -301,6 +301,47 @@ TEST_F(GlobalControllerTest, UpgradeWeaponAppliesTheRowOfTheNewLevelToThatFirear
     }
 }
 
+TEST_F(GlobalControllerTest, ARowThatCannotFireIsRefusedAndTheFirearmKeepsItsStats) {
+    WriteAsset("resources/WeaponDictionary.json", R"({"weapons": [
+        {"weaponType": 0, "level": 1, "damage": 9, "magazineSize": 0, "rateOfFire": 0.3},
+        {"weaponType": 1, "level": 1, "damage": 9, "magazineSize": 8, "rateOfFire": -0.5},
+        {"weaponType": 2, "level": 1, "damage": 9, "magazineSize": 21, "rateOfFire": 0.21}]})");
+    GlobalController& c = Create();
+    Step();  // the set-up reads the table
+    PlayerSaveState& s = c.playerSaveState;
+    s.InitPlayerStats();
+    log_.Clear();
+    for (WeaponType type : {WeaponType::Pistol, WeaponType::Shotgun}) {
+        SCOPED_TRACE(WeaponTypeName(type));
+        const WeaponStats before = **s.StatsOf(type);
+        c.UpgradeWeapon(type, 1);
+        const WeaponStats after = **s.StatsOf(type);
+        EXPECT_EQ(after.damage, before.damage);
+        EXPECT_EQ(after.magazineSize, before.magazineSize);
+        EXPECT_EQ(after.rateOfFire, before.rateOfFire);
+        EXPECT_TRUE(log_.Contains(LogLevel::Warning, WeaponTypeName(type) + " level 1"));
+    }
+    c.UpgradeWeapon(WeaponType::Rifle, 1);
+    EXPECT_EQ(s.rifle->magazineSize, 21);
+}
+
+TEST_F(GlobalControllerTest, ADamagedSaveIsKeptAsideAndThePlayerToldOnce) {
+    MakeEngine();
+    const std::string damaged = "not a save at all";
+    folder_.Write("data/playerState.data", damaged);
+    GlobalController& c = Create();
+    Step();
+    const auto aside = Data() / "playerState.data.damaged";
+    std::ifstream kept(aside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, aside.string()));
+    EXPECT_EQ(FileRecord(), c.playerSaveState) << "a fresh record took its place";
+    const std::string notice = c.TakeSaveNotice();
+    EXPECT_NE(notice.find("could not be read"), std::string::npos);
+    EXPECT_NE(notice.find(aside.string()), std::string::npos);
+    EXPECT_EQ(c.TakeSaveNotice(), "") << "told once";
+}
+
 TEST_F(GlobalControllerTest, CheckpointResetAndNewStory) {
     GlobalController& c = Create();
     PlayerSaveState& s = c.playerSaveState;

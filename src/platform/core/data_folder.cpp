@@ -42,13 +42,18 @@ std::filesystem::path ResolveDataFolder(const std::optional<std::filesystem::pat
     return "strainbreaker-data";
 }
 
-bool EnsureFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) return true;
-    std::filesystem::create_directories(folder, error);
-    if (!error && std::filesystem::is_directory(folder, error)) return true;
-    const std::string reason = error ? error.message() : "not a folder";
-    Log::Error("cannot create data folder " + folder.string() + ": " + reason);
+bool EnsureFolder(const std::filesystem::path& folder, std::string* error) {
+    std::error_code failure;
+    if (std::filesystem::is_directory(folder, failure)) return true;
+    std::filesystem::create_directories(folder, failure);
+    if (!failure && std::filesystem::is_directory(folder, failure)) return true;
+    const std::string reason = failure ? failure.message() : "not a folder";
+    const std::string message = "cannot create data folder " + folder.string() + ": " + reason;
+    if (error) {
+        *error = message;
+    } else {
+        Log::Error(message);
+    }
     return false;
 }
 

@@ -19,8 +19,8 @@ std::optional<std::string> ReadEnvironment(const char* name);
 std::filesystem::path ResolveDataFolder(const std::optional<std::filesystem::path>& commandLine,
                                         const EnvironmentLookup& environment = ReadEnvironment);
 
-/// Creates `folder` and its parents when missing; logs an error and returns false when it
-/// cannot be had as a folder.
-bool EnsureFolder(const std::filesystem::path& folder);
+/// Creates `folder` and its parents when missing; false when it cannot be had as a folder,
+/// with the reason in `error`, or logged as an error when no `error` is given.
+bool EnsureFolder(const std::filesystem::path& folder, std::string* error = nullptr);
 
 }  // namespace sb

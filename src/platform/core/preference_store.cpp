@@ -196,12 +196,13 @@ void PreferenceStore::Save() {
             std::filesystem::create_directories(file_.parent_path(), ignored);
         SafeFile::Replace(file_,
                           ToJson(values_).dump(2, ' ', false, json::error_handler_t::replace));
-    } catch (const Failure& failure) {
-        Log::Error("cannot write preference file " + file_.string() + ": " + failure.reason +
-                   "; the values are kept in memory only");
+        lastWriteFailure_.clear();
     } catch (const std::exception& e) {
-        Log::Error("cannot write preference file " + file_.string() + ": " + e.what() +
-                   "; the values are kept in memory only");
+        // Said once per reason: a folder that cannot be written fails every change alike.
+        const std::string failure = "cannot write preference file " + file_.string() + ": " +
+                                    e.what() + "; the values are kept in memory only";
+        if (failure != lastWriteFailure_) Log::Error(failure);
+        lastWriteFailure_ = failure;
     }
 }
 

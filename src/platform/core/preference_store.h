@@ -40,6 +40,8 @@ class PreferenceStore {
 
     std::filesystem::path file_;
     std::map<std::string, Value> values_;
+    /// The last write failure told (empty after a write that worked).
+    std::string lastWriteFailure_;
 };
 
 }  // namespace sb

@@ -70,10 +70,10 @@ void SafeFile::Replace(const fs::path& file, std::string_view bytes) {
     const fs::path temporary = TemporaryName(file);
     try {
         Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-        if (out.Get() < 0) ThrowErrno("cannot create", temporary);
-        WriteAll(out.Get(), bytes, temporary);
-        if (::fsync(out.Get()) != 0) ThrowErrno("cannot flush", temporary);
-        if (out.Close() != 0) ThrowErrno("cannot close", temporary);
+        if (out.Get() < 0) ThrowErrno("cannot create the new file for", file);
+        WriteAll(out.Get(), bytes, file);
+        if (::fsync(out.Get()) != 0) ThrowErrno("cannot flush the new file for", file);
+        if (out.Close() != 0) ThrowErrno("cannot close the new file for", file);
         if (::rename(temporary.c_str(), file.c_str()) != 0) ThrowErrno("cannot replace", file);
     } catch (...) {
         std::error_code ignored;

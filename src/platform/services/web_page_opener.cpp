@@ -78,7 +78,17 @@ bool WebPageOpener::IsWebAddress(std::string_view url) {
     } else {
         return false;
     }
-    if (rest.empty() || rest.front() == '/') return false;  // no host
+    // The host: the authority (up to the path, query or fragment) without any user part and
+    // port; "http://?x", "http://:80/" and "http://user@/" have none.
+    std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
+    if (const size_t at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
+    if (!host.empty() && host.front() == '[') {
+        host = host.substr(0, host.find(']') == std::string_view::npos ? 0 : host.find(']') + 1);
+        if (host.size() <= 2) return false;
+    } else {
+        host = host.substr(0, host.find(':'));
+    }
+    if (host.empty()) return false;
     return std::none_of(url.begin(), url.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return u <= 0x20 || u == 0x7F;

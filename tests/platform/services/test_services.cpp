@@ -70,6 +70,13 @@ TEST_F(ServicesTest, OnlyWebAddressesReachTheLauncher) {
         {"market://details?id=game", false},
         {"https://", false},
         {"https:///path-without-host", false},
+        {"http://?q=1", false},
+        {"http://#top", false},
+        {"https://:443/", false},
+        {"https://user@/", false},
+        {"https://[]/", false},
+        {"https://user@example.com:8443/x", true},
+        {"https://[::1]:8080/", true},
         {"https://example.com/a b", false},
         {"https://example.com/\nrm", false},
         {"-https://example.com", false},
@@ -81,7 +88,7 @@ TEST_F(ServicesTest, OnlyWebAddressesReachTheLauncher) {
         refused += !opens;
     }
     EXPECT_EQ(log.Count(LogLevel::Warning), refused);
-    ASSERT_EQ(recorder.opened.size(), 3u);
+    ASSERT_EQ(recorder.opened.size(), 5u);
     EXPECT_EQ(recorder.opened[2], "HTTPS://Example.com/a?b=c&d=$(e);f");
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,27 @@ namespace {
 
 constexpr int kChannels = 32;
 
+/// ALSA's own error printer, which writes a dozen lines to standard error when a machine has no
+/// sound card, as if they were the game's.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* format, ...);
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+/// Keeps the sound library's messages off the player's terminal: a missing device is told once,
+/// by our own warning. ALSA is reached through SDL, so it is asked for by name, never linked;
+/// without it there is nothing to quiet.
+void QuietSoundLibrary() {
+    static const bool quieted = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!alsa) return false;
+        using SetHandler = int (*)(AlsaErrorHandler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        return set && set(IgnoreAlsaError) == 0;  // the library stays loaded for the handler
+    }();
+    (void)quieted;
+}
+
 int MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -26,6 +48,7 @@ int MixVolume(float volume) {
 }  // namespace
 
 SdlAudioOutput::SdlAudioOutput() {
+    QuietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("no sound: ") + SDL_GetError());
         return;

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
@@ -90,6 +98,27 @@ TEST_F(SdlAudioTest, MusicStreamsAndKeepsPlayingWhileGameTimeStandsStill) {
     Step();
     EXPECT_EQ(audio_->MusicVolume(), -1);
     EXPECT_EQ(audio_->MusicSource(), nullptr);
+}
+
+// On a machine without a sound card the sound library prints its own errors; the player's
+// terminal shows only the game's lines (one warning that there is no sound).
+TEST(SdlAudioNoise, NoSoundCardGivesNoLibraryNoise) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    testing::TempFolder folder;
+    const auto captured = folder.Path() / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(file, 2);
+    { SdlAudioOutput output; }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    unsetenv("SDL_AUDIODRIVER");
+    std::ifstream in(captured);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png and docs/screenshot_menu.png with the program itself: the demo
-# scenes (assets/scenes/Demo.json and DemoMenu.json) drawn offscreen with the starter art,
+# Makes docs/screenshot.png (World1_2 in play) and docs/screenshot_menu.png (the demo menu
+# scene, assets/scenes/DemoMenu.json) with the program itself, drawn offscreen,
 # docs/screenshot_settings.png (the settings panel, assets/scenes/SettingsPreview.json), the
 # game's own screens reached through their buttons as a player would (docs/screenshot_main_menu.png,
 # _lobby.png, _difficulty.png, _pause.png) and docs/sprites.png, the starter sprites on one sheet
@@ -19,7 +19,8 @@ shoot() {
     "$build/strainbreaker" --scene "$scene" --frames "$frames" --seed 1 --data-dir "$data" \
     --screenshot "$picture" "$@"
 }
-shoot Demo docs/screenshot.png
+# A real level as it looks four seconds in, the enemies coming.
+shoot World1_2 docs/screenshot.png 240
 shoot DemoMenu docs/screenshot_menu.png
 shoot SettingsPreview docs/screenshot_settings.png
 # The main menu with the keyboard's focus on Play.

@@ -73,10 +73,12 @@ void Doorway::OnDoorTriggerEnter(Collider2D& collider) {
 }
 
 void Doorway::OnDoorCollided(const Collision2D& collision) {
-    if (alreadyInteracted) return;
+    // Only the player's contact counts: a crate or a stray bullet must not leave the doorway
+    // deaf to the player for the rest of the scene.
+    if (alreadyInteracted || !collision.collider || !IsPlayerCollider(*collision.collider)) return;
     alreadyInteracted = true;
     if (!upgradeBench || upgradeBench->hasBeenUsed) {
-        if (collision.collider) OnDoorTriggerEnter(*collision.collider);
+        OnDoorTriggerEnter(*collision.collider);
     } else if (upgradeAlertMessage) {
         upgradeAlertMessage->SetActive(true);
     }

@@ -118,29 +118,46 @@ TEST_F(DoorwayTest, AnUnusedBenchMakesTheOpenDoorwaySolidAndShowsTheReminder) {
     Win();
     EXPECT_FALSE(Leaf().isTrigger);
 
+    // Anything but the player bumps into the solid doorway unnoticed.
+    Place("Crate", 3, 0);
+    Place("Crate", 0, -9);
+    EXPECT_FALSE(Exit().alreadyInteracted);
+    EXPECT_FALSE(Object("HUD/Reminder").ActiveSelf());
+
     Place("Player", 3, 0);
     EXPECT_TRUE(Object("HUD/Reminder").ActiveSelf());
     EXPECT_TRUE(Exit().alreadyInteracted);
     EXPECT_FALSE(TransitionStarted());
 
-    // The bench is used; but the crate bumps into the doorway first, and the doorway then
-    // ignores every contact, the player's too, until the reminder is dismissed.
+    // Back to the bench and use it; a crate touching the doorway first changes nothing, and
+    // the player's next touch leads on.
     Exit().GoBackToUpgradeBench();
     EXPECT_FALSE(Object("HUD/Reminder").ActiveSelf());
     Object("Bench").GetComponent<UpgradeBench>()->hasBeenUsed = true;
     Place("Player", 0, -6);
     Place("Crate", 3, 0);
     Place("Crate", 0, -9);
-    EXPECT_TRUE(Exit().alreadyInteracted);
-    Place("Player", 3, 0);
+    EXPECT_FALSE(Exit().alreadyInteracted);
     EXPECT_FALSE(TransitionStarted());
-    EXPECT_FALSE(Leaf().isTrigger);  // solid for the rest of the scene
-
-    Exit().GoBackToUpgradeBench();
-    Place("Player", 0, -6);
     Place("Player", 3, 0);
     EXPECT_TRUE(TransitionStarted());
-    EXPECT_FALSE(Exit().alreadyInteracted);
+    EXPECT_FALSE(Leaf().isTrigger);  // solid for the rest of the scene
+    Step(62);
+    EXPECT_EQ(GetEngine().ActiveSceneName(), "World1_4");
+}
+
+TEST_F(DoorwayTest, TheReminderLetsThePlayerLeaveWithoutTheBench) {
+    WriteScene("World1_4", R"({"objects": []})");
+    WriteDoorLevel("World1_3", true);
+    StartGame();
+    Enter("World1_3");
+    Win();
+    Place("Player", 3, 0);
+    ASSERT_TRUE(Object("HUD/Reminder").ActiveSelf());
+    // "Leave anyway": the bench stays unused and the level is left all the same.
+    Exit().ProgressToLevel();
+    EXPECT_TRUE(TransitionStarted());
+    EXPECT_FALSE(Object("Bench").GetComponent<UpgradeBench>()->hasBeenUsed);
     Step(62);
     EXPECT_EQ(GetEngine().ActiveSceneName(), "World1_4");
 }

@@ -595,6 +595,21 @@ void DrawPauseIcon(Canvas& c) {
 }
 
 /// A plain button in the panels' slate colours, for the quieter choices (back, cancel).
+/// A bench tab: dark when idle, lit under the pointer, bright blue with a gold edge when picked.
+void DrawTab(Canvas& c, Rgba fill, Rgba edge, float edgeAlpha) {
+    const Shape tab = Box(4, 4, 188, 60, 14);
+    c.Shadow(tab, 3, 3, 0.35f);
+    c.Fill(tab, TopLit(fill, 1.25f, 0.8f, 4, 60));
+    c.Fill(Subtract(tab, Box(7, 7, 185, 57, 11)), WithAlpha(edge, edgeAlpha));
+}
+
+/// The bench's portrait of Ryn with one firearm, on a lit disc.
+void DrawCharacterPortrait(Canvas& c, Weapon w) {
+    c.Glow(48, 48, 48, WithAlpha(Hex("#4fc3f7"), 0.45f));
+    c.Fill(Ring(48, 48, 44, 2), WithAlpha(Hex("#7fb3d5"), 0.8f));
+    DrawPlayer(c, w);
+}
+
 void DrawButtonQuiet(Canvas& c) {
     c.Shadow(Box(4, 4, 252, 72, 18), 4, 4, 0.4f);
     c.Fill(Box(4, 4, 252, 72, 18), TopLit(Hex("#34495e"), 1.2f, 0.8f, 4, 72));
@@ -717,6 +732,14 @@ std::vector<SpritePage> StarterSprites() {
     pages.back().sliceBorder = 14;
     add("button_quiet", 256, 76, DrawButtonQuiet);
     pages.back().sliceBorder = 22;
+    add("tab_idle", 192, 64, [](Canvas& c) { DrawTab(c, Hex("#34495e"), Hex("#ffffff"), 0.25f); });
+    pages.back().sliceBorder = 18;
+    add("tab_hover", 192, 64, [](Canvas& c) { DrawTab(c, Hex("#4a6a8a"), Hex("#ffffff"), 0.6f); });
+    pages.back().sliceBorder = 18;
+    add("tab_active", 192, 64, [](Canvas& c) { DrawTab(c, Hex("#2e86c1"), Hex("#f7dc6f"), 1.0f); });
+    pages.back().sliceBorder = 18;
+    for (Weapon w : {Weapon::Pistol, Weapon::Shotgun, Weapon::Rifle})
+        add(std::string("char_") + WeaponName(w), 96, 96, [w](Canvas& c) { DrawCharacterPortrait(c, w); });
     add("focus_frame", 64, 64, DrawFocusFrame);
     pages.back().sliceBorder = 18;
     add("logo", 256, 256, DrawLogo);

@@ -154,7 +154,12 @@ std::vector<DoorRun> DoorRuns(const LevelMap& map) {
     return runs;
 }
 
-json Doorway(const DoorRun& run, int index, const Frame& frame) {
+/// The panel a doorway shows while the level's bench is unused: back to the bench, or leave.
+json BenchReminder() {
+    return {{"template", "BenchReminder"}, {"name", "Reminder"}};
+}
+
+json Doorway(const DoorRun& run, int index, const Frame& frame, bool withBench) {
     const bool forward = run.kind == '>';
     const std::string name = std::string(forward ? "Doorway Forward" : "Doorway Backward") +
                              (index > 0 ? " " + std::to_string(index + 1) : "");
@@ -186,9 +191,11 @@ json Doorway(const DoorRun& run, int index, const Frame& frame) {
             {"components", json::array({{{"type", "Doorway"},
                                          {"doorwayClosed", json::array({name + "/Closed"})},
                                          {"doorwayOpened", json::array({name + "/Opened"})},
-                                         {"upgradeAlertMessage", nullptr},
+                                         {"upgradeAlertMessage",
+                                          withBench ? json(name + "/Reminder") : json()},
                                          {"progression", forward ? "Forward" : "Backward"}}})},
-            {"children", json::array({closed, opened})}};
+            {"children", withBench ? json::array({closed, opened, BenchReminder()})
+                                   : json::array({closed, opened})}};
 }
 
 /// Where a letter was first met in a grid, for errors that point back at it.
@@ -387,8 +394,12 @@ class LevelSceneWriter {
         objects.push_back(Walls(map_, frame_));
         const std::vector<DoorRun> doors = DoorRuns(map_);
         int forward = 0, backward = 0;
+        const bool withBench = std::any_of(objects_.begin(), objects_.end(), [](const auto& placed) {
+            return placed.first->templateName == "UpgradeBench";
+        });
         for (const DoorRun& run : doors)
-            objects.push_back(Doorway(run, run.kind == '>' ? forward++ : backward++, frame_));
+            objects.push_back(
+                Doorway(run, run.kind == '>' ? forward++ : backward++, frame_, withBench));
         if (forward == 0)
             throw MapError(map_.file, map_.map.sectionLine, 0,
                            "the map has no forward doorway '>'");

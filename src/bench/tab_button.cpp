@@ -1,0 +1,41 @@
+#include "bench/tab_button.h"
+
+#include "bench/tab_group.h"
+#include "platform/scene/type_builder.h"
+#include "platform/ui/image.h"
+#include "state/global_controller.h"
+#include "state/weapon_type_field.h"
+
+namespace sb {
+
+SB_REGISTER_COMPONENT(TabButton) {
+    type.Field(SB_FIELD(tabGroup)).Field(SB_FIELD(background)).Field(SB_FIELD(weaponType));
+}
+
+namespace {
+
+constexpr float kLockedAlpha = 0.2f;
+
+}  // namespace
+
+void TabButton::Start() {
+    if (!IsFirearm(weaponType) || !GlobalController::instance) return;
+    const bool* unlocked = GlobalController::instance->playerSaveState.UnlockFlagOf(weaponType);
+    if (!unlocked || *unlocked) return;
+    if (background) background->SetAlpha(kLockedAlpha);
+    canInteract = false;
+}
+
+void TabButton::OnPointerClick(const PointerEvent&) {
+    if (canInteract && tabGroup) tabGroup->OnTabSelected(this, weaponType);
+}
+
+void TabButton::OnPointerEnter(const PointerEvent&) {
+    if (canInteract && tabGroup) tabGroup->OnTabEnter(this);
+}
+
+void TabButton::OnPointerExit(const PointerEvent&) {
+    if (canInteract && tabGroup) tabGroup->OnTabExit(this);
+}
+
+}  // namespace sb

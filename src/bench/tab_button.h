@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/ui/pointer_handler.h"
+#include "state/weapon_type.h"
+
+namespace sb {
+
+class Image;
+class TabGroup;
+
+/// One firearm's tab on the bench panel. A tab whose firearm is locked when it is first shown
+/// is faded and ignores the pointer for the rest of the scene.
+class TabButton : public Component, public PointerHandler {
+  public:
+    TabGroup* tabGroup = nullptr;
+    /// Its sprite shows the tab's state, its alpha whether the tab can be used.
+    Image* background = nullptr;
+    WeaponType weaponType = WeaponType::Pistol;
+
+    void Start() override;
+    void OnPointerClick(const PointerEvent& event) override;
+    void OnPointerEnter(const PointerEvent& event) override;
+    void OnPointerExit(const PointerEvent& event) override;
+
+    bool CanInteract() const { return canInteract; }
+
+  private:
+    bool canInteract = true;
+};
+
+}  // namespace sb

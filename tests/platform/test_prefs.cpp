@@ -110,7 +110,14 @@ TEST_F(PreferenceStoreTest, MissingFileIsAnEmptyStoreWithoutComplaint) {
 }
 
 TEST_F(PreferenceStoreTest, DamagedFileGivesEmptyStoreOneErrorAndIsKeptAside) {
-    const char* damaged[] = {
+    // Far larger or deeper than preferences ever are counts as damaged too, rather than being
+    // held in memory and rewritten whole on every change.
+    const std::string huge =
+        R"({"World1": {"type": "string", "value": ")" + std::string(2 << 20, 'x') + R"("}})";
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string damaged[] = {
+        huge,
+        deep,
         "",
         "{\"World1\": {\"type\": \"int\", \"value\": 3}",  // cut short
         "[1, 2]",
@@ -124,8 +131,8 @@ TEST_F(PreferenceStoreTest, DamagedFileGivesEmptyStoreOneErrorAndIsKeptAside) {
         R"({"World1": {"type": "long", "value": 3}})",
         R"({"World1": {"value": 3}})",
     };
-    for (const char* text : damaged) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text.substr(0, 60));
         std::filesystem::remove_all(folder.Path());
         std::filesystem::create_directories(folder.Path());
         folder.Write("preferences.json", text);
@@ -140,25 +147,6 @@ TEST_F(PreferenceStoreTest, DamagedFileGivesEmptyStoreOneErrorAndIsKeptAside) {
 
         store.SetInt("World1", 1);  // the store goes on with a fresh file
         EXPECT_EQ(PreferenceStore(File()).GetInt("World1"), 1);
-    }
-}
-
-// A file far larger or deeper than preferences ever are is set aside, not held in memory and
-// rewritten whole on every change.
-TEST_F(PreferenceStoreTest, AHugeOrDeeplyNestedFileIsSetAsideAsDamaged) {
-    std::string huge = R"({"Name": {"type": "string", "value": ")";
-    huge += std::string(2 << 20, 'x') + R"("}})";
-    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    for (const std::string& text : {huge, deep}) {
-        std::filesystem::remove_all(folder.Path());
-        std::filesystem::create_directories(folder.Path());
-        folder.Write("preferences.json", text);
-        log.Clear();
-        PreferenceStore store(File());
-        EXPECT_FALSE(store.HasKey("Name"));
-        EXPECT_EQ(log.Count(LogLevel::Error), 1);
-        EXPECT_TRUE(std::filesystem::exists(File().string() + ".damaged"));
-        EXPECT_FALSE(std::filesystem::exists(File()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "frontend/player_menu.h"
 #include "frontend/rate_my_app_button.h"
 #include "level/checkpoint.h"
+#include "level/doorway.h"
 #include "level/level_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -47,6 +48,15 @@ SceneObject* FailedScreenAtCheckpoint(const ScreenView& view) {
     return view.level->levelFailedScreen;
 }
 
+/// The bench reminder of the doorway the player bumped into.
+SceneObject* BenchReminder(const ScreenView& view) {
+    for (const Doorway* doorway : view.engine.FindObjectsOfType<Doorway>()) {
+        SceneObject* reminder = doorway->upgradeAlertMessage;
+        if (reminder && reminder->ActiveInHierarchy()) return reminder;
+    }
+    return nullptr;
+}
+
 SceneObject* FailedScreen(const ScreenView& view) {
     return view.level ? view.level->levelFailedScreen : nullptr;
 }
@@ -67,6 +77,7 @@ constexpr BlockingScreen kScreens[] = {
     {"level failed at its checkpoint", FailedScreenAtCheckpoint, names::kFailedCheckpointButton,
      0.6, true},
     {"level failed", FailedScreen, names::kFailedRestartButton, 0.6, true},
+    {"bench reminder of a doorway", BenchReminder, names::kReminderLeaveButton, 0.6},
     {"rating prompt of the main menu", RatingPrompt, names::kRatingNotNowButton},
 };
 

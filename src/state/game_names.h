@@ -53,6 +53,8 @@ inline constexpr std::string_view kSwitchWeaponButton = "HUD/Switch Button";
 inline constexpr std::string_view kInteractButton = "HUD/Interact Button";
 /// Below the level's failed screen.
 inline constexpr std::string_view kFailedRestartButton = "Panel/Restart";
+/// The bench reminder's "Leave anyway" button, below the reminder a doorway shows.
+inline constexpr std::string_view kReminderLeaveButton = "Window/Leave";
 inline constexpr std::string_view kFailedCheckpointButton = "Panel/Checkpoint";
 /// Below the pause menu's panel.
 inline constexpr std::string_view kPauseResumeButton = "Resume";

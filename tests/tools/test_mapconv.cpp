@@ -109,6 +109,47 @@ TEST(MapConverter, PlacesPickupsSwitchesGatesZonesAndGroups) {
                               "sentences": ["The store room is locked.", "Find the switch."]})"));
 }
 
+const json& FromTemplate(const json& scene, const std::string& name) {
+    for (const json& object : scene["objects"])
+        if (object.value("template", "") == name) return object;
+    static const json none;
+    ADD_FAILURE() << "no copy of " << name;
+    return none;
+}
+
+const json* ListenerTo(const json& event, const std::string& operation) {
+    for (const json& listener : event)
+        if (listener.value("operation", "") == operation) return &listener;
+    return nullptr;
+}
+
+TEST(MapConverter, AnOpeningCutsceneAsksTheTutorialQuestionWhenItEnds) {
+    const json plain = Convert(kLevel);
+    const json& loaded = FromTemplate(plain, "Player")["components"][0]["finishedLoadingEvent"];
+    EXPECT_TRUE(ListenerTo(loaded, "AskAboutTutorial")) << "without one it asks once loaded";
+    FromTemplate(plain, "DialogueBox");  // every level has the dialogue box
+
+    const json scene = Convert(Replace(
+        kLevel, "spawnEnemies: true", "cutscene: Intro\nvideo: Intro, Outro\nwin: cutscene Outro"));
+    EXPECT_FALSE(ListenerTo(FromTemplate(scene, "Player")["components"][0]["finishedLoadingEvent"],
+                            "AskAboutTutorial"));
+    const json intro = Named(scene, "Cutscene Intro")["components"];
+    EXPECT_EQ(intro[0], json::parse(R"({"type": "TimelinePlayer", "timeline": "Intro"})"));
+    EXPECT_EQ(intro[1]["PlayOnStart"], true);
+    EXPECT_TRUE(ListenerTo(intro[1]["CutSceneOver"], "AskAboutTutorial"));
+    EXPECT_FALSE(Named(scene, "Cutscene Outro")["components"][1].contains("PlayOnStart"));
+    const json* win = ListenerTo(
+        FromTemplate(scene, "LevelController")["components"][0]["levelOverEvent"], "PlayCutScene");
+    ASSERT_TRUE(win);
+    EXPECT_EQ((*win)["target"], "Cutscene Outro");
+    for (const char* clip : {"Intro", "Outro"}) {
+        const json video = Named(scene, std::string("Video ") + clip);
+        EXPECT_EQ(video["template"], "VideoScreen");
+        EXPECT_EQ(video["active"], false);
+        EXPECT_EQ(video["components"][0]["clip"], clip);
+    }
+}
+
 struct BadMap {
     const char* what;
     std::string from, to;
@@ -163,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                "World1_2.txt:30: dialogue hello has no 'speaker:'"},
         BadMap{"enemy of a group off the floor", "#......b#", "#......#b",
                "World1_2.txt:27:9: Enemies places a Brute off the floor"},
-        BadMap{"no player start", "#P..a.m.>", "#...a.m.>", "the map has no player start 'P'"}));
+        BadMap{"no player start", "#P..a.m.>", "#...a.m.>", "the map has no player start 'P'"},
+        BadMap{"win that is no cutscene", "spawnEnemies: true", "win: fireworks",
+               "World1_2.txt: 'win' takes 'cutscene NAME', not 'fireworks'"}));
 
 TEST(MapConverter, RefusesLatePickupsOnTheFirstLevel) {
     const std::string text = Replace(kLevel, "name: World1_2", "name: World1_1");

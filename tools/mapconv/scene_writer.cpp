@@ -414,8 +414,15 @@ class LevelSceneWriter {
         for (const auto& [letter, area] : gates_) objects.push_back(Gate(letter, area));
         for (const auto& [letter, area] : zones_) objects.push_back(Zone(letter, area));
         for (const NamedGrid& group : map_.spawnGroups) objects.push_back(SpawnGroup(group));
+        objects.push_back({{"template", "DialogueBox"}});
         for (const DialogueText& dialogue : map_.dialogues) objects.push_back(Dialogue(dialogue));
-        for (const std::string& name : cutscenes_) objects.push_back(Cutscene(name));
+        for (const std::string& name : Videos()) objects.push_back(VideoScreen(name));
+        std::set<std::string> cutscenes = cutscenes_;
+        if (!WinCutscene().empty()) cutscenes.insert(WinCutscene());
+        const std::string opening = OpeningCutscene();
+        if (!opening.empty()) cutscenes.insert(opening);
+        for (const std::string& name : cutscenes)
+            objects.push_back(Cutscene(name, name == opening));
         return {{"comment", "Made by tools/mapconv from assets/maps/" + map_.name +
                                 ".txt; edit the map and convert again."},
                 {"objects", objects}};
@@ -432,6 +439,9 @@ class LevelSceneWriter {
             // The doors burst open on every win: the view jolts with them.
             {"levelOverEvent",
              json::array({Listener("Main Camera", "SmoothFollow2D", "ShakeCamera")})}};
+        if (const std::string ending = WinCutscene(); !ending.empty())
+            levelController["levelOverEvent"].push_back(
+                Listener("Cutscene " + ending, "CutSceneController", "PlayCutScene"));
         for (int g = 0; g < 4; ++g) {
             if (!map_.groups[g].Empty()) levelController[kGroupFields[g]] = kGroupObjects[g];
         }
@@ -443,14 +453,8 @@ class LevelSceneWriter {
             {{"template", "GlobalObject"}},
             {{"template", "Player"},
              {"position", frame_.At(px, py)},
-             {"components",
-              json::array(
-                  {{{"type", "PlayerController"},
-                    {"finishedLoadingEvent",
-                     json::array({Listener("LevelController", "LevelController", "PlayerReady"),
-                                  // It asks only in the first world's first level.
-                                  Listener("LevelController", "LevelController",
-                                           "AskAboutTutorial")})}}})}},
+             {"components", json::array({{{"type", "PlayerController"},
+                                          {"finishedLoadingEvent", PlayerLoaded()}}})}},
             {{"template", "LevelController"}, {"components", json::array({levelController})}},
             {{"template", "LevelLoader"},
              {"components", json::array({{{"type", "LevelLoader"},
@@ -465,6 +469,49 @@ class LevelSceneWriter {
                                           {"boundsMax", json::array({map_.Width() - 0.5,
                                                                      map_.Height() - 0.5})}}})}},
         };
+    }
+
+    /// The cutscene the map's header plays as the level begins ("cutscene: NAME"), or "".
+    std::string OpeningCutscene() const { return map_.Header("cutscene", ""); }
+    /// The cutscene the map's header plays on every win ("win: cutscene NAME"), or "".
+    std::string WinCutscene() const {
+        const std::string win = map_.Header("win", "");
+        if (win.empty()) return "";
+        if (!StartsWithWord(win, "cutscene"))
+            throw MapError(map_.file, 0, 0, "'win' takes 'cutscene NAME', not '" + win + "'");
+        return TrimmedAfter(win, 8);
+    }
+    static bool StartsWithWord(const std::string& text, const std::string& word) {
+        return text.rfind(word, 0) == 0 && text.size() > word.size() &&
+               (text[word.size()] == ' ' || text[word.size()] == '\t');
+    }
+    static std::string TrimmedAfter(const std::string& text, size_t from) {
+        const size_t start = text.find_first_not_of(" \t", from);
+        return start == std::string::npos ? "" : text.substr(start);
+    }
+    /// The video screens the header names ("video: NAME, NAME"), played by cutscene timelines.
+    std::vector<std::string> Videos() const {
+        std::vector<std::string> names;
+        std::string list = map_.Header("video", "");
+        for (size_t at = 0; at < list.size();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            std::string name = TrimmedAfter(list.substr(at, comma - at), 0);
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+            if (!name.empty()) names.push_back(name);
+            at = comma + 1;
+        }
+        return names;
+    }
+
+    /// The level starts once the player is restored; the first level's tutorial question
+    /// follows, or waits for an opening cutscene to end.
+    json PlayerLoaded() const {
+        json listeners =
+            json::array({Listener("LevelController", "LevelController", "PlayerReady")});
+        // It asks only in the first world's first level.
+        if (OpeningCutscene().empty())
+            listeners.push_back(Listener("LevelController", "LevelController", "AskAboutTutorial"));
+        return listeners;
     }
 
     json Enemies(const MapGrid& grid, const std::string& name, int sectionLine) const {
@@ -562,10 +609,26 @@ class LevelSceneWriter {
                                                {"sentences", dialogue.sentences}}}}})}};
     }
 
-    static json Cutscene(const std::string& name) {
+    /// A cutscene; the opening one plays before the level's first frame and asks the
+    /// tutorial question when it ends.
+    static json Cutscene(const std::string& name, bool opening) {
+        json controller = {{"type", "CutSceneController"}};
+        if (opening) {
+            controller["PlayOnStart"] = true;
+            controller["CutSceneOver"] =
+                json::array({Listener("LevelController", "LevelController", "AskAboutTutorial")});
+        }
         return {{"name", "Cutscene " + name},
-                {"components", json::array({{{"type", "TimelinePlayer"}, {"timeline", name}},
-                                            {{"type", "CutSceneController"}}})}};
+                {"components",
+                 json::array({{{"type", "TimelinePlayer"}, {"timeline", name}}, controller})}};
+    }
+
+    /// A full-screen video, hidden until a cutscene's timeline activates "Video NAME".
+    static json VideoScreen(const std::string& name) {
+        return {{"template", "VideoScreen"},
+                {"name", "Video " + name},
+                {"active", false},
+                {"components", json::array({{{"type", "VideoPlayer"}, {"clip", name}}})}};
     }
 
     const LevelMap& map_;

@@ -66,7 +66,8 @@ AutoplayBot::AutoplayBot(Engine& engine)
       controls_(engine),
       menuControls_(engine),
       menus_(engine, menuControls_),
-      screens_(controls_) {}
+      screens_(controls_),
+      prompts_(controls_) {}
 AutoplayBot::~AutoplayBot() = default;
 
 void AutoplayBot::EndOfFrame() {
@@ -89,7 +90,9 @@ void AutoplayBot::EnterScene(const std::string& scene) {
 }
 
 bool AutoplayBot::AnswerBlockingScreen(const LevelController* level) {
-    const BlockingScreens::Answer answer = screens_.AnswerUp({GetEngine(), level});
+    // Odd seeds take the tutorial prompts, even ones skip them: both ways get played.
+    const bool wantsPrompts = GetEngine().Seed() % 2 == 1;
+    const BlockingScreens::Answer answer = screens_.AnswerUp({GetEngine(), level, wantsPrompts});
     if (answer.pressed && answer.up->restartsLevel) ++restartsHere_;
     return answer.up != nullptr;
 }
@@ -136,6 +139,8 @@ void AutoplayBot::PlayLevel() {
         level.won = true;
         RecordWin(level);
     }
+    if (prompts_.Follow(controller->GetTutorial(), Toward(level, me), now)) return;
+    // Held by a cutscene, a video or a dialogue: wait it out.
     if (player->playerLocked) {
         controls_.LetGo();
         return;
@@ -150,6 +155,13 @@ void AutoplayBot::PlayLevel() {
     } else {
         level.combat.Fight(me, enemies_);
     }
+}
+
+Vector2 AutoplayBot::Toward(Level& level, Vector2 me) {
+    if (!enemies_.empty())
+        return level.navigator.Steer(me, enemies_.front()->GetTransform().Position().XY());
+    const std::optional<Vector2> exit = level.navigator.TowardExit(me);
+    return exit ? *exit : Vector2{1.0f, 0.0f};
 }
 
 void AutoplayBot::WalkOut(Level& level, Vector2 me) {

@@ -8,6 +8,7 @@
 
 #include "app/blocking_screens.h"
 #include "app/bot_controls.h"
+#include "app/bot_tutorial_follower.h"
 #include "app/menu_player.h"
 #include "platform/core/engine_service.h"
 #include "platform/core/math.h"
@@ -70,6 +71,8 @@ class AutoplayBot : public EngineService {
     /// True when a blocking screen is up (and has been answered).
     bool AnswerBlockingScreen(const LevelController* level);
     void WalkOut(Level& level, Vector2 me);
+    /// Where the bot would go now: toward an enemy, else toward the way out.
+    Vector2 Toward(Level& level, Vector2 me);
     void RecordWin(Level& level);
     void CountKills(Level& level);
 
@@ -79,6 +82,7 @@ class AutoplayBot : public EngineService {
     MenuPlayer menus_;
     std::string scene_;
     BlockingScreens screens_;
+    BotTutorialFollower prompts_;
     std::unique_ptr<Level> level_;
     std::vector<LevelReport> reports_;
     int restartsHere_ = 0;

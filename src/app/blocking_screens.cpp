@@ -4,6 +4,7 @@
 #include "frontend/player_menu.h"
 #include "frontend/rate_my_app_button.h"
 #include "level/checkpoint.h"
+#include "level/dialog_manager.h"
 #include "level/doorway.h"
 #include "level/level_controller.h"
 #include "platform/core/engine.h"
@@ -33,6 +34,15 @@ SceneObject* PauseMenu(const ScreenView& view) {
 SceneObject* RatingPrompt(const ScreenView& view) {
     const auto* rating = view.engine.FindObjectOfType<RateMyAppButton>();
     return rating ? rating->rateMyAppCanvas : nullptr;
+}
+
+SceneObject* DialogueBox(const ScreenView& view) {
+    const auto* manager = view.engine.FindObjectOfType<DialogManager>();
+    return manager && manager->IsOpen() ? manager->dialogueBox : nullptr;
+}
+
+std::string_view TutorialAnswer(const ScreenView& view) {
+    return view.wantsTutorialPrompts ? names::kAlertContinueObject : names::kAlertCancelObject;
 }
 
 SceneObject* AlertBox(const ScreenView& view) {
@@ -73,9 +83,10 @@ SceneObject* FailedScreen(const ScreenView& view) {
 constexpr BlockingScreen kScreens[] = {
     {"difficulty screen of the pause menu", LevelDifficultyScreen, names::kDifficultyBackButton},
     {"pause menu", PauseMenu, names::kPauseResumeButton},
-    {"tutorial question", AlertBox, names::kAlertCancelObject},
     {"level failed at its checkpoint", FailedScreenAtCheckpoint, names::kFailedCheckpointButton,
      0.6, true},
+    {"dialogue box", DialogueBox, names::kDialogueContinueButton, 0.8},
+    {"tutorial question", AlertBox, names::kAlertCancelObject, 0.5, false, TutorialAnswer},
     {"level failed", FailedScreen, names::kFailedRestartButton, 0.6, true},
     {"bench reminder of a doorway", BenchReminder, names::kReminderLeaveButton, 0.6},
     {"rating prompt of the main menu", RatingPrompt, names::kRatingNotNowButton},
@@ -103,8 +114,11 @@ BlockingScreens::Answer BlockingScreens::AnswerUp(const ScreenView& view) {
     if (!up) return {};
     controls_.LetGo();
     if (now - seenSince_ < up->readSeconds) return {up, false};
-    Transform* button = root->GetTransform().Find(up->button);
-    return {up, button && controls_.Press(&button->GetObject())};
+    Transform* button =
+        root->GetTransform().Find(up->chooseButton ? up->chooseButton(view) : up->button);
+    const bool pressed = button && controls_.Press(&button->GetObject());
+    if (pressed) seenSince_ = now;
+    return {up, pressed};
 }
 
 }  // namespace sb

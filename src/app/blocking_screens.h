@@ -14,6 +14,8 @@ struct ScreenView {
     Engine& engine;
     /// The level's controller; null outside the levels.
     const LevelController* level = nullptr;
+    /// The bot answers the tutorial question with yes.
+    bool wantsTutorialPrompts = false;
 };
 
 /// A screen that stops play until one of its buttons is pressed.
@@ -29,10 +31,13 @@ struct BlockingScreen {
     double readSeconds = 0.0;
     /// The press plays the level again from its start (the level's report counts it).
     bool restartsLevel = false;
+    /// Picks the button instead of `button` when the answer depends on the bot's mind.
+    std::string_view (*chooseButton)(const ScreenView& view) = nullptr;
 };
 
 /// The autoplay bot's answers to the screens that block play: "is this screen up? then press
-/// that". While one is up the bot lets go of the joysticks and does nothing else.
+/// that". While one is up the bot lets go of the joysticks and does nothing else. A screen that
+/// stays up after a press (the next page of a dialogue) is read again before the next one.
 class BlockingScreens {
   public:
     struct Answer {

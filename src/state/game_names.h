@@ -56,6 +56,8 @@ inline constexpr std::string_view kFailedRestartButton = "Panel/Restart";
 /// The bench reminder's "Leave anyway" button, below the reminder a doorway shows.
 inline constexpr std::string_view kReminderLeaveButton = "Window/Leave";
 inline constexpr std::string_view kFailedCheckpointButton = "Panel/Checkpoint";
+/// The dialogue box's continue button, below its panel.
+inline constexpr std::string_view kDialogueContinueButton = "Continue";
 /// Below the pause menu's panel.
 inline constexpr std::string_view kPauseResumeButton = "Resume";
 /// Below a difficulty screen.

@@ -44,7 +44,11 @@ TEST(MenuScenesTest, EachMenuLoadsWithoutErrorsAndHoldsItsController) {
         EXPECT_EQ(engine.ActiveSceneName(), c.scene);
         EXPECT_TRUE(c.holds(engine));
         EXPECT_EQ(log.Count(LogLevel::Error), 0);
-        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+        // The first level opens on its video, whose player logs its time as a warning.
+        int warnings = 0;
+        for (const LogLine& line : log.Lines())
+            warnings += line.level == LogLevel::Warning && line.text.rfind("Video Time: ", 0) != 0;
+        EXPECT_EQ(warnings, 0);
     }
 }
 
@@ -60,8 +64,10 @@ TEST(MenuScenesTest, EachSettingsButtonOpensItsPanel) {
     const Case cases[] = {
         {"MainSelection", {"Menu/Settings"}, "Menu/Settings Panel"},
         {"StoryLobby", {"StoryLobby/Panel/Buttons/Settings"}, "StoryLobby/Settings Panel"},
+        // The level opens on a dialogue of two sentences, which hides the pause button.
         {"World1_2",
-         {"Player/HUD/Pause Button", "Player/PauseMenu/Menu/Settings"},
+         {"Dialogue Box/Panel/Continue", "Dialogue Box/Panel/Continue", "Player/HUD/Pause Button",
+          "Player/PauseMenu/Menu/Settings"},
          "Player/PauseMenu/Menu/Settings Panel"},
     };
     auto frames = [&](int n) {

@@ -455,7 +455,8 @@ class LevelSceneWriter {
              {"position", frame_.At(px, py)},
              {"components", json::array({{{"type", "PlayerController"},
                                           {"finishedLoadingEvent", PlayerLoaded()}}})}},
-            {{"template", "LevelController"}, {"components", json::array({levelController})}},
+            {{"template", "LevelController"},
+             {"components", json::array({levelController, TutorialControls()})}},
             {{"template", "LevelLoader"},
              {"components", json::array({{{"type", "LevelLoader"},
                                           {"levelController", "LevelController"},
@@ -469,6 +470,18 @@ class LevelSceneWriter {
                                           {"boundsMax", json::array({map_.Width() - 0.5,
                                                                      map_.Height() - 0.5})}}})}},
         };
+    }
+
+    /// The tutorial prompts work the player's on-screen controls.
+    static json TutorialControls() {
+        return {{"type", "Tutorial"},
+                {"fadeBackground", "Player/HUD/Tutorial Fade"},
+                {"reload", "Player/HUD/Reload Button"},
+                {"switchWeapons", "Player/HUD/Switch Button"},
+                {"movementJoy", "Player/HUD/Movement Joystick"},
+                {"shootJoy", "Player/HUD/Shooting Joystick"},
+                {"reloadText", "Player/HUD/Ammo"},
+                {"tutorialText", "Player/HUD/Tutorial Text"}};
     }
 
     /// The cutscene the map's header plays as the level begins ("cutscene: NAME"), or "".

@@ -71,6 +71,8 @@ class Engine {
     const std::filesystem::path& DataFolder() const { return config_.dataFolder; }
     const std::filesystem::path& AssetsFolder() const { return config_.assetsFolder; }
     bool IsDebugBuild() const { return config_.debugBuild; }
+    /// The seed the random source started from.
+    uint64_t Seed() const { return config_.seed; }
     RoutineScheduler& Routines() { return routines_; }
     Layers& GetLayers() { return layers_; }
 

@@ -175,94 +175,95 @@ TEST(AutoplayBotTest, ResumesFromTheCheckpointAfterADeathOnACheckpointLevel) {
     EXPECT_TRUE(resumed);
     ASSERT_EQ(outcome.reports.size(), testing::StoryLevels().size());
     EXPECT_EQ(outcome.reports[1].restarts, 1);
-    /// What the bot met on its way through the story.
-    struct StorySeen {
-        std::set<std::string> prompts;
-        std::set<std::string> speakers;
-        std::set<std::string> cutscenes;
-        bool videoShown = false;
-    };
+}
 
-    void Watch(Engine & engine, StorySeen & seen) {
-        // The line stays in place after its prompt ends: a prompt over within its own frame (the
-        // shooting one, when the bot already aims) counts too.
-        if (const auto* tutorial = engine.FindObjectOfType<Tutorial>();
-            tutorial && tutorial->tutorialText) {
-            const std::string& line = tutorial->tutorialText->GetComponent<Text>()->text;
-            if (!line.empty()) seen.prompts.insert(line);
-        }
-        if (const auto* box = engine.FindObjectOfType<DialogManager>(); box && box->IsOpen())
-            seen.speakers.insert(box->nameText->text);
-        for (const CutSceneController* cutscene : engine.FindObjectsOfType<CutSceneController>())
-            if (cutscene->IsPlaying()) seen.cutscenes.insert(cutscene->GetObject().name);
-        if (const auto* video = engine.FindObjectOfType<VideoPlayer>(); video && video->IsPlaying())
-            seen.videoShown = true;
+/// What the bot met on its way through the story.
+struct StorySeen {
+    std::set<std::string> prompts;
+    std::set<std::string> speakers;
+    std::set<std::string> cutscenes;
+    bool videoShown = false;
+};
+
+void Watch(Engine& engine, StorySeen& seen) {
+    // The line stays in place after its prompt ends: a prompt over within its own frame (the
+    // shooting one, when the bot already aims) counts too.
+    if (const auto* tutorial = engine.FindObjectOfType<Tutorial>();
+        tutorial && tutorial->tutorialText) {
+        const std::string& line = tutorial->tutorialText->GetComponent<Text>()->text;
+        if (!line.empty()) seen.prompts.insert(line);
     }
+    if (const auto* box = engine.FindObjectOfType<DialogManager>(); box && box->IsOpen())
+        seen.speakers.insert(box->nameText->text);
+    for (const CutSceneController* cutscene : engine.FindObjectsOfType<CutSceneController>())
+        if (cutscene->IsPlaying()) seen.cutscenes.insert(cutscene->GetObject().name);
+    if (const auto* video = engine.FindObjectOfType<VideoPlayer>(); video && video->IsPlaying())
+        seen.videoShown = true;
+}
 
-    // Odd seeds answer the tutorial question with yes and take every prompt on the way by using
-    // its control; even seeds skip them. Both watch the opening video, tap through the dialogue
-    // and wait out the cutscenes, and win.
-    TEST(AutoplayBotTest, TakesOrSkipsTheTutorialAndSitsThroughTheStory) {
-        for (const uint64_t seed : {3u, 4u}) {
-            SCOPED_TRACE(seed);
-            StorySeen seen;
-            bool prefsRead = false;
-            int showTutorial = -1;
-            const Outcome outcome = PlayStory(seed, 1, {}, [&](Engine& engine) {
-                Watch(engine, seen);
-                if (!prefsRead && engine.ActiveSceneName() == "World1_2") {
-                    prefsRead = true;
-                    showTutorial = engine.Prefs().GetInt("ShowTutorial", -1);
-                }
-            });
-            EXPECT_TRUE(outcome.finished);
-            EXPECT_EQ(outcome.reports.size(), 3u);
-            EXPECT_TRUE(seen.videoShown);
-            EXPECT_EQ(seen.speakers, (std::set<std::string>{"Dr. Voss", "Ryn", "Containment"}));
-            EXPECT_EQ(seen.cutscenes,
-                      (std::set<std::string>{"Cutscene Opening", "Cutscene StoreReveal",
-                                             "Cutscene BruteFocus"}));
-            if (seed % 2 == 1) {
-                EXPECT_EQ(showTutorial, 1);
-                EXPECT_EQ(seen.prompts.size(), 6u) << ::testing::PrintToString(seen.prompts);
-                for (const std::string& line : seen.prompts) RecordProperty("prompt", line);
-            } else {
-                EXPECT_EQ(showTutorial, 0);
-                EXPECT_TRUE(seen.prompts.empty());
+// Odd seeds answer the tutorial question with yes and take every prompt on the way by using
+// its control; even seeds skip them. Both watch the opening video, tap through the dialogue
+// and wait out the cutscenes, and win.
+TEST(AutoplayBotTest, TakesOrSkipsTheTutorialAndSitsThroughTheStory) {
+    for (const uint64_t seed : {3u, 4u}) {
+        SCOPED_TRACE(seed);
+        StorySeen seen;
+        bool prefsRead = false;
+        int showTutorial = -1;
+        const Outcome outcome = PlayStory(seed, 1, {}, [&](Engine& engine) {
+            Watch(engine, seen);
+            if (!prefsRead && engine.ActiveSceneName() == "World1_2") {
+                prefsRead = true;
+                showTutorial = engine.Prefs().GetInt("ShowTutorial", -1);
             }
+        });
+        EXPECT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.reports.size(), 3u);
+        EXPECT_TRUE(seen.videoShown);
+        EXPECT_EQ(seen.speakers, (std::set<std::string>{"Dr. Voss", "Ryn", "Containment"}));
+        EXPECT_EQ(seen.cutscenes, (std::set<std::string>{"Cutscene Opening", "Cutscene StoreReveal",
+                                                         "Cutscene BruteFocus"}));
+        if (seed % 2 == 1) {
+            EXPECT_EQ(showTutorial, 1);
+            EXPECT_EQ(seen.prompts.size(), 6u) << ::testing::PrintToString(seen.prompts);
+            for (const std::string& line : seen.prompts) RecordProperty("prompt", line);
+        } else {
+            EXPECT_EQ(showTutorial, 0);
+            EXPECT_TRUE(seen.prompts.empty());
         }
     }
+}
 
-    /// Runs the program with the bot on `dataFolder`; returns its exit code and standard output.
-    std::pair<int, std::string> RunAutoplay(const std::filesystem::path& dataFolder) {
-        const std::string command = std::string(STRAINBREAKER_BINARY_DIR) +
-                                    "/strainbreaker --headless --autoplay --seed 11 --data-dir '" +
-                                    dataFolder.string() + "' 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return {-1, ""};
-        std::string output;
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        return {pclose(pipe), output};
-    }
+/// Runs the program with the bot on `dataFolder`; returns its exit code and standard output.
+std::pair<int, std::string> RunAutoplay(const std::filesystem::path& dataFolder) {
+    const std::string command = std::string(STRAINBREAKER_BINARY_DIR) +
+                                "/strainbreaker --headless --autoplay --seed 11 --data-dir '" +
+                                dataFolder.string() + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    std::string output;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    return {pclose(pipe), output};
+}
 
-    // The program's own way in: --autoplay starts at the main menu, goes through the lobby into a
-    // new story, prints one line per level and ends once the story's last level leads out of the
-    // levels. A second run on the same save continues at the saved level, the last one.
-    TEST(AutoplayBotTest, ProgramPlaysTheStoryAndPrintsALinePerLevel) {
-        testing::TempFolder folder;
-        const auto [firstCode, first] = RunAutoplay(folder.Path());
-        EXPECT_EQ(firstCode, 0) << first;
-        const std::vector<std::string> levels = testing::StoryLevels();
-        for (const std::string& level : levels)
-            EXPECT_NE(first.find("autoplay: " + level + " won in "), std::string::npos) << first;
-        EXPECT_NE(first.find("enemies killed, health "), std::string::npos) << first;
+// The program's own way in: --autoplay starts at the main menu, goes through the lobby into a
+// new story, prints one line per level and ends once the story's last level leads out of the
+// levels. A second run on the same save continues at the saved level, the last one.
+TEST(AutoplayBotTest, ProgramPlaysTheStoryAndPrintsALinePerLevel) {
+    testing::TempFolder folder;
+    const auto [firstCode, first] = RunAutoplay(folder.Path());
+    EXPECT_EQ(firstCode, 0) << first;
+    const std::vector<std::string> levels = testing::StoryLevels();
+    for (const std::string& level : levels)
+        EXPECT_NE(first.find("autoplay: " + level + " won in "), std::string::npos) << first;
+    EXPECT_NE(first.find("enemies killed, health "), std::string::npos) << first;
 
-        const auto [againCode, again] = RunAutoplay(folder.Path());
-        EXPECT_EQ(againCode, 0) << again;
-        EXPECT_EQ(again.find("World1_1 won"), std::string::npos) << again;
-        EXPECT_NE(again.find(levels.back() + " won in "), std::string::npos) << again;
-    }
+    const auto [againCode, again] = RunAutoplay(folder.Path());
+    EXPECT_EQ(againCode, 0) << again;
+    EXPECT_EQ(again.find("World1_1 won"), std::string::npos) << again;
+    EXPECT_NE(again.find(levels.back() + " won in "), std::string::npos) << again;
+}
 
 }  // namespace
 }  // namespace sb

@@ -202,8 +202,8 @@ void Watch(Engine& engine, StorySeen& seen) {
 }
 
 // Odd seeds answer the tutorial question with yes and take every prompt on the way by using
-// its control; even seeds skip them. Both watch the opening video, tap through the dialogue
-// and wait out the cutscenes, and win.
+// its control; even seeds skip them. Both watch the opening video, tap through the dialogue,
+// wait out the cutscenes and win every level, the last one ending on the closing video.
 TEST(AutoplayBotTest, TakesOrSkipsTheTutorialAndSitsThroughTheStory) {
     for (const uint64_t seed : {3u, 4u}) {
         SCOPED_TRACE(seed);
@@ -218,11 +218,12 @@ TEST(AutoplayBotTest, TakesOrSkipsTheTutorialAndSitsThroughTheStory) {
             }
         });
         EXPECT_TRUE(outcome.finished);
-        EXPECT_EQ(outcome.reports.size(), 3u);
+        EXPECT_EQ(outcome.reports.size(), testing::StoryLevels().size());
         EXPECT_TRUE(seen.videoShown);
         EXPECT_EQ(seen.speakers, (std::set<std::string>{"Dr. Voss", "Ryn", "Containment"}));
-        EXPECT_EQ(seen.cutscenes, (std::set<std::string>{"Cutscene Opening", "Cutscene StoreReveal",
-                                                         "Cutscene BruteFocus"}));
+        EXPECT_EQ(seen.cutscenes,
+                  (std::set<std::string>{"Cutscene Opening", "Cutscene StoreReveal",
+                                         "Cutscene BruteFocus", "Cutscene Ending"}));
         if (seed % 2 == 1) {
             EXPECT_EQ(showTutorial, 1);
             EXPECT_EQ(seen.prompts.size(), 6u) << ::testing::PrintToString(seen.prompts);

@@ -52,11 +52,14 @@ void CutSceneController::PlayCutScene() {
 void CutSceneController::TimelineStopped() {
     if (!playing) return;
     playing = false;
-    if (PlayerController* player = playerController.Get()) player->playerLocked = false;
     LevelController* level = levelController.Get();
+    // A cutscene that ends on a won or lost level hands back no fight (and no player from the
+    // failed screen).
+    if (PlayerController* player = playerController.Get(); player && !(level && level->IsLost()))
+        player->playerLocked = false;
     if (level) {
-        level->levelStarted = true;
-        level->ShowOtherUI();
+        if (!level->IsOver()) level->levelStarted = true;
+        if (!level->IsLost()) level->ShowOtherUI();
     }
     CutSceneOver.Invoke();
 }

@@ -80,13 +80,17 @@ Routine DialogManager::TypeSentence(std::string sentence) {
 
 void DialogManager::EndDialogue() {
     LevelController* level = levelController.Get();
-    if (level) level->ShowOtherUI();
+    // A dialogue that ends on a won or lost level hands back no fight (and no player from the
+    // failed screen).
+    const bool lost = level && level->IsLost();
+    if (level && !lost) level->ShowOtherUI();
     if (dialogueBox) dialogueBox->SetActive(false);
     playing = false;
     if (currentRoutine.IsSet()) StopRoutine(currentRoutine);
     currentRoutine = {};
-    if (PlayerController* player = playerController.Get()) player->playerLocked = false;
-    if (level) level->levelStarted = true;
+    if (PlayerController* player = playerController.Get(); player && !lost)
+        player->playerLocked = false;
+    if (level && !level->IsOver()) level->levelStarted = true;
     finishedDialogue.Invoke();
 }
 

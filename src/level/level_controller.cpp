@@ -187,6 +187,7 @@ void LevelController::UpdateEnemyCount() {
 
 void LevelController::Win() {
     levelStarted = false;
+    over = true;
     if (!hasBeenCompletedBefore && lvl != 1) {
         levelCompletedEvent.Invoke();
         if (levelcompleteAnimator) levelcompleteAnimator->SetTrigger("levelComplete");
@@ -201,6 +202,8 @@ void LevelController::Lose() {
     SetActiveIfSet(levelFailedScreen, true);
     SetPlayerLocked(true);
     levelStarted = false;
+    over = true;
+    lost = true;
 }
 
 void LevelController::RestartFromCheckpoint() {

@@ -94,6 +94,12 @@ class LevelController : public Component {
     void HideOtherUI();
     void ShowOtherUI();
 
+    /// The level has been won or lost: a cutscene or dialogue that ends now does not start the
+    /// fight again (zones would fire and groups come after the win).
+    bool IsOver() const { return over; }
+    /// The level has been lost: the failed screen holds the player.
+    bool IsLost() const { return lost; }
+
     /// The tutorial on this object, for the weapon loadout's hints; may be null.
     Tutorial* GetTutorial() const { return tutorial; }
 
@@ -109,6 +115,8 @@ class LevelController : public Component {
     /// The living enemies; empty (no list) before the level start.
     std::optional<std::vector<Weak<SceneObject>>> totalEnemies;
     Weak<PlayerController> playerController;
+    bool over = false;
+    bool lost = false;
 };
 
 }  // namespace sb

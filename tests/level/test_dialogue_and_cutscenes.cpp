@@ -202,6 +202,25 @@ TEST_F(StoryLevelTest, ACutsceneHoldsTheFightUntilItsTimelineStops) {
     EXPECT_TRUE(Player().playerLocked);
 }
 
+TEST_F(StoryLevelTest, ACutsceneOrDialogueEndingOnAnOverLevelHandsBackNoFight) {
+    Open(false);
+    Level().PlayerReady();
+    KillAll();  // won: the ending plays on the win
+    ASSERT_FALSE(Level().levelStarted);
+    Cutscene().PlayCutScene();
+    Run(2.1f);
+    EXPECT_EQ(over, 1);
+    EXPECT_FALSE(Level().levelStarted) << "zones would fire and groups come after the win";
+    EXPECT_FALSE(Player().playerLocked) << "the player walks out";
+
+    Level().Lose();
+    Manager().StartDialogue({"Ryn", {}});
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(Player().playerLocked) << "the failed screen keeps the player";
+    EXPECT_FALSE(ControlsShown());
+    EXPECT_FALSE(Level().levelStarted);
+}
+
 TEST_F(StoryLevelTest, HealthThatRanOutWhileHeldLosesTheLevelWhenTheHoldEnds) {
     Open(true);
     Player().TakeDamage(500);

@@ -22,6 +22,8 @@ namespace {
 // The bot looks and answers every few frames, about as often as a quick person reacts; the
 // joysticks hold their values in between.
 constexpr uint64_t kThinkEveryFrames = 3;
+// Seconds of standing still on the way out after which the level's errands are tried again.
+constexpr double kStuckOnTheWayOutSeconds = 8.0;
 
 bool IsLevelScene(const std::string& scene) {
     return names::ParseLevelSceneName(scene).level > 0;
@@ -58,6 +60,9 @@ struct AutoplayBot::Level {
     bool won = false;
     double startTime = 0.0;
     std::vector<Weak<SceneObject>> enemiesSeen;
+    /// Where and since when the bot has stood on its way out.
+    Vector2 outFrom;
+    double outSince = -1.0;
     int kills = 0;
 };
 
@@ -165,6 +170,15 @@ Vector2 AutoplayBot::Toward(Level& level, Vector2 me) {
 }
 
 void AutoplayBot::WalkOut(Level& level, Vector2 me) {
+    // Stuck on the way out for a while (a gate still shut): its errands are taken up again.
+    const double now = GetEngine().Time().time;
+    if (Vector2::Distance(me, level.outFrom) > 1.0f || level.outSince < 0.0) {
+        level.outFrom = me;
+        level.outSince = now;
+    } else if (now - level.outSince > kStuckOnTheWayOutSeconds) {
+        level.errands.Forget();
+        level.outSince = now;
+    }
     controls_.Aim({});
     const std::optional<Vector2> toward = level.navigator.TowardExit(me);
     controls_.Move(toward ? level.navigator.Unstick(me, *toward) : Vector2{});

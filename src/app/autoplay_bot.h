@@ -51,7 +51,8 @@ class AutoplayBot : public EngineService {
     /// The bot has left the last level it can reach (the scene after it is no level), or has
     /// won as many levels as it was asked to play.
     bool Finished() const {
-        return finished_ || (levelsToPlay_ && reports_.size() >= static_cast<size_t>(*levelsToPlay_));
+        return finished_ ||
+               (levelsToPlay_ && reports_.size() >= static_cast<size_t>(*levelsToPlay_));
     }
     /// Stop after this many levels won; unset plays to the end of the story.
     void StopAfterLevels(std::optional<int> levels) { levelsToPlay_ = levels; }

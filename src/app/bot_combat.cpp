@@ -71,8 +71,7 @@ void BotCombat::ManageWeapons() {
     // The knife only when nothing else is left: the switch button cycles to the next weapon.
     // The flamethrower is the stand-by while the firearms are dry; picked-up rounds end it.
     const bool backToGuns = active.weaponType == WeaponType::Flamethrower && FirearmHasRounds();
-    if (active.weaponType == WeaponType::Mele || backToGuns ||
-        (empty && (pool <= 0 || hopeless))) {
+    if (active.weaponType == WeaponType::Mele || backToGuns || (empty && (pool <= 0 || hopeless))) {
         controls_.Press(switchButton_.Get());
     } else if (empty && !guns->IsReloading()) {
         controls_.Press(reloadButton_.Get());

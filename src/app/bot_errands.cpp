@@ -41,7 +41,10 @@ bool Showing(const SceneObject& object) {
 
 BotErrands::BotErrands(Engine& engine, BotControls& controls, BotNavigator& navigator,
                        SceneObject* interactButton)
-    : engine_(engine), controls_(controls), navigator_(navigator), interactButton_(interactButton) {}
+    : engine_(engine),
+      controls_(controls),
+      navigator_(navigator),
+      interactButton_(interactButton) {}
 
 double BotErrands::Now() const {
     return engine_.Time().time;
@@ -65,7 +68,8 @@ std::vector<BotErrands::Errand> BotErrands::Open(bool fightRunning) const {
         if (Showing(kit->GetObject())) add(kit->GetObject(), false, false);
     // Switches; the bench is a visit of its own, after the win.
     for (auto* use : engine_.FindObjectsOfType<Interactable>())
-        if (use->CanInteract() && !use->GetComponent<UpgradeBench>()) add(use->GetObject(), false, true);
+        if (use->CanInteract() && !use->GetComponent<UpgradeBench>())
+            add(use->GetObject(), false, true);
     // Zones answer only while the fight runs.
     if (!fightRunning) return open;
     const bool prompts = engine_.Prefs().GetInt(std::string(names::kShowTutorial), 0) == 1;
@@ -105,6 +109,12 @@ bool BotErrands::Run(Vector2 me, bool fightRunning) {
     if (next->usesButton && UseSwitch(*next)) return true;
     controls_.Move(navigator_.Unstick(me, navigator_.Steer(me, next->at)));
     return true;
+}
+
+void BotErrands::Forget() {
+    given_.clear();
+    current_ = nullptr;
+    spentOnCurrent_ = 0.0;
 }
 
 bool BotErrands::UseSwitch(const Errand& errand) {

@@ -24,6 +24,9 @@ class BotErrands {
     /// Walks toward the nearest errand, or uses the switch in reach; false when none is left.
     /// The zones count only while `fightRunning`.
     bool Run(Vector2 me, bool fightRunning);
+    /// Takes up every errand again, done or given up: for a bot that stands stuck on its way
+    /// out (a gate whose switch it gave up on, or pressed when it did nothing).
+    void Forget();
 
   private:
     struct Errand {

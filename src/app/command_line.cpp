@@ -98,7 +98,8 @@ std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::
         {"--levels",
          [&](const std::string& v) -> std::optional<std::string> {
              const auto n = ParseNumber<int>(v);
-             if (!n || *n < 1) return "--levels needs a whole number of at least 1, not '" + v + "'";
+             if (!n || *n < 1)
+                 return "--levels needs a whole number of at least 1, not '" + v + "'";
              options.levels = *n;
              return std::nullopt;
          }},

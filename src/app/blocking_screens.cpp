@@ -85,7 +85,7 @@ constexpr BlockingScreen kScreens[] = {
     {"pause menu", PauseMenu, names::kPauseResumeButton},
     {"level failed at its checkpoint", FailedScreenAtCheckpoint, names::kFailedCheckpointButton,
      0.6, true},
-    {"dialogue box", DialogueBox, names::kDialogueContinueButton, 0.8},
+    {"dialogue box", DialogueBox, names::kDialogueContinueButton, 0.5},
     {"tutorial question", AlertBox, names::kAlertCancelObject, 0.5, false, TutorialAnswer},
     {"level failed", FailedScreen, names::kFailedRestartButton, 0.6, true},
     {"bench reminder of a doorway", BenchReminder, names::kReminderLeaveButton, 0.6},

@@ -70,13 +70,21 @@ class StoryPlaythrough : public ::testing::Test {
         }
     }
 
-    /// Adds up what the pools of one loadout gained from frame to frame (reloads only take).
+    /// Adds up what the pools of one loadout gained from frame to frame. Reloads only take, but
+    /// a reload in the frame a box is taken hides part of the box: the rounds it moved into the
+    /// magazine count to the gain then.
     void WatchPools(PlayerGunController& guns) {
         const bool same = watched_ == &guns;
         for (WeaponType type : {WeaponType::Pistol, WeaponType::Shotgun, WeaponType::Rifle}) {
             const int pool = *guns.PoolOf(type);
-            if (same && guns.HasLoaded() && pool > pools_[type]) gained_[type] += pool - pools_[type];
+            const Firearm* firearm = guns.FindFirearm(type);
+            const int magazine = firearm ? firearm->currentAmmo : 0;
+            if (same && guns.HasLoaded() && pool != pools_[type]) {
+                const int net = pool - pools_[type] + std::max(0, magazine - magazines_[type]);
+                if (net > 0) gained_[type] += net;
+            }
             pools_[type] = pool;
+            magazines_[type] = magazine;
         }
         watched_ = guns.HasLoaded() ? &guns : nullptr;
     }
@@ -119,7 +127,7 @@ class StoryPlaythrough : public ::testing::Test {
     AutoplayBot* bot_ = nullptr;
     std::map<std::string, Carried> carried_;
     const PlayerGunController* watched_ = nullptr;
-    std::map<WeaponType, int> pools_, gained_, announced_;
+    std::map<WeaponType, int> pools_, magazines_, gained_, announced_;
     std::vector<Weak<SceneObject>> seen_;
     std::vector<std::string> messages_;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "fuzz_assets.h"
@@ -22,11 +23,18 @@ sb::fuzz::TemporaryAssets& Folder() {
 /// The game's components come from the libraries this target links; a scene placing every
 /// real template must load, or the fuzzer would only ever see "unknown component type".
 void CheckGameTemplatesLoad() {
+    // A doorway's bench reminder wires its buttons to the doorway it is placed in.
+    const std::map<std::string, std::string> placedIn = {
+        {"BenchReminder", R"({"name": "Doorway", "components": [{"type": "Doorway"}], "children": [)"},
+    };
     std::string objects;
     for (const auto& entry : std::filesystem::directory_iterator(Folder().Assets() / "templates")) {
         if (entry.path().extension() != ".json") continue;
-        objects += std::string(objects.empty() ? "" : ", ") + R"({"template": ")" +
-                   entry.path().stem().string() + R"("})";
+        const std::string name = entry.path().stem().string();
+        const std::string placed = R"({"template": ")" + name + R"("})";
+        const auto holder = placedIn.find(name);
+        objects += std::string(objects.empty() ? "" : ", ") +
+                   (holder == placedIn.end() ? placed : holder->second + placed + "]}");
     }
     Folder().Write("scenes/AllTemplates.json", R"({"objects": [)" + objects + "]}");
     auto engine = Folder().MakeEngine();

@@ -1,6 +1,7 @@
 #include "app/blocking_screens.h"
 
 #include "app/bot_controls.h"
+#include "bench/upgrade_bench.h"
 #include "frontend/player_menu.h"
 #include "frontend/rate_my_app_button.h"
 #include "level/checkpoint.h"
@@ -67,6 +68,13 @@ SceneObject* BenchReminder(const ScreenView& view) {
     return nullptr;
 }
 
+/// The panel of the level's upgrade bench, open after the bot used the bench.
+SceneObject* BenchPanel(const ScreenView& view) {
+    for (const UpgradeBench* bench : view.engine.FindObjectsOfType<UpgradeBench>())
+        if (bench->PanelOpen()) return bench->UpgradeUI;
+    return nullptr;
+}
+
 SceneObject* FailedScreen(const ScreenView& view) {
     return view.level ? view.level->levelFailedScreen : nullptr;
 }
@@ -89,6 +97,8 @@ constexpr BlockingScreen kScreens[] = {
     {"tutorial question", AlertBox, names::kAlertCancelObject, 0.5, false, TutorialAnswer},
     {"level failed", FailedScreen, names::kFailedRestartButton, 0.6, true},
     {"bench reminder of a doorway", BenchReminder, names::kReminderLeaveButton, 0.6},
+    // The panel opens on the first unlocked firearm's tab: that one is raised.
+    {"upgrade bench panel", BenchPanel, names::kBenchConfirmButton, 0.6},
     {"rating prompt of the main menu", RatingPrompt, names::kRatingNotNowButton},
 };
 

@@ -66,10 +66,14 @@ std::vector<BotErrands::Errand> BotErrands::Open(bool fightRunning) const {
         if (Showing(box->GetObject())) add(box->GetObject(), false, false);
     for (auto* kit : engine_.FindObjectsOfType<Medkit>())
         if (Showing(kit->GetObject())) add(kit->GetObject(), false, false);
-    // Switches; the bench is a visit of its own, after the win.
-    for (auto* use : engine_.FindObjectsOfType<Interactable>())
-        if (use->CanInteract() && !use->GetComponent<UpgradeBench>())
+    // Switches, and the bench once the win has opened it and while it is unused; its panel is
+    // answered as a blocking screen.
+    for (auto* use : engine_.FindObjectsOfType<Interactable>()) {
+        if (!use->CanInteract()) continue;
+        const auto* bench = use->GetComponent<UpgradeBench>();
+        if (!bench || (bench->canUpgrade && !bench->hasBeenUsed))
             add(use->GetObject(), false, true);
+    }
     // Zones answer only while the fight runs.
     if (!fightRunning) return open;
     const bool prompts = engine_.Prefs().GetInt(std::string(names::kShowTutorial), 0) == 1;

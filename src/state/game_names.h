@@ -55,6 +55,8 @@ inline constexpr std::string_view kInteractButton = "HUD/Interact Button";
 inline constexpr std::string_view kFailedRestartButton = "Panel/Restart";
 /// The bench reminder's "Leave anyway" button, below the reminder a doorway shows.
 inline constexpr std::string_view kReminderLeaveButton = "Window/Leave";
+/// The upgrade bench's confirm button, below its panel.
+inline constexpr std::string_view kBenchConfirmButton = "Window/Confirm";
 inline constexpr std::string_view kFailedCheckpointButton = "Panel/Checkpoint";
 /// The dialogue box's continue button, below its panel.
 inline constexpr std::string_view kDialogueContinueButton = "Continue";

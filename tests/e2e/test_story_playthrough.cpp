@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/autoplay_bot.h"
+#include "level/level_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/preference_store.h"
-#include "level/level_controller.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "player/firearm.h"
@@ -67,7 +67,25 @@ class StoryPlaythrough : public ::testing::Test {
                 WatchPools(*guns);
             }
             ReadMessages();
+            NoteVisit();
         }
+        EndVisit();
+    }
+
+    void NoteVisit() {
+        const auto* level = engine_->FindObjectOfType<LevelController>();
+        if (level == visit_) return;
+        EndVisit(engine_->ActiveSceneName() != visitScene_);
+        visit_ = level;
+        visitScene_ = engine_->ActiveSceneName();
+    }
+    void EndVisit(bool wentOn = true) {
+        if (wentOn) {
+            for (const auto& [type, rounds] : visitGained_) gained_[type] += rounds;
+            for (const auto& [type, rounds] : visitAnnounced_) announced_[type] += rounds;
+        }
+        visitGained_.clear();
+        visitAnnounced_.clear();
     }
 
     /// Adds up what the pools of one loadout gained from frame to frame. Reloads only take, but
@@ -81,7 +99,7 @@ class StoryPlaythrough : public ::testing::Test {
             const int magazine = firearm ? firearm->currentAmmo : 0;
             if (same && guns.HasLoaded() && pool != pools_[type]) {
                 const int net = pool - pools_[type] + std::max(0, magazine - magazines_[type]);
-                if (net > 0) gained_[type] += net;
+                if (net > 0) visitGained_[type] += net;
             }
             pools_[type] = pool;
             magazines_[type] = magazine;
@@ -103,7 +121,7 @@ class StoryPlaythrough : public ::testing::Test {
             char weapon[16] = {};
             if (std::sscanf(text.c_str(), "x%d %15s ammo", &rounds, weapon) != 2) continue;
             for (WeaponType type : {WeaponType::Pistol, WeaponType::Shotgun, WeaponType::Rifle})
-                if (WeaponTypeName(type) == weapon) announced_[type] += rounds;
+                if (WeaponTypeName(type) == weapon) visitAnnounced_[type] += rounds;
         }
     }
     bool Said(const std::string& line) const {
@@ -128,6 +146,11 @@ class StoryPlaythrough : public ::testing::Test {
     std::map<std::string, Carried> carried_;
     const PlayerGunController* watched_ = nullptr;
     std::map<WeaponType, int> pools_, magazines_, gained_, announced_;
+    /// The same for the level visit under way: a visit that ends in a restart may cut a
+    /// checkpoint's announcements short, so only visits that go on elsewhere are added up.
+    std::map<WeaponType, int> visitGained_, visitAnnounced_;
+    const LevelController* visit_ = nullptr;
+    std::string visitScene_;
     std::vector<Weak<SceneObject>> seen_;
     std::vector<std::string> messages_;
 };

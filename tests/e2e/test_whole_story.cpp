@@ -51,13 +51,16 @@ std::string Text(const GameRun& run) {
     return text;
 }
 
-/// The levels the bot reported won, in order.
+/// The levels the bot reported won, in order; a level won again after a death on the way out
+/// (a spit still in the air) counts once.
 std::vector<std::string> LevelsWon(const GameRun& run) {
     std::vector<std::string> won;
     const std::string prefix = "autoplay: ";
     for (const std::string& line : run.lines) {
         if (line.rfind(prefix, 0) != 0 || line.find(" won in ") == std::string::npos) continue;
-        won.push_back(line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size()));
+        std::string level =
+            line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
+        if (won.empty() || won.back() != level) won.push_back(level);
     }
     return won;
 }

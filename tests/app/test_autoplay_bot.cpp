@@ -45,10 +45,7 @@ Outcome PlayStory(uint64_t seed, int difficulty,
                   const std::function<void(Engine&)>& eachFrame = {}) {
     const double maxSeconds = 400.0 * static_cast<double>(testing::StoryLevels().size());
     testing::TempFolder folder;
-    EngineConfig config;
-    config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
-    config.dataFolder = folder.Path();
-    config.seed = seed;
+    const EngineConfig config = testing::GameAssetsConfig(folder.Path(), seed);
     Engine engine(config);
     // The credits hold the global controller and nothing the bot acts on: the record is
     // edited there, before the first level reads it.

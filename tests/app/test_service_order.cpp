@@ -24,10 +24,7 @@ struct RunTrace {
 /// (the back end attached before the scene loads) or as a headless one (no back end at all).
 RunTrace Play(bool windowStart, int frames) {
     testing::TempFolder folder;
-    EngineConfig config;
-    config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
-    config.dataFolder = folder.Path();
-    config.seed = 77;
+    const EngineConfig config = testing::GameAssetsConfig(folder.Path(), 77);
     Engine engine(config);
     if (windowStart) {
         std::string error;

@@ -38,10 +38,7 @@ struct Carried {
 class StoryPlaythrough : public ::testing::Test {
   protected:
     void SetUp() override {
-        EngineConfig config;
-        config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
-        config.dataFolder = folder_.Path();
-        config.seed = 20261223;
+        const EngineConfig config = testing::GameAssetsConfig(folder_.Path(), 20261223);
         engine_ = std::make_unique<Engine>(config);
         ASSERT_TRUE(engine_->LoadScene("MainSelection"));
         bot_ = &engine_->Service<AutoplayBot>();

@@ -24,10 +24,7 @@ namespace {
 class SettingsPanelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        EngineConfig config;
-        config.assetsFolder = std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets";
-        config.dataFolder = folder_.Path();
-        config.seed = 7;
+        const EngineConfig config = testing::GameAssetsConfig(folder_.Path(), 7);
         engine_ = std::make_unique<Engine>(config);
     }
     SceneObject& Make(const char* templateName) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "app/bot_combat.h"
 #include "app/bot_errands.h"
@@ -98,7 +99,10 @@ bool AutoplayBot::AnswerBlockingScreen(const LevelController* level) {
     // Odd seeds take the tutorial prompts, even ones skip them: both ways get played.
     const bool wantsPrompts = GetEngine().Seed() % 2 == 1;
     const BlockingScreens::Answer answer = screens_.AnswerUp({GetEngine(), level, wantsPrompts});
-    if (answer.pressed && answer.up->restartsLevel) ++restartsHere_;
+    if (answer.pressed && answer.up->restartsLevel) {
+        ++restartsHere_;
+        if (answer.up->button == names::kFailedCheckpointButton) ++checkpointResumesHere_;
+    }
     return answer.up != nullptr;
 }
 
@@ -136,6 +140,7 @@ void AutoplayBot::PlayLevel() {
         if (!controller->levelStarted && !loaded) return;
         level.started = true;
         level.startTime = now;
+        if (!firstStartHere_) firstStartHere_ = now;
     }
     enemies_ = GetEngine().FindObjectsWithTag(names::kEnemyTag);
     CountKills(level);
@@ -205,16 +210,28 @@ void AutoplayBot::RecordWin(Level& level) {
     report.enemiesKilled = level.kills;
     report.healthLeft = level.player ? level.player->Health() : 0.0f;
     report.restarts = restartsHere_;
+    report.checkpointResumes = checkpointResumesHere_;
+    report.secondsInAllTries = GetEngine().Time().time - firstStartHere_.value_or(level.startTime);
     restartsHere_ = 0;
+    checkpointResumesHere_ = 0;
+    firstStartHere_.reset();
     reports_.push_back(report);
-    if (printReports) {
-        std::printf(
-            "autoplay: %s won in %.1f s of game time, %d enemies killed, health %.0f left%s\n",
-            report.scene.c_str(), report.seconds, report.enemiesKilled, report.healthLeft,
-            report.restarts ? (", after " + std::to_string(report.restarts) + " restart(s)").c_str()
-                            : "");
-        std::fflush(stdout);
+    if (printReports) PrintReport(report);
+}
+
+void AutoplayBot::PrintReport(const LevelReport& report) {
+    std::string retries;
+    if (report.restarts) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      ", after %d restart(s) (%d at the checkpoint), %.1f s in all",
+                      report.restarts, report.checkpointResumes, report.secondsInAllTries);
+        retries = text;
     }
+    std::printf("autoplay: %s won in %.1f s of game time, %d enemies killed, health %.0f left%s\n",
+                report.scene.c_str(), report.seconds, report.enemiesKilled, report.healthLeft,
+                retries.c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace sb

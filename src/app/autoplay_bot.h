@@ -26,8 +26,13 @@ struct LevelReport {
     double seconds = 0.0;
     int enemiesKilled = 0;
     float healthLeft = 0.0f;
-    /// Times the level was lost and restarted before this win.
+    /// Times the level was lost and restarted before this win (every death brings the failed
+    /// screen, so these are the level's deaths).
     int restarts = 0;
+    /// How many of those restarts resumed at the level's checkpoint.
+    int checkpointResumes = 0;
+    /// Game seconds from the level's first start, over every try, to this win.
+    double secondsInAllTries = 0.0;
 };
 
 /// Plays the game as a person would, through the input model only: it looks at the scene (where
@@ -75,6 +80,7 @@ class AutoplayBot : public EngineService {
     /// Where the bot would go now: toward an enemy, else toward the way out.
     Vector2 Toward(Level& level, Vector2 me);
     void RecordWin(Level& level);
+    static void PrintReport(const LevelReport& report);
     void CountKills(Level& level);
 
     BotControls controls_;
@@ -87,6 +93,9 @@ class AutoplayBot : public EngineService {
     std::unique_ptr<Level> level_;
     std::vector<LevelReport> reports_;
     int restartsHere_ = 0;
+    int checkpointResumesHere_ = 0;
+    /// Game time at which the level being played first started; unset between levels.
+    std::optional<double> firstStartHere_;
     bool finished_ = false;
     std::optional<int> levelsToPlay_;
     uint64_t frames_ = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -159,19 +160,28 @@ TEST(AutoplayBotTest, PicksUpWhatLiesAboutUsesTheSwitchAndWalksIntoTheZone) {
 TEST(AutoplayBotTest, ResumesFromTheCheckpointAfterADeathOnACheckpointLevel) {
     bool struck = false;
     bool resumed = false;
+    std::optional<double> arrived;
     const Outcome outcome = PlayStory(4, 0, {}, [&](Engine& engine) {
         const PlayerSaveState& record = GlobalController::instance->playerSaveState;
         if (engine.ActiveSceneName() != "World1_2") return;
         resumed |= struck && record.isRespawn;
         auto* player = engine.FindObjectOfType<PlayerController>();
         if (struck || !player || record.currentCheckpoint != "World1_2") return;
-        player->TakeDamage(1000.0f);  // once the checkpoint has been reached
+        if (!arrived) arrived = engine.Time().time;
+        // Once the checkpoint has been reached and the bot has played a while.
+        if (engine.Time().time < *arrived + 5.0) return;
+        player->TakeDamage(1000.0f);
         struck = true;
     });
     EXPECT_TRUE(outcome.finished);
     EXPECT_TRUE(resumed);
     ASSERT_EQ(outcome.reports.size(), testing::StoryLevels().size());
     EXPECT_EQ(outcome.reports[1].restarts, 1);
+    EXPECT_EQ(outcome.reports[1].checkpointResumes, 1);
+    // The try that died counts toward the level's time in all tries, not toward the winning one.
+    EXPECT_GT(outcome.reports[1].secondsInAllTries, outcome.reports[1].seconds + 1.0);
+    EXPECT_EQ(outcome.reports[2].checkpointResumes, 0);
+    EXPECT_DOUBLE_EQ(outcome.reports[2].secondsInAllTries, outcome.reports[2].seconds);
 }
 
 /// What the bot met on its way through the story.

@@ -12,6 +12,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/ui/joystick.h"
+#include "player/firearm.h"
 #include "player/player_controller.h"
 #include "player/player_gun_controller.h"
 #include "state/game_names.h"
@@ -98,7 +99,8 @@ void AutoplayBot::EnterScene(const std::string& scene) {
 bool AutoplayBot::AnswerBlockingScreen(const LevelController* level) {
     // Odd seeds take the tutorial prompts, even ones skip them: both ways get played.
     const bool wantsPrompts = GetEngine().Seed() % 2 == 1;
-    const BlockingScreens::Answer answer = screens_.AnswerUp({GetEngine(), level, wantsPrompts});
+    const BlockingScreens::Answer answer =
+        screens_.AnswerUp({GetEngine(), level, wantsPrompts, &firearms_});
     if (answer.pressed && answer.up->restartsLevel) {
         ++restartsHere_;
         if (answer.up->button == names::kFailedCheckpointButton) ++checkpointResumesHere_;
@@ -120,6 +122,7 @@ AutoplayBot::Level* AutoplayBot::CurrentLevel() {
     if (!controller || !playerObject) return nullptr;
     auto* player = playerObject->GetComponent<PlayerController>();
     level_ = std::make_unique<Level>(GetEngine(), controls_, *controller, player, *playerObject);
+    firearms_.LoseSight();
     if (player) controls_.Hold(player->movementJoystick, player->shootingJoystick);
     return level_.get();
 }
@@ -132,6 +135,7 @@ void AutoplayBot::PlayLevel() {
     PlayerController* player = level.player.Get();
     if (!controller || !player) return;
     if (AnswerBlockingScreen(controller)) return;
+    WatchFirearm(level);
     const double now = GetEngine().Time().time;
     if (!level.started) {
         // A level cleared before may be won within its own start, so the loaded player
@@ -187,6 +191,12 @@ void AutoplayBot::WalkOut(Level& level, Vector2 me) {
     controls_.Aim({});
     const std::optional<Vector2> toward = level.navigator.TowardExit(me);
     controls_.Move(toward ? level.navigator.Unstick(me, *toward) : Vector2{});
+}
+
+void AutoplayBot::WatchFirearm(const Level& level) {
+    const PlayerGunController* guns = level.guns.Get();
+    if (guns && guns->HasLoaded() && guns->activeFirearm)
+        firearms_.Look(guns->activeFirearm->weaponType, guns->activeFirearm->currentAmmo);
 }
 
 void AutoplayBot::CountKills(Level& level) {

@@ -9,6 +9,7 @@
 #include "app/blocking_screens.h"
 #include "app/bot_controls.h"
 #include "app/bot_tutorial_follower.h"
+#include "app/firearm_tally.h"
 #include "app/menu_player.h"
 #include "platform/core/engine_service.h"
 #include "platform/core/math.h"
@@ -65,6 +66,8 @@ class AutoplayBot : public EngineService {
     void SetDifficulty(std::optional<int> difficulty) { menus_.difficulty = difficulty; }
     /// Each report is also printed as one line on standard output when set.
     bool printReports = true;
+    /// The rounds fired with each firearm so far; a bench raises the one fired most.
+    const FirearmTally& Firearms() const { return firearms_; }
 
   private:
     struct Level;
@@ -82,6 +85,8 @@ class AutoplayBot : public EngineService {
     void RecordWin(Level& level);
     static void PrintReport(const LevelReport& report);
     void CountKills(Level& level);
+    /// Counts the rounds gone from the magazine of the firearm in hand.
+    void WatchFirearm(const Level& level);
 
     BotControls controls_;
     /// The menus keep their own pace of taps: a tap in the lobby does not hold up the level's.
@@ -89,6 +94,7 @@ class AutoplayBot : public EngineService {
     MenuPlayer menus_;
     std::string scene_;
     BlockingScreens screens_;
+    FirearmTally firearms_;
     BotTutorialFollower prompts_;
     std::unique_ptr<Level> level_;
     std::vector<LevelReport> reports_;

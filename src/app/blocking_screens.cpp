@@ -1,6 +1,10 @@
 #include "app/blocking_screens.h"
 
+#include <optional>
+
 #include "app/bot_controls.h"
+#include "app/firearm_tally.h"
+#include "bench/tab_button.h"
 #include "bench/upgrade_bench.h"
 #include "frontend/player_menu.h"
 #include "frontend/rate_my_app_button.h"
@@ -68,11 +72,45 @@ SceneObject* BenchReminder(const ScreenView& view) {
     return nullptr;
 }
 
+const UpgradeBench* OpenBench(const ScreenView& view) {
+    for (const UpgradeBench* bench : view.engine.FindObjectsOfType<UpgradeBench>())
+        if (bench->PanelOpen()) return bench;
+    return nullptr;
+}
+
 /// The panel of the level's upgrade bench, open after the bot used the bench.
 SceneObject* BenchPanel(const ScreenView& view) {
-    for (const UpgradeBench* bench : view.engine.FindObjectsOfType<UpgradeBench>())
-        if (bench->PanelOpen()) return bench->UpgradeUI;
-    return nullptr;
+    const UpgradeBench* bench = OpenBench(view);
+    return bench ? bench->UpgradeUI : nullptr;
+}
+
+std::string_view BenchTab(WeaponType firearm) {
+    switch (firearm) {
+        case WeaponType::Shotgun:
+            return names::kBenchShotgunTab;
+        case WeaponType::Rifle:
+            return names::kBenchRifleTab;
+        default:
+            return names::kBenchPistolTab;
+    }
+}
+
+/// The firearm the bot wants raised gets its tab pressed first, as a person picks it; once
+/// the panel previews it, Confirm. With nothing to raise the panel is closed.
+std::string_view BenchAnswer(const ScreenView& view) {
+    const UpgradeBench* bench = OpenBench(view);
+    const GlobalController* global = GlobalController::instance;
+    const PlayerSaveState* record = GlobalController::SaveRecord();
+    if (!bench || !global || !record) return names::kBenchConfirmButton;
+    const FirearmTally none;
+    const FirearmTally& tally = view.firearms ? *view.firearms : none;
+    const std::optional<WeaponType> choice = tally.UpgradeChoice(*record, global->weaponDictionary);
+    if (!choice) return names::kBenchCloseButton;
+    if (bench->PreviewedWeapon() == choice) return names::kBenchConfirmButton;
+    // A tab that ignores the pointer would be pressed for ever.
+    const Transform* tab = bench->UpgradeUI->GetTransform().Find(BenchTab(*choice));
+    const auto* button = tab ? tab->GetObject().GetComponent<TabButton>() : nullptr;
+    return button && button->CanInteract() ? BenchTab(*choice) : names::kBenchCloseButton;
 }
 
 SceneObject* FailedScreen(const ScreenView& view) {
@@ -97,8 +135,7 @@ constexpr BlockingScreen kScreens[] = {
     {"tutorial question", AlertBox, names::kAlertCancelObject, 0.5, false, TutorialAnswer},
     {"level failed", FailedScreen, names::kFailedRestartButton, 0.6, true},
     {"bench reminder of a doorway", BenchReminder, names::kReminderLeaveButton, 0.6},
-    // The panel opens on the first unlocked firearm's tab: that one is raised.
-    {"upgrade bench panel", BenchPanel, names::kBenchConfirmButton, 0.6},
+    {"upgrade bench panel", BenchPanel, names::kBenchConfirmButton, 0.6, false, BenchAnswer},
     {"rating prompt of the main menu", RatingPrompt, names::kRatingNotNowButton},
 };
 

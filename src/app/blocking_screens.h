@@ -6,6 +6,7 @@ namespace sb {
 
 class BotControls;
 class Engine;
+class FirearmTally;
 class LevelController;
 class SceneObject;
 
@@ -16,6 +17,8 @@ struct ScreenView {
     const LevelController* level = nullptr;
     /// The bot answers the tutorial question with yes.
     bool wantsTutorialPrompts = false;
+    /// The rounds the bot has fired with each firearm; null when it keeps no count.
+    const FirearmTally* firearms = nullptr;
 };
 
 /// A screen that stops play until one of its buttons is pressed.

@@ -55,8 +55,12 @@ inline constexpr std::string_view kInteractButton = "HUD/Interact Button";
 inline constexpr std::string_view kFailedRestartButton = "Panel/Restart";
 /// The bench reminder's "Leave anyway" button, below the reminder a doorway shows.
 inline constexpr std::string_view kReminderLeaveButton = "Window/Leave";
-/// The upgrade bench's confirm button, below its panel.
+/// The upgrade bench's confirm and close buttons and its firearm tabs, below its panel.
 inline constexpr std::string_view kBenchConfirmButton = "Window/Confirm";
+inline constexpr std::string_view kBenchCloseButton = "Window/Close";
+inline constexpr std::string_view kBenchPistolTab = "Window/Pistol Tab";
+inline constexpr std::string_view kBenchShotgunTab = "Window/Shotgun Tab";
+inline constexpr std::string_view kBenchRifleTab = "Window/Rifle Tab";
 inline constexpr std::string_view kFailedCheckpointButton = "Panel/Checkpoint";
 /// The dialogue box's continue button, below its panel.
 inline constexpr std::string_view kDialogueContinueButton = "Continue";

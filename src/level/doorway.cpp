@@ -6,6 +6,8 @@
 #include "level/level_controller.h"
 #include "level/level_loader.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/printable.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/collision_2d.h"
 #include "platform/scene/type_builder.h"
@@ -91,7 +93,14 @@ void Doorway::ProgressToLevel() {
                                   ? GlobalController::instance->playerSaveState.currentWorld
                                   : std::string();
     const int step = progression == Progression::Forward ? 1 : -1;
-    const std::string target = names::FormatLevelSceneName(world, level + step);
+    std::string target = names::FormatLevelSceneName(world, level + step);
+    // Past the world's last (or first) level there is no scene to step to: the story goes
+    // back to the lobby, as the loader's fallback would, without a failed load on the way.
+    if (!GetEngine().HasScene(target)) {
+        Log::Info("No level " + Printable(target) + " after " +
+                  Printable(GetEngine().ActiveSceneName()) + ": back to the lobby");
+        target = names::kLevelLoaderFallbackScene;
+    }
     if (levelController && levelController->LevelLoader)
         StartRoutine(levelController->LevelLoader->LoadLevel(target));
 }

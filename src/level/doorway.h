@@ -49,7 +49,8 @@ class Doorway : public Component {
     void OnDoorTriggerEnter(Collider2D& collider);
     /// A contact with the solid doorway: leads on, or shows the bench reminder.
     void OnDoorCollided(const Collision2D& collision);
-    /// Loads the next (or previous) level of the saved world.
+    /// Loads the next (or previous) level of the saved world; the lobby when the world has
+    /// no such level.
     void ProgressToLevel();
     /// Hides the reminder and listens to contacts again.
     void GoBackToUpgradeBench();

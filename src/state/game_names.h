@@ -28,7 +28,8 @@ inline std::string UpgradeBenchKey(std::string_view world) {
 // --- scenes ------------------------------------------------------------------------------
 inline constexpr std::string_view kMainSelectionScene = "MainSelection";
 inline constexpr std::string_view kStoryLobbyScene = "StoryLobby";
-/// Loaded only by the level loader when its target scene fails to load.
+/// Loaded only by the level loader when its target scene fails to load, and by a doorway
+/// stepping past the world's first or last level.
 inline constexpr std::string_view kLevelLoaderFallbackScene = "Story_Lobby";
 
 // --- tags --------------------------------------------------------------------------------

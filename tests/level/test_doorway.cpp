@@ -95,9 +95,12 @@ TEST_F(DoorwayTest, TargetsStepTheLevelNumberWithinTheSavedWorld) {
         const char* doorway;
         const char* to;
     };
+    // Past the world's first or last level (World1_4 is the last one written here) the way
+    // leads to the lobby.
     for (const Case c :
          {Case{"World1_3", "Forward", "World1_4"}, Case{"World1_3", "Backward", "World1_2"},
-          Case{"World1_1", "Backward", "Story_Lobby"}}) {
+          Case{"World1_1", "Backward", "Story_Lobby"},
+          Case{"World1_4", "Forward", "Story_Lobby"}}) {
         SCOPED_TRACE(std::string(c.from) + " " + c.doorway);
         Enter(c.from);
         Level().PlayerReady();
@@ -106,8 +109,17 @@ TEST_F(DoorwayTest, TargetsStepTheLevelNumberWithinTheSavedWorld) {
         Step(62);
         EXPECT_EQ(GetEngine().ActiveSceneName(), c.to);
     }
-    // World1_0 is no scene: its load fails at once and the loader falls back to the lobby.
-    EXPECT_TRUE(log_.Contains(LogLevel::Error, "World1_0"));
+    // Neither World1_0 nor World1_5 is tried as a scene: no failed load on the way out.
+    EXPECT_EQ(log_.Count(LogLevel::Error), 0);
+    EXPECT_EQ(Record().previousLevel, "World1_4");
+
+    // A control naming a scene that does not exist: the load fails, says so, and the loader
+    // falls back to the lobby.
+    Enter("World1_3");
+    Object("Loader").GetComponent<LevelLoader>()->LoadLevelFromButton("World1_9");
+    Step(62);
+    EXPECT_EQ(GetEngine().ActiveSceneName(), "Story_Lobby");
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, "World1_9"));
 }
 
 TEST_F(DoorwayTest, AnUnusedBenchMakesTheOpenDoorwaySolidAndShowsTheReminder) {

@@ -32,7 +32,7 @@ void Interactable::Awake() {
         mobileInteractionButton->SetActive(false);
         // The HUD's one button serves every interactable; only the one in reach answers.
         if (auto* button = mobileInteractionButton->GetComponent<Button>())
-            Listen(button->onClick, &Interactable::OnInteraction);
+            Listen(button->onClick, &Interactable::OnSharedButtonClicked);
     }
     if (outlineGlow) {
         outlineGlowWidth = static_cast<float>(outlineGlow->outlineWidth);
@@ -42,13 +42,27 @@ void Interactable::Awake() {
 }
 
 void Interactable::Update() {
-    if (inRange && canInteract && GetEngine().Service<InputSystem>().GetKeyDown(Interactionkey))
-        OnInteraction();
+    if (!inRange || !canInteract) return;
+    if (!GetEngine().Service<InputSystem>().GetKeyDown(Interactionkey)) return;
+    // One press uses one object: the nearest of those in reach that answer the same key.
+    const auto sharesKey = [this](const Interactable& o) {
+        return o.Interactionkey == Interactionkey;
+    };
+    if (NearestInReach(sharesKey) == this) OnInteraction();
+}
+
+void Interactable::OnSharedButtonClicked() {
+    const auto sharesButton = [this](const Interactable& o) {
+        return o.mobileInteractionButton == mobileInteractionButton;
+    };
+    if (inRange && canInteract && NearestInReach(sharesButton) == this) OnInteraction();
 }
 
 void Interactable::OnTriggerEnter2D(Collider2D& other) {
     // An entry while unusable is not remembered: the player must leave and come back.
-    if (!IsPlayerCollider(other) || !canInteract) return;
+    SceneObject* entering = PlayerOfCollider(other);
+    if (!entering || !canInteract) return;
+    player = Weak<SceneObject>(entering);
     inRange = true;
     EnableMobileInteraction("");
 }
@@ -56,7 +70,37 @@ void Interactable::OnTriggerEnter2D(Collider2D& other) {
 void Interactable::OnTriggerExit2D(Collider2D& other) {
     if (!IsPlayerCollider(other)) return;
     inRange = false;
-    DisableInteractionMobile();
+    // The button is shared: it stays while another object that shows it is still in reach.
+    const auto sharesButton = [this](const Interactable& o) {
+        return o.mobileInteractionButton == mobileInteractionButton;
+    };
+    if (mobileInteractionButton && NearestInReach(sharesButton))
+        SetGlow(0.0f);
+    else
+        DisableInteractionMobile();
+}
+
+Interactable* Interactable::NearestInReach(
+    const std::function<bool(const Interactable&)>& alike) const {
+    Interactable* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    for (Interactable* other : GetEngine().FindObjectsOfType<Interactable>()) {
+        if (!other->inRange || !other->canInteract || !other->IsActiveAndEnabled() ||
+            !alike(*other))
+            continue;
+        const float distance = other->DistanceToPlayer();
+        if (!nearest || distance < nearestDistance) {
+            nearest = other;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+float Interactable::DistanceToPlayer() const {
+    if (!player) return 0.0f;
+    return Vector2::Distance(GetTransform().Position().XY(),
+                             player->GetTransform().Position().XY());
 }
 
 void Interactable::OnInteraction() {

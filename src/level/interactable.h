@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/core/weak.h"
 #include "platform/ui/key.h"
 
 namespace sb {
@@ -13,8 +15,9 @@ class SceneObject;
 
 /// Something the player uses while standing next to it, with a key (F unless the scene says
 /// otherwise) or the on-screen interact button that shows while the player is in reach. It
-/// glows while usable and in reach. With `interactableDuringLevel` false it becomes usable
-/// only once `LevelCompleteHandler` runs (the upgrade bench, after the win).
+/// glows while usable and in reach. With two in reach, the button and a shared key use the
+/// nearest one, and the button stays while either is in reach. With `interactableDuringLevel` false
+/// it becomes usable only once `LevelCompleteHandler` runs (the upgrade bench, after the win).
 class Interactable : public Component {
   public:
     /// Invoked each time the player uses the object.
@@ -50,6 +53,16 @@ class Interactable : public Component {
 
   private:
     void SetGlow(float width);
+    /// The on-screen button is shared by every interactable of the level: a tap uses the
+    /// nearest one in reach.
+    void OnSharedButtonClicked();
+    /// Of the usable objects in reach that `alike` accepts, the one nearest the player; null
+    /// when none is in reach.
+    Interactable* NearestInReach(const std::function<bool(const Interactable&)>& alike) const;
+    float DistanceToPlayer() const;
+
+    /// The player that entered the trigger last.
+    Weak<SceneObject> player;
 
     /// The player entered the trigger while the object was usable and has not left.
     bool inRange = false;

@@ -33,15 +33,20 @@ namespace {
 const char* kCounter = R"({"name": "Counter", "components": [{"type": "UseCounter"}]})";
 const char* kButton = R"({"name": "Interact Button", "components": [{"type": "Button"}]})";
 
-std::string Switch(bool duringLevel) {
-    return R"({"name": "Switch", "position": [4, 0], "components": [
+/// A switch at (x, 0) whose use counts on `counter`; every switch shares the one button.
+std::string Switch(bool duringLevel, const std::string& name = "Switch", int x = 4,
+                   const std::string& counter = "Counter") {
+    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) +
+           R"(, 0], "components": [
         {"type": "SpriteRenderer", "sprite": "switch"}, {"type": "OutlineGlow", "outlineWidth": 3},
         {"type": "BoxCollider2D", "size": [2, 2], "isTrigger": true},
-        {"type": "Interactable", "outlineGlow": "Switch", "mobileInteractionButton": "Interact Button",
+        {"type": "Interactable", "outlineGlow": ")" +
+           name + R"(", "mobileInteractionButton": "Interact Button",
          "interactableDuringLevel": )" +
            std::string(duringLevel ? "true" : "false") + R"(,
          "InteractionTriggeredInteractionEvent": [
-           {"target": "Counter", "component": "UseCounter", "operation": "Use"}]}]})";
+           {"target": ")" +
+           counter + R"(", "component": "UseCounter", "operation": "Use"}]}]})";
 }
 
 std::string Zone(bool tutorial) {
@@ -64,7 +69,13 @@ class InteractableTest : public LevelTest {
         Level().PlayerReady();
         Step();
     }
-    int Uses() { return Object("Counter").GetComponent<UseCounter>()->uses; }
+    int Uses(const std::string& counter = "Counter") {
+        return Object(counter).GetComponent<UseCounter>()->uses;
+    }
+    void PressButton() {
+        GetEngine().Service<InputSystem>().PressButton(Object("Interact Button"));
+        Step();
+    }
     void PressKey(Key key) {
         GetEngine().Service<InputSystem>().KeyDown(key);
         Step();
@@ -72,7 +83,9 @@ class InteractableTest : public LevelTest {
         Step();
     }
     bool ButtonShown() { return Object("Interact Button").ActiveInHierarchy(); }
-    int Glow() { return Object("Switch").GetComponent<OutlineGlow>()->outlineWidth; }
+    int Glow(const std::string& name = "Switch") {
+        return Object(name).GetComponent<OutlineGlow>()->outlineWidth;
+    }
 };
 
 TEST_F(InteractableTest, TheKeyAndTheButtonUseItOnlyWhileThePlayerIsInReach) {
@@ -89,8 +102,7 @@ TEST_F(InteractableTest, TheKeyAndTheButtonUseItOnlyWhileThePlayerIsInReach) {
     PressKey(Key::F);
     PressKey(Key::E);
     EXPECT_EQ(Uses(), 2);
-    GetEngine().Service<InputSystem>().PressButton(Object("Interact Button"));
-    Step();
+    PressButton();
     EXPECT_EQ(Uses(), 3);
 
     Place("Player", 0, -6);
@@ -98,6 +110,33 @@ TEST_F(InteractableTest, TheKeyAndTheButtonUseItOnlyWhileThePlayerIsInReach) {
     EXPECT_EQ(Glow(), 0);
     PressKey(Key::F);
     EXPECT_EQ(Uses(), 3);
+}
+
+TEST_F(InteractableTest, TwoInReachShareTheButtonAndOnlyTheNearestAnswers) {
+    Play({Switch(true), Switch(true, "Switch B", 6, "Counter B"),
+          R"({"name": "Counter B", "components": [{"type": "UseCounter"}]})"});
+    Place("Player", 4.8f, 0);  // in both triggers, nearer the first
+    ASSERT_TRUE(ButtonShown());
+    PressButton();
+    PressKey(Key::F);
+    EXPECT_EQ(Uses(), 2);
+    EXPECT_EQ(Uses("Counter B"), 0);
+
+    Place("Player", 5.2f, 0);  // nearer the second
+    PressButton();
+    EXPECT_EQ(Uses(), 2);
+    EXPECT_EQ(Uses("Counter B"), 1);
+
+    // Out of the first one's reach: the button stays for the second, which alone glows.
+    Place("Player", 6.5f, 0);
+    EXPECT_TRUE(ButtonShown());
+    EXPECT_EQ(Glow(), 0);
+    EXPECT_EQ(Glow("Switch B"), 3);
+    PressKey(Key::F);
+    EXPECT_EQ(Uses("Counter B"), 2);
+
+    Place("Player", 0, -6);
+    EXPECT_FALSE(ButtonShown());
 }
 
 TEST_F(InteractableTest, OneUsableOnlyAfterTheWinWantsThePlayerToComeBackInto) {

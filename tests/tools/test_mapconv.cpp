@@ -1,7 +1,9 @@
 // The map converter: what each letter places and wires, and the errors a map author sees.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 
 #include "mapconv/level_map.h"
@@ -156,6 +158,27 @@ struct BadMap {
     const char* error;
 };
 
+/// What gtest prints for a failing case: its description, not the struct's bytes.
+void PrintTo(const BadMap& bad, std::ostream* out) {
+    *out << bad.what;
+}
+
+/// The case's description as a test name: "two benches" runs as .../TwoBenches.
+std::string CaseName(const testing::TestParamInfo<BadMap>& info) {
+    std::string name;
+    bool wordStart = true;
+    for (const char c : std::string(info.param.what)) {
+        if (c == '\'') continue;  // "player's" stays one word
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            wordStart = true;
+            continue;
+        }
+        name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        wordStart = false;
+    }
+    return name;
+}
+
 class MapConverterErrors : public testing::TestWithParam<BadMap> {};
 
 TEST_P(MapConverterErrors, NameTheMapLineAndColumn) {
@@ -206,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                "World1_2.txt:27:9: Enemies places a Brute off the floor"},
         BadMap{"no player start", "#P..a.m.>", "#...a.m.>", "the map has no player start 'P'"},
         BadMap{"win that is no cutscene", "spawnEnemies: true", "win: fireworks",
-               "World1_2.txt: 'win' takes 'cutscene NAME', not 'fireworks'"}));
+               "World1_2.txt: 'win' takes 'cutscene NAME', not 'fireworks'"}),
+    CaseName);
 
 TEST(MapConverter, RefusesLatePickupsOnTheFirstLevel) {
     const std::string text = Replace(kLevel, "name: World1_2", "name: World1_1");

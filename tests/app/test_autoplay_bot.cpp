@@ -74,12 +74,19 @@ TEST(AutoplayBotTest, WinsEveryLevelOnEveryDifficulty) {
             const Outcome outcome = PlayStory(seed, difficulty);
             EXPECT_TRUE(outcome.finished) << "difficulty " << difficulty << " seed " << seed;
             const std::vector<std::string> levels = testing::StoryLevels();
+            // A level won again after a death on the way out (a spit still in the air) counts
+            // once, with its last win.
+            std::vector<LevelReport> wins;
             std::string won;
-            for (const LevelReport& r : outcome.reports) won += r.scene + " ";
-            ASSERT_EQ(outcome.reports.size(), levels.size())
+            for (const LevelReport& r : outcome.reports) {
+                if (!wins.empty() && wins.back().scene == r.scene) wins.pop_back();
+                wins.push_back(r);
+                won += r.scene + " ";
+            }
+            ASSERT_EQ(wins.size(), levels.size())
                 << "difficulty " << difficulty << " seed " << seed << ", won: " << won;
             for (size_t level = 0; level < levels.size(); ++level) {
-                const LevelReport& r = outcome.reports[level];
+                const LevelReport& r = wins[level];
                 EXPECT_EQ(r.scene, levels[level]);
                 EXPECT_GT(r.healthLeft, 0.0f);
                 RecordProperty(

@@ -7,14 +7,12 @@
 #include "app/autoplay_bot.h"
 #include "app/button_presser.h"
 #include "app/profile_report.h"
+#include "app/window_module.h"
 #include "platform/core/assets_folder.h"
 #include "platform/core/data_folder.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/printable.h"
-#ifdef STRAINBREAKER_HAS_SDL
-#include "platform/sdl/window_program.h"
-#endif
 
 namespace sb {
 
@@ -38,26 +36,33 @@ enum class Presentation { Headless, Window, Offscreen };
 /// How this run shows the game, and why when it falls back to headless.
 struct Choice {
     Presentation presentation = Presentation::Headless;
+    /// The back end's operations when it was opened, else null.
+    const WindowProgramTable* window = nullptr;
     std::string note;
 };
 
 Choice ChoosePresentation(const Options& options, Engine& engine) {
-#ifdef STRAINBREAKER_HAS_SDL
-    std::string error;
-    if (options.screenshot) {
-        if (WindowProgram::Attach(engine, true, false, &error))
-            return {Presentation::Offscreen, ""};
-        return {Presentation::Headless, " (cannot draw offscreen: " + error + ")"};
+    // A headless run, or one with no display to show a window on, never opens the back end.
+    const bool wantsWindow = !options.headless && WindowProgram::DisplayNamed();
+    if (!options.screenshot && !wantsWindow) {
+        if (options.headless) return {Presentation::Headless, nullptr, ""};
+        return {Presentation::Headless, nullptr, " (no display found)"};
     }
-    if (options.headless) return {Presentation::Headless, ""};
-    if (!WindowProgram::DisplayAvailable()) return {Presentation::Headless, " (no display found)"};
-    if (WindowProgram::Attach(engine, false, false, &error)) return {Presentation::Window, ""};
-    return {Presentation::Headless, " (cannot open a window: " + error + ")"};
-#else
-    (void)engine;
-    if (options.headless) return {Presentation::Headless, ""};
-    return {Presentation::Headless, " (this build has no window)"};
-#endif
+    std::string error;
+    const WindowProgramTable* window = WindowModule::Open(&error);
+    if (!window) {
+        if (options.screenshot) return {Presentation::Headless, nullptr, " (" + error + ")"};
+        return {Presentation::Headless, nullptr, " (this build has no window: " + error + ")"};
+    }
+    if (options.screenshot) {
+        if (window->attach(engine, true, false, &error))
+            return {Presentation::Offscreen, window, ""};
+        return {Presentation::Headless, nullptr, " (cannot draw offscreen: " + error + ")"};
+    }
+    if (!window->displayAvailable())
+        return {Presentation::Headless, nullptr, " (no display found)"};
+    if (window->attach(engine, false, false, &error)) return {Presentation::Window, window, ""};
+    return {Presentation::Headless, nullptr, " (cannot open a window: " + error + ")"};
 }
 
 int64_t RunFixed(Engine& engine, std::optional<int64_t> frameLimit, std::optional<double> seconds,
@@ -113,9 +118,7 @@ int RunGame(const Options& options) {
     std::optional<int64_t> frameLimit = options.frames;
     std::optional<double> seconds = options.seconds;
     std::string shownAs = "headless" + choice.note;
-#ifdef STRAINBREAKER_HAS_SDL
-    if (choice.presentation != Presentation::Headless) shownAs = WindowProgram::Describe(engine);
-#endif
+    if (choice.window) shownAs = choice.window->describe(engine);
     if (choice.presentation == Presentation::Headless && !frameLimit && !seconds)
         seconds = autoplay ? kAutoplaySeconds : kDefaultHeadlessSeconds;
     if (choice.presentation == Presentation::Offscreen && !frameLimit && !seconds)
@@ -125,27 +128,25 @@ int RunGame(const Options& options) {
     std::fflush(stdout);
 
     int64_t frames = 0;
-#ifdef STRAINBREAKER_HAS_SDL
     if (choice.presentation == Presentation::Window) {
-        frames = WindowProgram::RunPaced(
+        frames = choice.window->runPaced(
             engine, {frameLimit, seconds, [bot] { return bot && bot->Finished(); }});
     } else {
         frames = RunFixed(engine, frameLimit, seconds, bot);
     }
     if (choice.presentation == Presentation::Offscreen) {
-        if (!WindowProgram::SaveScreenshot(engine, *options.screenshot)) {
+        if (!choice.window->saveScreenshot(engine, *options.screenshot)) {
             std::fprintf(stderr, "strainbreaker: cannot write the screenshot %s\n",
                          options.screenshot->c_str());
             return 1;
         }
     }
-#else
-    frames = RunFixed(engine, frameLimit, seconds, bot);
-#endif
     std::printf("strainbreaker: stopped after %lld frames, %.2f s of game time, scene %s%s\n",
                 static_cast<long long>(frames), engine.Time().time,
                 engine.ActiveSceneName().c_str(),
                 options.screenshot ? (", picture " + options.screenshot->string()).c_str() : "");
+    // Out now, not at exit: whoever watches the run sees when its frames ended.
+    std::fflush(stdout);
     if (options.profile) std::fputs(ProfileReport(engine).c_str(), stdout);
     if (bot && !bot->Finished()) {
         std::printf("autoplay: did not get through the levels (%zu won)\n", bot->Reports().size());

@@ -104,6 +104,38 @@ std::pair<int, std::string> RunAndRead(const std::string& args,
 
 // --press reaches a screen through the buttons (and keys) that lead to it; a path with no
 // button is reported and the run goes on.
+// The window back end is a module opened only when a picture or a window is wanted: a headless
+// run maps neither it nor SDL (the dynamic loader's own trace says which libraries it opened),
+// while a screenshot run opens both and still writes its picture.
+TEST(ProgramTest, OnlyRunsThatDrawLoadTheWindowBackEnd) {
+    testing::TempFolder folder;
+    const auto picture = folder.Path() / "shot.png";
+    struct Case {
+        std::string args;
+        bool loadsWindow;
+    };
+    const Case cases[] = {
+        {"--headless --frames 3 --scene World1_1", false},
+        {"--frames 3 --scene World1_1", false},  // no display named: headless
+        {"--frames 3 --scene World1_1 --screenshot '" + picture.string() + "'", true},
+    };
+    for (const Case& c : cases) {
+        const auto out = folder.Path() / "out.txt";
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs " +
+                                    std::string(STRAINBREAKER_BINARY_DIR) + "/strainbreaker " +
+                                    c.args + " --seed 3 --data-dir '" +
+                                    (folder.Path() / "data").string() + "' >'" + out.string() +
+                                    "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.args;
+        std::ifstream in(out);
+        const std::string trace((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(trace.find("libsb_sdl.so") != std::string::npos, c.loadsWindow) << c.args;
+        EXPECT_EQ(trace.find("libSDL2") != std::string::npos, c.loadsWindow) << c.args;
+    }
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
 TEST(ProgramTest, PressesTakeTheGameThroughItsButtons) {
     testing::TempFolder folder;
     const auto [code, out] = RunAndRead(

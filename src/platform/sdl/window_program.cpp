@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-#include <cstring>
-
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/sdl/frame_pacer.h"
@@ -12,24 +9,8 @@
 
 namespace sb {
 
-namespace {
-
-bool NamedEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
-}  // namespace
-
 bool WindowProgram::DisplayAvailable() {
-    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) {
-        if (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)
-            return false;
-    }
-#if defined(__linux__)
-    // Without a display server SDL would fall back to a driver that shows nothing.
-    if (!NamedEnvironment("DISPLAY") && !NamedEnvironment("WAYLAND_DISPLAY")) return false;
-#endif
+    if (!DisplayNamed()) return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const bool usable = SDL_GetNumVideoDisplays() > 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -76,3 +57,12 @@ bool WindowProgram::SaveScreenshot(Engine& engine, const std::filesystem::path& 
 }
 
 }  // namespace sb
+
+extern "C" const sb::WindowProgramTable* sb_window_program_table() {
+    static const sb::WindowProgramTable table = {
+        &sb::WindowProgram::DisplayAvailable, &sb::WindowProgram::Attach,
+        &sb::WindowProgram::Describe,         &sb::WindowProgram::RunPaced,
+        &sb::WindowProgram::SaveScreenshot,
+    };
+    return &table;
+}

@@ -10,6 +10,7 @@
 #include "platform/nrbf/base64.h"
 #include "platform/nrbf/nrbf_error.h"
 #include "state/player_save_state_codec.h"
+#include "state/save_writer.h"
 
 namespace sb {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 uint64_t saveCount = 0;
+uint64_t writeCount = 0;
 /// The last failure told (empty after a save that worked), so the same one is not repeated.
 std::string lastSaveFailure;
 
@@ -31,12 +33,21 @@ constexpr std::uintmax_t kMaxSaveBytes = 1 << 20;
 
 void DataService::SaveData(const fs::path& dataFolder, const PlayerSaveState& data,
                            std::string_view name) {
+    WriteSave(dataFolder, PrepareSave(data), name);
+}
+
+std::vector<uint8_t> DataService::PrepareSave(const PlayerSaveState& data) {
     ++saveCount;
+    return PlayerSaveStateCodec::Encode(data);
+}
+
+void DataService::WriteSave(const fs::path& dataFolder, const std::vector<uint8_t>& bytes,
+                            std::string_view name) {
+    ++writeCount;
     const fs::path path = PathOf(dataFolder, name);
     try {
         std::string folderError;
         if (!EnsureFolder(dataFolder, &folderError)) throw std::runtime_error(folderError);
-        const std::vector<uint8_t> bytes = PlayerSaveStateCodec::Encode(data);
         SafeFile::Replace(
             path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (!lastSaveFailure.empty())
@@ -54,13 +65,18 @@ void DataService::SaveData(const fs::path& dataFolder, const PlayerSaveState& da
 }
 
 std::optional<PlayerSaveState> DataService::LoadData(const fs::path& dataFolder,
-                                                     std::string_view name, fs::path* setAside) {
+                                                     std::string_view name, fs::path* setAside,
+                                                     SaveWriter* writer) {
     const fs::path path = PathOf(dataFolder, name);
     std::string reason;
     try {
         std::error_code error;
         if (!fs::exists(path, error) && !error) {
-            SaveData(dataFolder, PlayerSaveState{}, name);
+            if (writer) {
+                writer->Request(dataFolder, PlayerSaveState{}, name);
+            } else {
+                SaveData(dataFolder, PlayerSaveState{}, name);
+            }
             return PlayerSaveState{};
         }
         const std::string text = SafeFile::Read(path, kMaxSaveBytes);
@@ -106,6 +122,10 @@ std::optional<PlayerSaveState> DataService::LoadFromPreferenceStore(PreferenceSt
 
 uint64_t DataService::SaveCount() {
     return saveCount;
+}
+
+uint64_t DataService::WriteCount() {
+    return writeCount;
 }
 
 }  // namespace sb

@@ -5,12 +5,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/player_save_state.h"
 
 namespace sb {
 
 class PreferenceStore;
+class SaveWriter;
 
 /// Stores the save record, in a file of the data folder or as Base64 text in the preference
 /// store. Stateless. The file pair never throws: every failure is written to the error log and
@@ -22,15 +24,23 @@ class DataService {
     /// previous one intact. Failures are logged; the caller is not told.
     static void SaveData(const std::filesystem::path& dataFolder, const PlayerSaveState& data,
                          std::string_view name);
+    /// SaveData in two halves, for a writer that merges saves: a save asked for (counted in
+    /// SaveCount) and the bytes it is to write; then the write of such bytes, logged as
+    /// SaveData's (counted in WriteCount).
+    static std::vector<uint8_t> PrepareSave(const PlayerSaveState& data);
+    static void WriteSave(const std::filesystem::path& dataFolder,
+                          const std::vector<uint8_t>& bytes, std::string_view name);
 
     /// The record in dataFolder/name. No file: a constructed record is written there and a
     /// separate constructed record returned. A file that cannot be read, is damaged or holds
     /// another class: it is moved aside whole (NAME.damaged, numbered when one exists, its
     /// new path in `setAside`), one error line says where, and a constructed record is
-    /// returned. A file holding a null graph: nothing.
+    /// returned. A file holding a null graph: nothing. With a `writer`, the constructed
+    /// record's write is asked of it (merged into the frame's other saves) instead of made now.
     static std::optional<PlayerSaveState> LoadData(const std::filesystem::path& dataFolder,
                                                    std::string_view name,
-                                                   std::filesystem::path* setAside = nullptr);
+                                                   std::filesystem::path* setAside = nullptr,
+                                                   SaveWriter* writer = nullptr);
 
     /// Stores the record's serialisation as Base64 under `key`; null stores a null graph.
     static void SaveToPreferenceStore(PreferenceStore& prefs, const std::string& key,
@@ -42,9 +52,12 @@ class DataService {
     static std::optional<PlayerSaveState> LoadFromPreferenceStore(PreferenceStore& prefs,
                                                                   const std::string& key);
 
-    /// SaveData calls since the program started, finished or failed (for tests and tools
-    /// that check how often the game writes).
+    /// Saves asked for since the program started (SaveData calls and prepared saves),
+    /// finished or failed: how often the game saves.
     static uint64_t SaveCount();
+    /// Files written (or tried) since the program started: how often the disk is asked to
+    /// keep a save, fewer than SaveCount where a frame's saves are merged.
+    static uint64_t WriteCount();
 };
 
 }  // namespace sb

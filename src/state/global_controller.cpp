@@ -12,6 +12,7 @@
 #include "state/data_service.h"
 #include "state/difficulty.h"
 #include "state/game_names.h"
+#include "state/save_writer.h"
 #include "state/weapon_type_field.h"
 #include "state/world_dictionary.h"
 
@@ -71,8 +72,8 @@ std::optional<WeaponStats>* GlobalController::EntryFor(WeaponType type) {
 void GlobalController::Setup() {
     godMode = false;
     std::filesystem::path damagedCopy;
-    std::optional<PlayerSaveState> loaded =
-        DataService::LoadData(GetEngine().DataFolder(), kSaveFileName, &damagedCopy);
+    std::optional<PlayerSaveState> loaded = DataService::LoadData(
+        GetEngine().DataFolder(), kSaveFileName, &damagedCopy, &GetEngine().Service<SaveWriter>());
     if (!damagedCopy.empty())
         saveNotice =
             "Your saved game could not be read, so a new one was started. The old "
@@ -109,7 +110,9 @@ void GlobalController::LoadWeaponTable() {
 
 void GlobalController::SavePlayerData() {
     GlobalController& live = Live();
-    DataService::SaveData(live.GetEngine().DataFolder(), live.playerSaveState, kSaveFileName);
+    // Written at the end of the frame, once however many parts saved in it.
+    live.GetEngine().Service<SaveWriter>().Request(live.GetEngine().DataFolder(),
+                                                   live.playerSaveState, kSaveFileName);
 }
 
 void GlobalController::SetStatsForFireArm(WeaponStats weapon) {

@@ -38,7 +38,8 @@ class GlobalController : public Component {
     ~GlobalController() override;
     void Awake() override;
 
-    /// Writes the live record to the save file.
+    /// Writes the live record, as it is now, to the save file at the end of the frame (one
+    /// write for all the frame's saves, see SaveWriter).
     void SavePlayerData();
     /// A firearm's level and that level's stats; nothing (and no save) for other weapons.
     void UpgradeWeapon(WeaponType type, int level);

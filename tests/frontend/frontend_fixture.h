@@ -12,6 +12,7 @@
 #include "platform/core/preference_store.h"
 #include "state/global_controller.h"
 #include "state/player_save_state_codec.h"
+#include "state/save_writer.h"
 #include "support/test_engine.h"
 
 namespace sb::testing {
@@ -68,7 +69,9 @@ class FrontendTest : public EngineTest {
 
     PlayerSaveState& Record() { return GlobalController::instance->playerSaveState; }
     PreferenceStore& Prefs() { return GetEngine().Prefs(); }
-    std::optional<PlayerSaveState> SavedRecord() const {
+    /// The record as the save file holds it once the frame's saves are written.
+    std::optional<PlayerSaveState> SavedRecord() {
+        GetEngine().Service<SaveWriter>().Flush();
         std::ifstream in(Data() / GlobalController::kSaveFileName, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         return PlayerSaveStateCodec::Decode(bytes);

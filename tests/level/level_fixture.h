@@ -14,6 +14,7 @@
 #include "platform/ui/text.h"
 #include "state/global_controller.h"
 #include "state/player_save_state_codec.h"
+#include "state/save_writer.h"
 #include "support/object_builder.h"
 #include "support/test_engine.h"
 
@@ -72,8 +73,9 @@ class LevelTest : public EngineTest {
     }
     PlayerSaveState& Record() { return GlobalController::instance->playerSaveState; }
     PreferenceStore& Prefs() { return GetEngine().Prefs(); }
-    /// The record as the save file holds it.
-    std::optional<PlayerSaveState> SavedRecord() const {
+    /// The record as the save file holds it once the frame's saves are written.
+    std::optional<PlayerSaveState> SavedRecord() {
+        GetEngine().Service<SaveWriter>().Flush();
         std::ifstream in(Data() / "playerState.data", std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         return PlayerSaveStateCodec::Decode(bytes);

@@ -11,6 +11,7 @@
 #include "state/data_service.h"
 #include "state/global_controller.h"
 #include "state/player_save_state_codec.h"
+#include "state/save_writer.h"
 #include "support/test_engine.h"
 
 namespace sb {
@@ -42,7 +43,9 @@ class GlobalControllerTest : public testing::EngineTest {
         const auto bytes = PlayerSaveStateCodec::Encode(s);
         folder_.Write("data/playerState.data", std::string(bytes.begin(), bytes.end()));
     }
-    std::optional<PlayerSaveState> FileRecord() const {
+    /// The save file as it is once the frame's saves are written.
+    std::optional<PlayerSaveState> FileRecord() {
+        GetEngine().Service<SaveWriter>().Flush();
         std::ifstream in(Data() / "playerState.data", std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         return PlayerSaveStateCodec::Decode(bytes);
@@ -73,6 +76,32 @@ TEST_F(GlobalControllerTest, FirstStartOnACleanInstall) {
     EXPECT_TRUE(c.playerSaveState.unlockedFlamethrower);
     EXPECT_EQ(FileRecord(), c.playerSaveState);
     EXPECT_EQ(log_.Count(LogLevel::Error), 0);
+}
+
+// However many parts save in a frame, the disk is asked once, at the frame's end, for the
+// record as the frame's last save saw it; a frame that saves nothing writes nothing.
+TEST_F(GlobalControllerTest, AFramesSavesAreOneWriteOfTheRecordAsLastSaved) {
+    const uint64_t writes = DataService::WriteCount();
+    GlobalController& c = Create();  // the first start's five saves
+    EXPECT_FALSE(std::filesystem::exists(Data() / "playerState.data"));
+    Step();
+    EXPECT_EQ(DataService::WriteCount(), writes + 1);
+    EXPECT_EQ(FileRecord(), c.playerSaveState);
+
+    PlayerSaveState& s = c.playerSaveState;
+    EXPECT_EQ(Writes([&] {
+                  c.ChangeWeapon(WeaponType::Shotgun);
+                  c.SetDifficulty(3);
+                  c.UpdateAmmo({{WeaponType::Rifle, 55}});
+              }),
+              3u);
+    const PlayerSaveState lastSaved = s;
+    s.currentLevel = "World1_9";  // changed, not saved
+    Step();
+    EXPECT_EQ(DataService::WriteCount(), writes + 2);
+    EXPECT_EQ(FileRecord(), lastSaved);
+    Step(2);
+    EXPECT_EQ(DataService::WriteCount(), writes + 2);
 }
 
 TEST_F(GlobalControllerTest, StartupAppliesTheRowOfEachFirearmsLevel) {

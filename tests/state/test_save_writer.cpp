@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "state/player_save_state_codec.h"
+#include "state/save_writer.h"
+#include "support/test_engine.h"
+
+namespace sb {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kName = "playerState.data";
+
+/// The record a frame's request carries: the frame in the ammunition, the request's place in
+/// its frame in the magazine, and a length that changes from frame to frame, so that a file
+/// cut short or mixed from two writes shows.
+PlayerSaveState RecordOf(int frame, int request) {
+    PlayerSaveState record;
+    record.totalPistolAmmo = frame;
+    record.loadedPistolAmmo = request;
+    record.previousLevel = std::string(static_cast<size_t>(frame % 13) * 211, 'p');
+    return record;
+}
+
+/// Frame after frame, three saves a frame, until the process is killed.
+[[noreturn]] void SaveUntilKilled(const fs::path& assets, const fs::path& data) {
+    EngineConfig config;
+    config.assetsFolder = assets;
+    config.dataFolder = data;
+    Engine engine(config);
+    SaveWriter& writer = engine.Service<SaveWriter>();
+    for (int frame = 1;; ++frame) {
+        for (int request = 1; request <= 3; ++request)
+            writer.Request(data, RecordOf(frame, request), kName);
+        engine.Frame(1.0f / 60.0f);
+    }
+}
+
+// A game killed at any moment, in the middle of a write too, leaves the save of a whole
+// frame: the last request of that frame, complete, never an earlier one of the same frame.
+TEST(SaveWriterTest, KilledAtAnyMomentTheFileHoldsTheLastSaveOfAWholeFrame) {
+    testing::TempFolder folder;
+    for (const char* sub : {"assets/scenes", "assets/templates", "assets/resources"})
+        fs::create_directories(folder.Path() / sub);
+    std::mt19937 random(15);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
+    for (int run = 0; run < 30; ++run) {
+        const fs::path data = folder.Path() / ("data" + std::to_string(run));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) SaveUntilKilled(folder.Path() / "assets", data);
+        // Killed once it has written at least one frame, at a random moment after.
+        for (int wait = 0; wait < 5000 && !fs::exists(data / kName); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "run " << run << ": the writer stopped by itself";
+
+        std::ifstream in(data / kName, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        std::optional<PlayerSaveState> saved;
+        ASSERT_NO_THROW(saved = PlayerSaveStateCodec::Decode(bytes)) << "run " << run;
+        ASSERT_TRUE(saved) << "run " << run;
+        EXPECT_EQ(*saved, RecordOf(saved->totalPistolAmmo, 3)) << "run " << run;
+    }
+}
+
+}  // namespace
+}  // namespace sb

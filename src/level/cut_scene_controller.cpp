@@ -13,7 +13,8 @@ namespace sb {
 SB_REGISTER_COMPONENT(CutSceneController) {
     type.Field(SB_FIELD(PlayOnStart))
         .Field(SB_FIELD(CutSceneOver))
-        .Operation("PlayCutScene", &CutSceneController::PlayCutScene);
+        .Operation("PlayCutScene", &CutSceneController::PlayCutScene)
+        .Operation("SkipCutScene", &CutSceneController::SkipCutScene);
 }
 
 void CutSceneController::Start() {
@@ -47,6 +48,11 @@ void CutSceneController::PlayCutScene() {
         level->levelStarted = false;
         level->HideOtherUI();
     }
+}
+
+void CutSceneController::SkipCutScene() {
+    if (!playing) return;
+    if (TimelinePlayer* timeline = timelinePlayer.Get()) timeline->SkipToEnd();
 }
 
 void CutSceneController::TimelineStopped() {

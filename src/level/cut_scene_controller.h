@@ -23,6 +23,9 @@ class CutSceneController : public Component {
     void Update() override;
 
     void PlayCutScene();
+    /// Ends a playing cutscene at once, as if its timeline had played to the end: what the
+    /// timeline still had to do is done and `CutSceneOver` fires. Nothing when not playing.
+    void SkipCutScene();
     /// The cutscene is playing, for the autoplay bot.
     bool IsPlaying() const { return playing; }
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "level/cut_scene_controller.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/scene/type_builder.h"
@@ -13,7 +15,9 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(VideoManager) {
-    type.Field(SB_FIELD(videoPlayer)).Field(SB_FIELD(rawImage));
+    type.Field(SB_FIELD(videoPlayer))
+        .Field(SB_FIELD(rawImage))
+        .Operation("SkipVideo", &VideoManager::SkipVideo);
 }
 
 void VideoManager::OnEnable() {
@@ -51,6 +55,15 @@ Routine VideoManager::PlayVideo() {
         co_await Wait::NextFrame();
     }
     Log::Info("Done Playing Video");
+}
+
+void VideoManager::SkipVideo() {
+    if (videoPlayer) videoPlayer->Stop();
+    // Videos play inside cutscenes, whose timelines hide their screens again at the end.
+    for (CutSceneController* cutscene : GetEngine().FindObjectsOfType<CutSceneController>()) {
+        if (cutscene->IsPlaying()) cutscene->SkipCutScene();
+    }
+    if (GetObject().ActiveSelf()) GetObject().SetActive(false);
 }
 
 }  // namespace sb

@@ -19,6 +19,10 @@ class VideoManager : public Component {
     void OnEnable() override;
     /// The playback routine.
     Routine PlayVideo();
+    /// The player's way past the clip (the screen's Skip button, Escape, the pad's B): the
+    /// cutscene showing it ends as if played through; a clip shown outside a cutscene stops
+    /// and its screen hides.
+    void SkipVideo();
 };
 
 }  // namespace sb

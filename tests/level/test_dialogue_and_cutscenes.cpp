@@ -11,9 +11,11 @@
 #include "level/video_manager.h"
 #include "level_fixture.h"
 #include "platform/audio/audio_source.h"
+#include "platform/input/input_system.h"
 #include "platform/timeline/timeline_player.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text.h"
+#include "platform/video/video_player.h"
 #include "player/player_controller.h"
 
 namespace sb::testing {
@@ -305,6 +307,43 @@ TEST_F(VideoManagerTest, AClipThatDoesNotDecodeIsRefusedAtLoadThenOneWarning) {
     Step(120);
     ExpectOneWarning(log);
     EXPECT_FALSE(Object("Screen").GetComponent<RawImage>()->IsEnabled());
+}
+
+// A new story's first level opens on its video inside a cutscene, which the player can skip
+// with the screen's button, Escape or the pad's B: the cutscene ends as if played through and
+// the tutorial question that waits for it comes up.
+TEST(OpeningVideoTest, TheSkipButtonEscapeOrThePadsBEndTheCutscene) {
+    enum class Way { Button, Escape, PadB };
+    for (const Way way : {Way::Button, Way::Escape, Way::PadB}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        TempFolder folder;
+        Engine engine(GameAssetsConfig(folder.Path()));
+        LogCapture log;
+        ASSERT_TRUE(engine.LoadScene("World1_1"));
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
+        };
+        frames(60);
+        SceneObject* screen = engine.Find("Video Opening");
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(screen->GetComponent<VideoPlayer>()->IsPlaying());
+        auto* cutscene = engine.Find("Cutscene Opening")->GetComponent<CutSceneController>();
+        ASSERT_TRUE(cutscene->IsPlaying());
+        EXPECT_EQ(engine.Find("LevelController/Screen/Alert"), nullptr);
+
+        auto& input = engine.Service<InputSystem>();
+        if (way == Way::Button) input.PressButton(*engine.Find("Video Opening/Skip"));
+        if (way == Way::Escape) input.KeyDown(Key::Escape);
+        if (way == Way::PadB) input.KeyDown(Key::GamepadB);
+        frames(2);
+        EXPECT_FALSE(cutscene->IsPlaying());
+        EXPECT_FALSE(screen->ActiveSelf());
+        EXPECT_FALSE(screen->GetComponent<VideoPlayer>()->IsPlaying());
+        EXPECT_NE(engine.Find("LevelController/Screen/Alert"), nullptr);
+        // The press that skipped opened nothing else (Escape is also the pause key).
+        EXPECT_EQ(engine.Find("Player/PauseMenu/Menu"), nullptr);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    }
 }
 
 }  // namespace

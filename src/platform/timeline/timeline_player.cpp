@@ -15,7 +15,8 @@ SB_REGISTER_COMPONENT(TimelinePlayer) {
         .Field(SB_FIELD(stopped))
         .Operation("Play", &TimelinePlayer::Play)
         .Operation("Pause", &TimelinePlayer::Pause)
-        .Operation("Stop", &TimelinePlayer::Stop);
+        .Operation("Stop", &TimelinePlayer::Stop)
+        .Operation("SkipToEnd", &TimelinePlayer::SkipToEnd);
 }
 
 namespace {
@@ -54,6 +55,13 @@ void TimelinePlayer::Pause() {
 
 void TimelinePlayer::Stop() {
     if (state_ != TimelineState::Stopped) End();
+}
+
+void TimelinePlayer::SkipToEnd() {
+    if (state_ == TimelineState::Stopped) return;
+    state_ = TimelineState::Playing;  // a paused timeline's actions run too
+    Advance(playing_->Length());
+    Finish();
 }
 
 void TimelinePlayer::Update() {

@@ -35,6 +35,9 @@ class TimelinePlayer : public Component {
     void Pause();
     /// Stops where it is (actions not yet reached do not run) and raises `stopped`.
     void Stop();
+    /// Ends at once as if played to the end: every action not reached yet runs, in order,
+    /// moves land on their goals, and `stopped` is raised. Nothing happens when stopped.
+    void SkipToEnd();
 
     TimelineState State() const { return state_; }
     bool IsPlaying() const { return state_ == TimelineState::Playing; }

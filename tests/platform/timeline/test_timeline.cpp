@@ -121,6 +121,22 @@ TEST_F(TimelineTest, StopAndPauseAndPlayAgain) {
     EXPECT_EQ(stops, 2);
 }
 
+TEST_F(TimelineTest, SkippingToTheEndDoesWhatWasLeftAndStopsOnce) {
+    player->Play();
+    Run(0.6f);        // the move is under way
+    player->Pause();  // a paused timeline skips as well
+    player->SkipToEnd();
+    EXPECT_EQ(player->State(), TimelineState::Stopped);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(Boss().GetTransform().Position(), Vector3(4, 2, 5));
+    EXPECT_EQ(GetEngine().Find("Canvas/Caption")->GetComponent<Text>()->text, "It is awake.");
+    EXPECT_EQ(GetEngine().Find("Director/Marker")->GetTransform().Position(), Vector3(0, 9, 1));
+    EXPECT_FALSE(Boss().ActiveSelf());  // the last action ran too
+    player->SkipToEnd();
+    Run(4.0f);
+    EXPECT_EQ(stops, 1);
+}
+
 TEST_F(TimelineTest, AMissingTimelineIsAnErrorAtLoadAndPlaysAsAnEmptyOne) {
     EXPECT_EQ(loadErrors, 1);
     EXPECT_TRUE(missingNamed);

@@ -3,9 +3,15 @@
 // |found length - optimal length| / max(1, optimal length). Each query is timed alone, around
 // the search; reading files and building the jump table are not counted.
 //
-//   pathbench [--baseline] MAP_FILE SCEN_FILE     (--baseline: plain A* instead of JPS+)
+//   pathbench [--baseline | --compare] [--runs N] MAP_FILE SCEN_FILE
+//
+// --baseline searches with plain A* instead of JPS+. --compare runs both, one pass each in
+// turn, and prints a line for each (`ours ...`, `baseline ...`) and the speed-up of ours.
+// --runs N (1 to 1000, default 1) repeats the passes and reports, for each search, the median
+// over the passes of the pass mean and of the pass median, which a busy machine moves less.
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,20 +24,44 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: pathbench [--baseline] MAP_FILE SCEN_FILE";
+constexpr const char* kUsage =
+    "usage: pathbench [--baseline | --compare] [--runs N] MAP_FILE SCEN_FILE";
+constexpr int kMaxRuns = 1000;
+
+enum class Mode { kOurs, kBaseline, kCompare };
 
 struct Options {
-    bool baseline = false;
+    Mode mode = Mode::kOurs;
+    int runs = 1;
     std::string mapPath;
     std::string scenarioPath;
 };
 
+bool ParseRuns(const std::string& text, int& runs) {
+    const char* end = text.data() + text.size();
+    const auto [last, status] = std::from_chars(text.data(), end, runs);
+    return status == std::errc() && last == end && runs >= 1 && runs <= kMaxRuns;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     std::vector<std::string> files;
+    bool modeGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--baseline") {
-            options.baseline = true;
+        if (arg == "--baseline" || arg == "--compare") {
+            if (modeGiven) {
+                error = std::string("pathbench: give one of --baseline and --compare; ") + kUsage;
+                return false;
+            }
+            modeGiven = true;
+            options.mode = arg == "--baseline" ? Mode::kBaseline : Mode::kCompare;
+        } else if (arg == "--runs") {
+            if (i + 1 == argc || !ParseRuns(argv[i + 1], options.runs)) {
+                error = "pathbench: --runs needs a whole number from 1 to " +
+                        std::to_string(kMaxRuns) + "; " + kUsage;
+                return false;
+            }
+            ++i;
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "pathbench: unknown option '" + arg + "'; " + kUsage;
             return false;
@@ -57,6 +87,59 @@ double Median(std::vector<double> values) {
     return (*std::max_element(values.begin(), values.begin() + mid) + upper) / 2.0;
 }
 
+double Mean(const std::vector<double>& values) {
+    double total = 0.0;
+    for (double v : values) total += v;
+    return values.empty() ? 0.0 : total / static_cast<double>(values.size());
+}
+
+/// One search's figures over every pass.
+struct Summary {
+    std::vector<double> passMeans;
+    std::vector<double> passMedians;
+    double maxError = 0.0;
+    int unsolved = 0;  // in one pass
+    std::size_t queries = 0;
+};
+
+void RunPass(sb::GridPathfinder& pathfinder, const sb::MovingAiScenario& scenario,
+             sb::PathAlgorithm algorithm, Summary& summary) {
+    const sb::GridMap& grid = pathfinder.Grid();
+    std::vector<double> micros;
+    micros.reserve(scenario.problems.size());
+    int unsolved = 0;
+    for (const sb::MovingAiProblem& p : scenario.problems) {
+        const sb::Vector2 from = grid.CellCentre(p.start);
+        const sb::Vector2 to = grid.CellCentre(p.goal);
+        const auto begin = std::chrono::steady_clock::now();
+        const sb::PathResult result = pathfinder.FindPath(from, to, algorithm);
+        const auto end = std::chrono::steady_clock::now();
+        micros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
+        double problemError = std::numeric_limits<double>::infinity();
+        if (!result.error) {
+            problemError =
+                std::abs(result.length - p.optimalLength) / std::max(1.0, p.optimalLength);
+        } else {
+            ++unsolved;
+        }
+        summary.maxError = std::max(summary.maxError, problemError);
+    }
+    summary.unsolved = unsolved;
+    summary.queries = micros.size();
+    summary.passMeans.push_back(Mean(micros));
+    summary.passMedians.push_back(Median(micros));
+}
+
+void Print(const char* label, const Summary& s) {
+    if (s.unsolved > 0) {
+        std::fprintf(stderr, "pathbench: %s%s%d problems found no path\n", label,
+                     *label ? ": " : "", s.unsolved);
+    }
+    std::printf("%s%squeries=%zu mean_us=%.3f median_us=%.3f max_error=%.3g\n", label,
+                *label ? " " : "", s.queries, Median(s.passMeans), Median(s.passMedians),
+                s.maxError);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,36 +161,27 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const auto algorithm =
-        options.baseline ? sb::PathAlgorithm::kAStar : sb::PathAlgorithm::kJumpPoint;
     sb::GridPathfinder pathfinder(std::move(map));
-    const sb::GridMap& grid = pathfinder.Grid();
-    std::vector<double> micros;
-    micros.reserve(scenario.problems.size());
-    double maxError = 0.0;
-    int unsolved = 0;
-    for (const sb::MovingAiProblem& p : scenario.problems) {
-        const sb::Vector2 from = grid.CellCentre(p.start);
-        const sb::Vector2 to = grid.CellCentre(p.goal);
-        const auto begin = std::chrono::steady_clock::now();
-        const sb::PathResult result = pathfinder.FindPath(from, to, algorithm);
-        const auto end = std::chrono::steady_clock::now();
-        micros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
-        double problemError = std::numeric_limits<double>::infinity();
-        if (!result.error) {
-            problemError =
-                std::abs(result.length - p.optimalLength) / std::max(1.0, p.optimalLength);
-        } else {
-            ++unsolved;
+    Summary ours;
+    Summary baseline;
+    for (int run = 0; run < options.runs; ++run) {
+        if (options.mode != Mode::kBaseline) {
+            RunPass(pathfinder, scenario, sb::PathAlgorithm::kJumpPoint, ours);
         }
-        maxError = std::max(maxError, problemError);
+        if (options.mode != Mode::kOurs) {
+            RunPass(pathfinder, scenario, sb::PathAlgorithm::kAStar, baseline);
+        }
     }
-    if (unsolved > 0) std::fprintf(stderr, "pathbench: %d problems found no path\n", unsolved);
-
-    double total = 0.0;
-    for (double m : micros) total += m;
-    const double mean = micros.empty() ? 0.0 : total / static_cast<double>(micros.size());
-    std::printf("queries=%zu mean_us=%.3f median_us=%.3f max_error=%.3g\n", micros.size(), mean,
-                Median(micros), maxError);
+    if (options.mode == Mode::kOurs) Print("", ours);
+    if (options.mode == Mode::kBaseline) Print("", baseline);
+    if (options.mode == Mode::kCompare) {
+        Print("ours", ours);
+        Print("baseline", baseline);
+        const double meanOurs = Median(ours.passMeans);
+        const double medianOurs = Median(ours.passMedians);
+        std::printf("speedup_mean=%.1f speedup_median=%.1f\n",
+                    meanOurs > 0.0 ? Median(baseline.passMeans) / meanOurs : 0.0,
+                    medianOurs > 0.0 ? Median(baseline.passMedians) / medianOurs : 0.0);
+    }
     return 0;
 }

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/pathfinding/frontier_heap.h"
 #include "platform/pathfinding/grid_direction.h"
 #include "platform/pathfinding/grid_pathfinder.h"
+#include "platform/pathfinding/open_list.h"
 
 namespace sb {
 namespace {
@@ -170,6 +172,27 @@ TEST(PathfindingSearch, JumpPointSearchMatchesAStarOnRandomMaps) {
         }
     }
     EXPECT_GT(compared, 1000);  // the generator really produced connected queries
+}
+
+// The jump point search's heap must pop exactly as the plain open list does, ties included,
+// or its paths would stop being the ones the game was tuned on. Few distinct costs and depths
+// make ties common; pushes and pops are mixed so that every heap shape is met.
+TEST(PathfindingSearch, FrontierHeapPopsInTheOpenListsOrder) {
+    std::mt19937 random(7);
+    OpenList reference;
+    FrontierHeap frontier;
+    for (int step = 0; step < 20000; ++step) {
+        if (reference.Empty() || random() % 3 != 0) {
+            const double f = 10.0 + static_cast<int>(random() % 6) * 0.5;
+            const double depth = static_cast<int>(random() % 4) * GridDirection::kSqrt2;
+            const int node = static_cast<int>(random() % 1000);
+            reference.Push({f, static_cast<float>(depth), node});
+            frontier.Push(FrontierHeap::Make(f, depth, node));
+        } else {
+            ASSERT_EQ(frontier.Pop(), reference.Pop().node) << "step " << step;
+        }
+        ASSERT_EQ(frontier.Size(), reference.Size());
+    }
 }
 
 TEST(PathfindingSearch, ChangedCellsAreSeenByTheNextSearch) {

@@ -149,13 +149,18 @@ TEST(PathfindingMovingAi, PathbenchSummarisesGoodFilesAndRefusesBadOnes) {
     const std::string otherSize =
         folder.Write("big.map.scen", "version 1\n0\tm.map\t4\t2\t0\t0\t1\t0\t1\n").string();
 
-    for (const char* mode : {"", "--baseline "}) {
+    const std::string line = "queries=2 mean_us=[0-9.]+ median_us=[0-9.]+ max_error=0\n";
+    for (const char* mode : {"", "--baseline ", "--runs 3 ", "--baseline --runs 2 "}) {
         const ProgramRun good = RunPathbench(mode + map + " " + scen, folder.Path());
         EXPECT_EQ(good.exitCode, 0) << good.err;
-        EXPECT_TRUE(std::regex_match(
-            good.out, std::regex("queries=2 mean_us=[0-9.]+ median_us=[0-9.]+ max_error=0\n")))
-            << good.out;
+        EXPECT_TRUE(std::regex_match(good.out, std::regex(line))) << mode << good.out;
     }
+    const ProgramRun both = RunPathbench("--compare --runs 2 " + map + " " + scen, folder.Path());
+    EXPECT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_TRUE(
+        std::regex_match(both.out, std::regex("ours " + line + "baseline " + line +
+                                              "speedup_mean=[0-9.]+ speedup_median=[0-9.]+\n")))
+        << both.out;
     const std::string badRuns[] = {
         "",
         map,
@@ -163,6 +168,10 @@ TEST(PathfindingMovingAi, PathbenchSummarisesGoodFilesAndRefusesBadOnes) {
         map + " " + (folder.Path() / "missing.scen").string(),
         damaged + " " + scen,
         map + " " + otherSize,
+        "--runs 0 " + map + " " + scen,
+        "--runs 3x " + map + " " + scen,
+        map + " " + scen + " --runs",
+        "--baseline --compare " + map + " " + scen,
     };
     for (const std::string& args : badRuns) {
         const ProgramRun bad = RunPathbench(args, folder.Path());

@@ -1,6 +1,7 @@
 #include "platform/pathfinding/jump_point_search.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/pathfinding/grid_direction.h"
@@ -9,19 +10,179 @@ namespace sb {
 
 using D = GridDirection;
 
-struct JumpPointSearch::Query {
-    SearchScratch& scratch;
-    int width;
-    int goal;
-    int goalX;
-    int goalY;
-};
-
 namespace {
 
 int Sign(int v) {
     return (v > 0) - (v < 0);
 }
+
+/// Row of a row-major cell index by one multiplication: exact for every index below 2^24 and
+/// every width up to 2^15, since the rounding error of the reciprocal stays under 1 / width.
+class RowOf {
+  public:
+    explicit RowOf(int width) : reciprocal_((std::uint64_t{1} << kShift) / width + 1) {}
+    int operator()(int index) const {
+        return static_cast<int>((static_cast<std::uint64_t>(index) * reciprocal_) >> kShift);
+    }
+
+  private:
+    static constexpr int kShift = 40;
+    std::uint64_t reciprocal_;
+};
+
+/// One query's state. Everything lives in this file so that the compiler can inline the whole
+/// search loop into one function; each direction's scan is compiled on its own, its steps
+/// known constants.
+class Query {
+  public:
+    Query(const JumpTable& table, SearchScratch& scratch, GridCell goal)
+        : distances_(table.Distances()),
+          scratch_(scratch),
+          open_(scratch.Frontier()),
+          width_(table.Width()),
+          rowOf_(table.Width()),
+          goalX_(goal.x),
+          goalY_(goal.y),
+          goal_(goal.y * table.Width() + goal.x) {}
+
+    /// Searches from the start until the goal is closed; false when it cannot be reached.
+    bool Run(const JumpTable& table, int start) {
+        scratch_.Touch(start).g = 0.0;
+        const int startY = rowOf_(start);
+        const int startX = start - startY * width_;
+        open_.Push(FrontierHeap::Make(D::Octile(goalX_ - startX, goalY_ - startY), 0.0, start));
+        while (!open_.Empty()) {
+            const int index = open_.Pop();
+            SearchNode& node = scratch_.Node(index);  // touched when it was pushed
+            if (node.Closed()) continue;              // stale entry
+            node.Close();
+            if (index == goal_) return true;
+            // Every node but the start (and the goal) is entered by a straight move, since
+            // diagonal runs are followed through at once.
+            const unsigned directions =
+                node.parent < 0 ? 0xffu : table.StraightSuccessors(index, node.Direction());
+            const int y = rowOf_(index);
+            Expand({index - y * width_, y, index}, node.g, directions);
+        }
+        return false;
+    }
+
+  private:
+    struct Cell {
+        int x;
+        int y;
+        int index;
+    };
+
+    template <int kDirection>
+    static constexpr int kDx = D::kDx[kDirection];
+    template <int kDirection>
+    static constexpr int kDy = D::kDy[kDirection];
+
+    template <int kDirection>
+    int Step() const {
+        return kDy<kDirection> * width_ + kDx<kDirection>;
+    }
+
+    int Jump(int index, int direction) const { return distances_[index * 8 + direction]; }
+
+    void Expand(Cell c, double g, unsigned directions) {
+        const int from = c.index;
+        if (directions & 0x01u) ScanStraight<0>(from, c, g);
+        if (directions & 0x04u) ScanStraight<2>(from, c, g);
+        if (directions & 0x10u) ScanStraight<4>(from, c, g);
+        if (directions & 0x40u) ScanStraight<6>(from, c, g);
+        if (directions & 0x02u) ScanDiagonal<1>(from, c, g);
+        if (directions & 0x08u) ScanDiagonal<3>(from, c, g);
+        if (directions & 0x20u) ScanDiagonal<5>(from, c, g);
+        if (directions & 0x80u) ScanDiagonal<7>(from, c, g);
+    }
+
+    // A straight jump from c, whose cost from `from` is g.
+    template <int kDirection>
+    void ScanStraight(int from, Cell c, double g) {
+        constexpr int dx = kDx<kDirection>;
+        constexpr int dy = kDy<kDirection>;
+        const int jump = Jump(c.index, kDirection);
+        // The goal lies ahead on this line and no wall comes first.
+        const int along = dx != 0 ? (goalX_ - c.x) * dx : (goalY_ - c.y) * dy;
+        const bool inLine = dx != 0 ? goalY_ == c.y : goalX_ == c.x;
+        if (inLine && along > 0 && along <= std::abs(jump)) {
+            Reach(from, {goalX_, goalY_, goal_}, kDirection, g + along);
+        } else if (jump > 0) {
+            Reach(from, {c.x + jump * dx, c.y + jump * dy, c.index + jump * Step<kDirection>()},
+                  kDirection, g + jump);
+        }
+    }
+
+    void ScanStraightAt(int direction, int from, Cell c, double g) {
+        switch (direction) {
+            case 0:
+                return ScanStraight<0>(from, c, g);
+            case 2:
+                return ScanStraight<2>(from, c, g);
+            case 4:
+                return ScanStraight<4>(from, c, g);
+            default:
+                return ScanStraight<6>(from, c, g);
+        }
+    }
+
+    template <int kDirection>
+    void ScanDiagonal(int from, Cell c, double g0) {
+        constexpr int dx = kDx<kDirection>;
+        constexpr int dy = kDy<kDirection>;
+        int steps = 0;
+        while (true) {
+            const int jump = Jump(c.index, kDirection);
+            const int toGoalX = goalX_ - c.x;
+            const int toGoalY = goalY_ - c.y;
+            if (Sign(toGoalX) == dx && Sign(toGoalY) == dy) {
+                // Where the run crosses the goal's row or column, a straight jump may reach it.
+                // A crossing at the next jump point is left to that point's own straight jumps.
+                const int cross = std::min(std::abs(toGoalX), std::abs(toGoalY));
+                const double g = g0 + (steps + cross) * D::kSqrt2;
+                if (toGoalX * dx == toGoalY * dy) {
+                    if (cross <= std::abs(jump))
+                        Reach(from, {goalX_, goalY_, goal_}, kDirection, g);
+                } else if (cross <= std::abs(jump) && cross != jump) {
+                    const int straight =
+                        std::abs(toGoalX) == cross ? (dy > 0 ? 2 : 6) : (dx > 0 ? 0 : 4);
+                    ScanStraightAt(
+                        straight, from,
+                        {c.x + cross * dx, c.y + cross * dy, c.index + cross * Step<kDirection>()},
+                        g);
+                }
+            }
+            if (jump <= 0) return;
+            steps += jump;
+            c = {c.x + jump * dx, c.y + jump * dy, c.index + jump * Step<kDirection>()};
+            const double g = g0 + steps * D::kSqrt2;
+            ScanStraight<D::Turn(kDirection, 7)>(from, c, g);
+            ScanStraight<D::Turn(kDirection, 1)>(from, c, g);
+        }
+    }
+
+    void Reach(int from, Cell to, int direction, double g) {
+        SearchNode& n = scratch_.Touch(to.index);
+        if (n.Closed() || g >= n.g) return;
+        n.g = g;
+        n.parent = from;
+        n.SetDirection(direction);
+        open_.Push(FrontierHeap::Make(g + D::Octile(goalX_ - to.x, goalY_ - to.y), g, to.index));
+        // Its jumps are read when it is expanded; fetch them while the search goes on.
+        __builtin_prefetch(distances_ + to.index * 8);
+    }
+
+    const std::int16_t* distances_;
+    SearchScratch& scratch_;
+    FrontierHeap& open_;
+    int width_;
+    RowOf rowOf_;
+    int goalX_;
+    int goalY_;
+    int goal_;
+};
 
 }  // namespace
 
@@ -38,102 +199,14 @@ void JumpPointSearch::Find(GridCell start, GridCell goal, SearchScratch& scratch
     if (!table_.Walkable(startIndex) || !table_.Walkable(goalIndex)) return;
 
     scratch.Begin(static_cast<std::size_t>(table_.CellCount()));
-    Query q{scratch, w, goalIndex, goal.x, goal.y};
-    scratch.Touch(startIndex).g = 0.0;
-    OpenList& open = scratch.Open();
-    open.Push({D::Octile(goal.x - start.x, goal.y - start.y), 0.0f, startIndex});
-
-    while (!open.Empty()) {
-        const OpenList::Entry e = open.Pop();
-        SearchNode& node = scratch.Touch(e.node);
-        if (node.Closed()) continue;  // stale entry
-        node.Close();
-        if (e.node == goalIndex) {
-            Trace(q, path);
-            return;
-        }
-        // Every node but the start (and the goal) is entered by a straight move, since
-        // diagonal runs are followed through at once.
-        const unsigned directions =
-            node.parent < 0 ? 0xffu : table_.StraightSuccessors(e.node, node.Direction());
-        Expand(q, e.node, e.node % w, e.node / w, directions);
-    }
+    if (Query(table_, scratch, goal).Run(table_, startIndex)) Trace(scratch, goalIndex, path);
 }
 
-void JumpPointSearch::Expand(Query& q, int node, int x, int y, unsigned directions) const {
-    const double g = q.scratch.Node(node).g;
-    for (int d = 0; d < 8; d += 2) {
-        if (directions & (1u << d)) ScanStraight(q, node, x, y, d, g);
-    }
-    for (int d = 1; d < 8; d += 2) {
-        if (directions & (1u << d)) ScanDiagonal(q, node, x, y, d);
-    }
-}
-
-// A straight jump from (x, y), whose cost from `from` is g.
-void JumpPointSearch::ScanStraight(Query& q, int from, int x, int y, int direction,
-                                   double g) const {
-    const int dx = D::kDx[direction];
-    const int dy = D::kDy[direction];
-    const int jump = table_.Distance(y * q.width + x, direction);
-    // The goal lies ahead on this line and no wall comes first.
-    const int along = dx != 0 ? (q.goalX - x) * dx : (q.goalY - y) * dy;
-    const bool inLine = dx != 0 ? q.goalY == y : q.goalX == x;
-    if (inLine && along > 0 && along <= std::abs(jump)) {
-        Reach(q, from, q.goalX, q.goalY, direction, g + along);
-    } else if (jump > 0) {
-        Reach(q, from, x + jump * dx, y + jump * dy, direction, g + jump);
-    }
-}
-
-void JumpPointSearch::ScanDiagonal(Query& q, int from, int x, int y, int direction) const {
-    const int dx = D::kDx[direction];
-    const int dy = D::kDy[direction];
-    const double g0 = q.scratch.Node(from).g;
-    int steps = 0;
-    while (true) {
-        const int jump = table_.Distance(y * q.width + x, direction);
-        const int toGoalX = q.goalX - x;
-        const int toGoalY = q.goalY - y;
-        if (Sign(toGoalX) == dx && Sign(toGoalY) == dy) {
-            // Where the run crosses the goal's row or column, a straight jump may reach it. A
-            // crossing at the next jump point is left to that point's own straight jumps.
-            const int cross = std::min(std::abs(toGoalX), std::abs(toGoalY));
-            if (toGoalX * dx == toGoalY * dy) {
-                if (cross <= std::abs(jump)) {
-                    Reach(q, from, q.goalX, q.goalY, direction, g0 + (steps + cross) * D::kSqrt2);
-                }
-            } else if (cross <= std::abs(jump) && cross != jump) {
-                const int straight =
-                    std::abs(toGoalX) == cross ? (dy > 0 ? 2 : 6) : (dx > 0 ? 0 : 4);
-                ScanStraight(q, from, x + cross * dx, y + cross * dy, straight,
-                             g0 + (steps + cross) * D::kSqrt2);
-            }
-        }
-        if (jump <= 0) return;
-        steps += jump;
-        x += jump * dx;
-        y += jump * dy;
-        const double g = g0 + steps * D::kSqrt2;
-        ScanStraight(q, from, x, y, D::Turn(direction, 7), g);
-        ScanStraight(q, from, x, y, D::Turn(direction, 1), g);
-    }
-}
-
-void JumpPointSearch::Reach(Query& q, int from, int x, int y, int direction, double g) const {
-    const int to = y * q.width + x;
-    SearchNode& n = q.scratch.Touch(to);
-    if (n.Closed() || g >= n.g) return;
-    n.g = g;
-    n.parent = from;
-    n.SetDirection(direction);
-    q.scratch.Open().Push({g + D::Octile(q.goalX - x, q.goalY - y), static_cast<float>(g), to});
-}
-
-void JumpPointSearch::Trace(const Query& q, GridPath& path) const {
-    const int w = q.width;
-    std::vector<GridCell> nodes;
-    for (int i = q.goal; i >= 0; i = q.scratch.Node(i).parent) nodes.push_back({i % w, i / w});
+void JumpPointSearch::Trace(SearchScratch& scratch, int goal, GridPath& path) const {
+    const int w = table_.Width();
+    std::vector<GridCell>& nodes = scratch.TraceBuffer();
+    nodes.clear();
+    for (int i = goal; i >= 0; i = scratch.Node(i).parent) nodes.push_back({i % w, i / w});
     std::reverse(nodes.begin(), nodes.end());
     path.turningPoints.reserve(nodes.size() * 2);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -150,7 +223,7 @@ void JumpPointSearch::Trace(const Query& q, GridPath& path) const {
         path.Append(nodes[i]);
     }
     path.found = true;
-    path.length = q.scratch.Node(q.goal).g;
+    path.length = scratch.Node(goal).g;
 }
 
 }  // namespace sb

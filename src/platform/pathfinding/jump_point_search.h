@@ -21,12 +21,7 @@ class JumpPointSearch {
     void Find(GridCell start, GridCell goal, SearchScratch& scratch, GridPath& path) const;
 
   private:
-    struct Query;
-    void Expand(Query& q, int node, int x, int y, unsigned directions) const;
-    void ScanStraight(Query& q, int from, int x, int y, int direction, double g) const;
-    void ScanDiagonal(Query& q, int from, int x, int y, int direction) const;
-    void Reach(Query& q, int from, int x, int y, int direction, double g) const;
-    void Trace(const Query& q, GridPath& path) const;
+    void Trace(SearchScratch& scratch, int goal, GridPath& path) const;
 
     const JumpTable& table_;
 };

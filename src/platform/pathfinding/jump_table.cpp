@@ -46,15 +46,6 @@ bool JumpTable::Forced(int x, int y, int direction) const {
     return ForcedSides(x, y, direction) != 0;
 }
 
-unsigned JumpTable::StraightSuccessors(int index, int direction) const {
-    const unsigned sides = (forced_[index] >> direction) & 3u;
-    unsigned mask = 1u << direction;
-    // The side cell and the diagonal past it are reachable optimally only from here.
-    if (sides & 1u) mask |= (1u << D::Turn(direction, 2)) | (1u << D::Turn(direction, 1));
-    if (sides & 2u) mask |= (1u << D::Turn(direction, 6)) | (1u << D::Turn(direction, 7));
-    return mask;
-}
-
 // Jump from (x, y) given the jump already computed for the next cell along the direction.
 int JumpTable::StraightRun(int x, int y, int direction) const {
     const int nx = x + D::kDx[direction];

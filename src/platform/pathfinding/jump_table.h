@@ -33,10 +33,18 @@ class JumpTable {
 
     /// Jump distance from a cell (row-major index) in a direction; see the class comment.
     int Distance(int index, int direction) const { return distance_[index * 8 + direction]; }
+    /// The eight jump distances of every cell, cell after cell, in direction order.
+    const std::int16_t* Distances() const { return distance_.data(); }
     /// Whether a cell (row-major index) is walkable.
     bool Walkable(int index) const { return walkable_[Padded(index)] != 0; }
     /// Directions (bit mask) worth following from a cell entered by a straight move.
-    unsigned StraightSuccessors(int index, int direction) const;
+    unsigned StraightSuccessors(int index, int direction) const {
+        const unsigned sides = (forced_[index] >> direction) & 3u;
+        // The side cell and the diagonal past it are reachable optimally only from here.
+        static constexpr unsigned kSideMasks[4] = {0u, 0x06u, 0xc0u, 0xc6u};
+        const unsigned turned = kSideMasks[sides];
+        return (1u << direction) | ((turned << direction | turned >> (8 - direction)) & 0xffu);
+    }
 
   private:
     int Padded(int index) const { return (index / width_ + 1) * stride_ + index % width_ + 1; }

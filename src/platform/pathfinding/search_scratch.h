@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/pathfinding/frontier_heap.h"
+#include "platform/pathfinding/grid_map.h"
 #include "platform/pathfinding/open_list.h"
 
 namespace sb {
@@ -33,6 +35,7 @@ class SearchScratch {
             generation_ = 1;
         }
         open_.Clear();
+        frontier_.Clear();
     }
 
     /// The node, reset to unreached if this query has not touched it yet.
@@ -47,8 +50,14 @@ class SearchScratch {
     const SearchNode& Node(std::int32_t index) const {
         return nodes_[static_cast<std::size_t>(index)];
     }
+    SearchNode& Node(std::int32_t index) { return nodes_[static_cast<std::size_t>(index)]; }
 
+    /// The plain A* open list.
     OpenList& Open() { return open_; }
+    /// The jump point search's open list.
+    FrontierHeap& Frontier() { return frontier_; }
+    /// Room for a path's nodes while it is traced back from the goal, kept between queries.
+    std::vector<GridCell>& TraceBuffer() { return trace_; }
 
   private:
     static constexpr std::uint32_t kGenerations = 1u << 28;
@@ -56,6 +65,8 @@ class SearchScratch {
     std::vector<SearchNode> nodes_;
     std::uint32_t generation_ = 0;
     OpenList open_;
+    FrontierHeap frontier_;
+    std::vector<GridCell> trace_;
 };
 
 }  // namespace sb

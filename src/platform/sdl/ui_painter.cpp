@@ -356,7 +356,8 @@ void UiPainter::DrawGauge(const Slider& slider, const PixelRect& area) {
             filled.h = area.h * t;
             break;
     }
-    DrawSprite("healthbar_fill", filled, Color::White());
+    const std::string& fill = slider.fillSprite;
+    DrawSprite(fill.empty() ? "healthbar_fill" : fill.c_str(), filled, Color::White());
 }
 
 void UiPainter::DrawSlider(const Slider& slider, const PixelRect& area) {

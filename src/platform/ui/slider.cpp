@@ -16,6 +16,7 @@ SB_REGISTER_COMPONENT(Slider) {
         .Field(SB_FIELD(value))
         .Field(SB_FIELD(wholeNumbers))
         .Field(SB_FIELD(direction))
+        .Field(SB_FIELD(fillSprite))
         .Field(SB_FIELD(onValueChanged))
         .Operation("SetValue", &Slider::SetValue)
         .Operation("SetMinValue", &Slider::SetMinValue)

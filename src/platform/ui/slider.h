@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/event.h"
 #include "platform/scene/field_codec.h"
 #include "platform/ui/selectable.h"
@@ -21,6 +23,9 @@ class Slider : public Selectable {
     /// Rounds every value to a whole number.
     bool wholeNumbers = false;
     SliderDirection direction = SliderDirection::LeftToRight;
+    /// Sprite of the filled part when the slider is drawn as a gauge (not interactable);
+    /// empty draws the health bar's.
+    std::string fillSprite;
     Event<float> onValueChanged;
 
     void SetValue(float newValue);

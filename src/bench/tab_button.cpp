@@ -1,7 +1,9 @@
 #include "bench/tab_button.h"
 
 #include "bench/tab_group.h"
+#include "platform/core/scene_object.h"
 #include "platform/scene/type_builder.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
 #include "state/global_controller.h"
 #include "state/weapon_type_field.h"
@@ -23,6 +25,10 @@ void TabButton::Start() {
     const bool* unlocked = GlobalController::instance->playerSaveState.UnlockFlagOf(weaponType);
     if (!unlocked || *unlocked) return;
     if (background) background->SetAlpha(kLockedAlpha);
+    // The label and any icon on the tab fade with it, so that the whole tab reads as locked.
+    for (Graphic* graphic : GetObject().GetComponentsInChildren<Graphic>(true))
+        if (graphic != background && &graphic->GetObject() != &GetObject())
+            graphic->SetAlpha(graphic->color.a * kLockedAlpha);
     canInteract = false;
 }
 

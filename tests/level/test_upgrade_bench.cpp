@@ -37,7 +37,8 @@ class UpgradeBenchTest : public LevelTest {
         ObjectBuilder tab = ImageWidget(weapon + " Tab");
         tab.With("TabButton", {{"tabGroup", "Bench/Panel"},
                                {"background", "Bench/Panel/" + weapon + " Tab"},
-                               {"weaponType", weapon}});
+                               {"weaponType", weapon}})
+            .Child(TextWidget("Label"));
         return tab;
     }
 
@@ -275,6 +276,9 @@ TEST_F(UpgradeBenchTest, ALockedFirearmsTabIsFadedInertAndNeverRaised) {
     Interact();
     Step(2);
     EXPECT_FLOAT_EQ(Object("Bench/Panel/Rifle Tab").GetComponent<Image>()->color.a, 0.2f);
+    // The whole tab fades, its label too; an unlocked tab's label stays as it was.
+    EXPECT_FLOAT_EQ(Object("Bench/Panel/Rifle Tab/Label").GetComponent<Text>()->color.a, 0.2f);
+    EXPECT_FLOAT_EQ(Object("Bench/Panel/Shotgun Tab/Label").GetComponent<Text>()->color.a, 1.0f);
     EXPECT_FALSE(TabOf("Rifle").CanInteract());
     TabOf("Rifle").OnPointerEnter({});
     TabOf("Rifle").OnPointerClick({});

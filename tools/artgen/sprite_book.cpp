@@ -1,5 +1,6 @@
 #include "sprite_book.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sb::art {
@@ -116,8 +117,10 @@ void DrawWeapon(Canvas& c, Weapon w, float ox, float oy, float s) {
 
 // --- the player -------------------------------------------------------------------------
 
-void DrawPlayer(Canvas& c, Weapon w) {
-    const float cx = 44, cy = 48;
+/// Ryn from above, facing +x; `cx` is the body's centre across (the sprites' 44 leaves the
+/// weapon room in front).
+void DrawPlayer(Canvas& c, Weapon w, float cx = 44) {
+    const float cy = 48;
     const Rgba armour = Hex("#2e86c1");
     const Rgba sleeve = Hex("#21618c");
     const Rgba skin = Hex("#f0c27b");
@@ -537,6 +540,12 @@ void DrawHealthBarFill(Canvas& c) {
     c.Fill(Box(10, 7, 246, 11, 2), WithAlpha(Hex("#ffffff"), 0.35f));
 }
 
+/// The filled part of a stat gauge (the bench's bars): amber, so that it never reads as health.
+void DrawStatBarFill(Canvas& c) {
+    c.Fill(Box(4, 4, 252, 28, 7), TopLit(Hex("#f0a830"), 1.3f, 0.8f, 4, 28));
+    c.Fill(Box(10, 7, 246, 11, 2), WithAlpha(Hex("#ffffff"), 0.4f));
+}
+
 void DrawPanel(Canvas& c) {
     c.Fill(Box(0, 0, 128, 128, 16), WithAlpha(Hex("#141a28"), 0.88f));
     c.Fill(Subtract(Box(0, 0, 128, 128, 16), Box(3, 3, 125, 125, 13)),
@@ -607,7 +616,8 @@ void DrawTab(Canvas& c, Rgba fill, Rgba edge, float edgeAlpha) {
 void DrawCharacterPortrait(Canvas& c, Weapon w) {
     c.Glow(48, 48, 48, WithAlpha(Hex("#4fc3f7"), 0.45f));
     c.Fill(Ring(48, 48, 44, 2), WithAlpha(Hex("#7fb3d5"), 0.8f));
-    DrawPlayer(c, w);
+    // Moved back so that a long barrel ends inside the ring.
+    DrawPlayer(c, w, std::min(44.0f, 88.0f - 16.0f - WeaponReach(w)));
 }
 
 void DrawButtonQuiet(Canvas& c) {
@@ -719,6 +729,8 @@ std::vector<SpritePage> StarterSprites() {
     pages.back().sliceBorder = 12;
     add("healthbar_fill", 256, 32, DrawHealthBarFill);
     pages.back().sliceBorder = 10;
+    add("statbar_fill", 256, 32, DrawStatBarFill);
+    pages.back().sliceBorder = 10;
     add("panel", 128, 128, DrawPanel);
     pages.back().sliceBorder = 18;
     add("button", 256, 76, DrawButton);
@@ -739,7 +751,8 @@ std::vector<SpritePage> StarterSprites() {
     add("tab_active", 192, 64, [](Canvas& c) { DrawTab(c, Hex("#2e86c1"), Hex("#f7dc6f"), 1.0f); });
     pages.back().sliceBorder = 18;
     for (Weapon w : {Weapon::Pistol, Weapon::Shotgun, Weapon::Rifle})
-        add(std::string("char_") + WeaponName(w), 96, 96, [w](Canvas& c) { DrawCharacterPortrait(c, w); });
+        add(std::string("char_") + WeaponName(w), 96, 96,
+            [w](Canvas& c) { DrawCharacterPortrait(c, w); });
     add("focus_frame", 64, 64, DrawFocusFrame);
     pages.back().sliceBorder = 18;
     add("logo", 256, 256, DrawLogo);

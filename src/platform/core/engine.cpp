@@ -283,10 +283,12 @@ void Engine::Register(SceneObject& object) {
     object.index_ = objects_.size();
     objects_.push_back(&object);
     ++objectCount_;
+    componentIndex_.AddObject(object);
 }
 
 void Engine::Unregister(SceneObject& object) {
     if (object.index_ == SIZE_MAX) return;
+    componentIndex_.RemoveObject(object);
     objects_[object.index_] = nullptr;
     object.index_ = SIZE_MAX;
     objectsDirty_ = true;
@@ -367,8 +369,9 @@ void Engine::OnHierarchyChanged(SceneObject& object) {
 }
 
 void Engine::OnComponentAttached(Component& component) {
-    if (component.object_->index_ != SIZE_MAX && component.object_->ActiveInHierarchy())
-        ActivateComponent(component);
+    if (component.object_->index_ == SIZE_MAX) return;  // indexed with its object
+    componentIndex_.AddComponent(component);
+    if (component.object_->ActiveInHierarchy()) ActivateComponent(component);
 }
 
 void Engine::OnComponentEnabledChanged(Component& component) {
@@ -465,6 +468,7 @@ void Engine::DestroyNow(Component& c) {
     if (c.awoken_) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
     routines_.StopAllOf(c);
     c.life_->alive = false;
+    if (c.object_->index_ != SIZE_MAX) componentIndex_.RemoveComponent(c);
     auto& list = c.object_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);

@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/component_index.h"
 #include "platform/core/engine_profile.h"
 #include "platform/core/engine_service.h"
 #include "platform/core/game_time.h"
@@ -96,20 +98,23 @@ class Engine {
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
     /// An active object by name, or by path from a root ("Canvas/HUD").
     SceneObject* Find(std::string_view nameOrPath) const;
+    /// The first component of type T (or derived from it) on an active object (or on any
+    /// object), in object creation order; components being destroyed are passed over.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (SceneObject* o : objects_) {
-            if (!o || (!includeInactive && !o->ActiveInHierarchy())) continue;
-            if (T* c = o->GetComponent<T>()) return c;
+        for (Component* c : IndexedComponents<T>()) {
+            if (!c->destroyRequested_ && (includeInactive || c->GetObject().ActiveInHierarchy()))
+                return CastTo<T>(c);
         }
         return nullptr;
     }
+    /// Every component of type T on active objects (or on all), in object creation order.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
-        for (SceneObject* o : objects_) {
-            if (!o || (!includeInactive && !o->ActiveInHierarchy())) continue;
-            for (T* c : o->GetComponents<T>()) found.push_back(c);
+        for (Component* c : IndexedComponents<T>()) {
+            if (includeInactive || c->GetObject().ActiveInHierarchy())
+                found.push_back(CastTo<T>(c));
         }
         return found;
     }
@@ -154,6 +159,23 @@ class Engine {
 
   private:
     class PhaseClock;
+    template <class T>
+    static bool IsOfType(const Component& c) {
+        return dynamic_cast<const T*>(&c) != nullptr;
+    }
+    /// A member of T's index list is a T, so the cast needs no check where T is a component.
+    template <class T>
+    static T* CastTo(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(c);
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
+    template <class T>
+    const std::vector<Component*>& IndexedComponents() const {
+        return componentIndex_.Members(std::type_index(typeid(T)), &IsOfType<T>, objects_);
+    }
     struct PendingDestroy {
         double dueTime;
         Weak<SceneObject> object;
@@ -194,6 +216,7 @@ class Engine {
     Layers layers_;
 
     std::vector<SceneObject*> objects_;  // owned; null slots until compaction
+    mutable ComponentIndex componentIndex_;
     size_t objectCount_ = 0;
     bool objectsDirty_ = false;
     std::unique_ptr<ComponentList> updateList_;

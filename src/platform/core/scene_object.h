@@ -112,6 +112,7 @@ class SceneObject {
                       uint32_t hooks);
 
   private:
+    friend class ComponentIndex;
     friend class Engine;
     friend class Transform;
 

@@ -101,6 +101,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::filesystem::path& fi
 }
 
 VideoDecoder::~VideoDecoder() {
+    for (AVPacket*& packet : unread_) av_packet_free(&packet);
     sws_freeContext(scaler_);
     av_frame_free(&frame_);
     av_frame_free(&next_);
@@ -139,6 +140,7 @@ bool VideoDecoder::OpenFile(const std::filesystem::path& file) {
     else if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
         length_ = static_cast<double>(format_->duration) / AV_TIME_BASE;
     length_ = std::max(length_, frameDuration_);
+    vp8_ = codec_->codec_id == AV_CODEC_ID_VP8;
     soundStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
     if (soundStream_ < 0) soundStream_ = -1;
     return true;
@@ -150,6 +152,8 @@ bool VideoDecoder::Fail(const std::string& what, int code) {
 }
 
 bool VideoDecoder::DecodeNext() {
+    if (puttingOff_ && vp8_) return ReadNextPicture();
+    DecodeReadPackets();
     for (;;) {
         int rc = avcodec_receive_frame(codec_, next_);
         if (rc == 0) {
@@ -178,9 +182,69 @@ bool VideoDecoder::DecodeNext() {
     }
 }
 
+bool VideoDecoder::ReadNextPicture() {
+    for (;;) {
+        const int rc = av_read_frame(format_, packet_);
+        if (rc == AVERROR_EOF) return false;
+        if (rc < 0) return Fail("the file cannot be read on", rc);
+        if (packet_->stream_index != videoStream_) {
+            av_packet_unref(packet_);
+            continue;
+        }
+        // The VP8 frame tag: three bytes at least, bit 4 of the first set on a shown picture.
+        if (packet_->size < 3) {
+            av_packet_unref(packet_);
+            return Fail("a picture does not decode", AVERROR_INVALIDDATA);
+        }
+        const bool shown = (packet_->data[0] & 0x10) != 0;
+        const int64_t stamp = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
+        AVPacket* kept = av_packet_alloc();
+        if (!kept) {
+            av_packet_unref(packet_);
+            return Fail("out of memory", AVERROR(ENOMEM));
+        }
+        av_packet_move_ref(kept, packet_);
+        unread_.push_back(kept);
+        if (!shown) continue;
+        ++pictureIndex_;
+        pictureTime_ = stamp == AV_NOPTS_VALUE ? pictureIndex_ * frameDuration_
+                                               : (stamp - startTime_) * timeBase_;
+        return true;
+    }
+}
+
+void VideoDecoder::DecodeReadPackets() {
+    bool failed = false;
+    while (!unread_.empty()) {
+        AVPacket* packet = unread_.front();
+        unread_.pop_front();
+        if (!failed) {
+            const int sent = avcodec_send_packet(codec_, packet);
+            failed = sent < 0 && sent != AVERROR(EAGAIN);
+        }
+        av_packet_free(&packet);
+        while (!failed) {
+            const int rc = avcodec_receive_frame(codec_, next_);
+            if (rc != 0) {
+                failed = rc != AVERROR(EAGAIN) && rc != AVERROR_EOF;
+                break;
+            }
+            av_frame_unref(frame_);
+            av_frame_move_ref(frame_, next_);
+        }
+    }
+}
+
+void VideoDecoder::PutOffDecoding(bool putOff) {
+    if (!putOff) DecodeReadPackets();
+    puttingOff_ = putOff;
+}
+
 bool VideoDecoder::Rewind() {
     const int rc = av_seek_frame(format_, videoStream_, startTime_, AVSEEK_FLAG_BACKWARD);
     if (rc < 0) return Fail("cannot go back to the start", rc);
+    for (AVPacket*& packet : unread_) av_packet_free(&packet);
+    unread_.clear();
     avcodec_flush_buffers(codec_);
     draining_ = false;
     pictureIndex_ = -1;
@@ -189,6 +253,7 @@ bool VideoDecoder::Rewind() {
 }
 
 void VideoDecoder::CopyPixels(std::vector<uint8_t>& rgba) {
+    DecodeReadPackets();
     rgba.resize(static_cast<size_t>(width_) * height_ * 4);
     if (pictureIndex_ < 0 || frame_->width != width_ || frame_->height != height_) {
         std::fill(rgba.begin(), rgba.end(), uint8_t{0});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,7 +18,8 @@ namespace sb {
 /// Reads the pictures of a video file (WebM/VP8, Ogg/Theora or anything else FFmpeg knows) one
 /// after another, and its sound track all at once. Pictures stay in the decoder's own format
 /// until someone asks for their pixels, so a headless run that never draws pays only for the
-/// decoding. Not thread-safe; one decoder per player.
+/// decoding; with decoding put off (PutOffDecoding), VP8 pictures are not even decoded until
+/// then. Not thread-safe; one decoder per player.
 class VideoDecoder {
   public:
     /// Opens the file and decodes its first picture. Null, with `error` saying what is wrong,
@@ -46,6 +48,12 @@ class VideoDecoder {
     int PictureIndex() const { return pictureIndex_; }
     /// Back to the first picture.
     bool Rewind();
+    /// While put off, moving on to a VP8 picture only reads its packet: the count, the times and
+    /// the end are the same as when decoding, since each packet holds one picture and says
+    /// whether it is shown. The packets are decoded when the pixels are asked for, or when
+    /// decoding is no longer put off; a packet that does not decode is only found then, and
+    /// the pixels stay those of the last picture that did. Other codecs always decode.
+    void PutOffDecoding(bool putOff);
     const std::string& Error() const { return error_; }
 
     /// The current picture as rows of RGBA bytes (Width() * 4 bytes a row, top row first).
@@ -59,8 +67,11 @@ class VideoDecoder {
   private:
     VideoDecoder() = default;
     bool OpenFile(const std::filesystem::path& file);
-    bool ReceivePicture();
     bool Fail(const std::string& what, int code);
+    /// Reads the next shown picture's packet (and any hidden ones before it) without decoding.
+    bool ReadNextPicture();
+    /// Decodes the packets read while decoding was put off.
+    void DecodeReadPackets();
 
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
@@ -80,6 +91,10 @@ class VideoDecoder {
     double pictureTime_ = 0.0;
     int pictureIndex_ = -1;
     bool draining_ = false;
+    bool vp8_ = false;
+    bool puttingOff_ = false;
+    /// Packets read but not yet decoded, oldest first (owned).
+    std::deque<AVPacket*> unread_;
     std::string name_;
     std::string error_;
 };

@@ -83,6 +83,7 @@ void VideoPlayer::Prepare() {
     }
     std::string error;
     decoder_ = VideoDecoder::Open(clip->File(), error);
+    if (decoder_) decoder_->PutOffDecoding(!pixelsWanted_);
     if (!decoder_) {
         Fail("video clip '" + clip->Name() + "': " + error);
         return;
@@ -105,9 +106,15 @@ void VideoPlayer::Fail(std::string error) {
 }
 
 void VideoPlayer::DropDecoder() {
-    // The picture on show stays on show: its pixels are taken while they can be.
-    if (decoder_ && pixelsVersion_ != picture_.version) Pixels();
-    decoder_.reset();
+    // The picture on show stays on show: its decoder is kept until its pixels are taken, or
+    // taken at once where someone draws them.
+    if (!decoder_) return;
+    if (pixelsVersion_ == picture_.version) {
+        decoder_.reset();
+        return;
+    }
+    dropped_ = std::move(decoder_);
+    if (pixelsWanted_) Pixels();
 }
 
 void VideoPlayer::Play() {
@@ -205,13 +212,18 @@ void VideoPlayer::ShowFrame() {
 }
 
 const std::vector<uint8_t>& VideoPlayer::Pixels() const {
+    if (!pixelsWanted_) {
+        pixelsWanted_ = true;
+        if (decoder_) decoder_->PutOffDecoding(false);
+    }
     if (pixelsVersion_ != picture_.version) {
         pixelsVersion_ = picture_.version;
-        if (decoder_) {
-            decoder_->CopyPixels(pixels_);
+        if (VideoDecoder* source = decoder_ ? decoder_.get() : dropped_.get()) {
+            source->CopyPixels(pixels_);
         } else {
             pixels_.clear();
         }
+        dropped_.reset();
     }
     return pixels_;
 }

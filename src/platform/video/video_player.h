@@ -22,8 +22,11 @@ enum class VideoSource { VideoClip = 0, Url };
 /// Where a video's sound goes.
 enum class VideoAudioOutputMode { None = 0, AudioSource };
 
-/// Plays a video clip into a picture named Texture(), on game time: the pictures are decoded as
-/// time reaches them, headless too (only drawing is skipped). It does not play by itself unless
+/// Plays a video clip into a picture named Texture(), on game time: the pictures are reached as
+/// time reaches them, headless too. Until someone first asks for its pixels (a drawing back
+/// end, each frame), a player reads its pictures without decoding them where the clip allows
+/// (VP8), and decodes what it skipped when they are asked for; the state it reports is the
+/// same either way. It does not play by itself unless
 /// playOnAwake is set. Prepare opens the file and decodes the first picture, and takes one
 /// frame: IsPrepared turns true between frames, never in the frame that asked. Play on a clip
 /// that is not prepared prepares it first and then plays. A player with no clip, or whose clip
@@ -96,6 +99,10 @@ class VideoPlayer : public Component {
     double time_ = 0.0;
     VideoClipHandle loaded_;
     std::unique_ptr<VideoDecoder> decoder_;
+    /// The last decoder dropped, kept while its picture may still be asked for.
+    mutable std::unique_ptr<VideoDecoder> dropped_;
+    /// Pixels have been asked for: from then on pictures are decoded as they are reached.
+    mutable bool pixelsWanted_ = false;
     std::string error_;
     VideoPicture picture_;
     mutable std::vector<uint8_t> pixels_;

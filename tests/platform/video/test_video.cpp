@@ -172,6 +172,42 @@ TEST_F(VideoTest, PicturesAreDecodedAsGameTimeReachesThem) {
     EXPECT_EQ(videos.FindPicture("no such picture"), nullptr);
 }
 
+TEST_F(VideoTest, PlayersNobodyDrawsReportTheSameAndDecodeWhenFirstAskedForPixels) {
+    // `drawn` has its pixels taken every frame; `askedLate` only after it went round once (its
+    // pictures read but not decoded until then); `askedAfterStop` only once it has stopped.
+    VideoPlayer& drawn = *player;
+    const auto another = [&](const char* name) -> VideoPlayer& {
+        auto& made = GetEngine().CreateObject(name).AddComponent<VideoPlayer>();
+        made.clip = drawn.clip;
+        return made;
+    };
+    VideoPlayer& askedLate = another("AskedLate");
+    VideoPlayer& askedAfterStop = another("AskedAfterStop");
+    for (VideoPlayer* p : {&drawn, &askedLate, &askedAfterStop}) {
+        p->isLooping = true;
+        p->Play();
+    }
+    for (int frame = 0; frame < 7 * 60; ++frame) {
+        Step();
+        drawn.Pixels();
+        for (const VideoPlayer* p : {&askedLate, &askedAfterStop}) {
+            ASSERT_EQ(p->Picture().frameIndex, drawn.Picture().frameIndex) << frame;
+            ASSERT_EQ(p->Picture().version, drawn.Picture().version) << frame;
+            ASSERT_EQ(p->Time(), drawn.Time()) << frame;
+            ASSERT_EQ(p->IsPlaying(), drawn.IsPlaying()) << frame;
+        }
+        if (frame == 6 * 60) {
+            ASSERT_GT(drawn.Picture().frameIndex, 3) << "past the loop point";
+            EXPECT_EQ(askedLate.Pixels(), drawn.Pixels());
+        }
+    }
+    EXPECT_EQ(askedLate.Pixels(), drawn.Pixels());
+    drawn.Stop();
+    askedAfterStop.Stop();
+    ASSERT_FALSE(drawn.Pixels().empty());
+    EXPECT_EQ(askedAfterStop.Pixels(), drawn.Pixels()) << "the last picture stays on show";
+}
+
 TEST_F(VideoTest, TheEndStopsPlayingOrGoesRoundWhenLooping) {
     int ends = 0;
     player->loopPointReached.AddListener([&] { ++ends; });

@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/printable.h"
+#include "platform/video/video_codecs.h"
 
 namespace sb {
 
@@ -65,6 +66,13 @@ Choice ChoosePresentation(const Options& options, Engine& engine) {
     return {Presentation::Headless, nullptr, " (cannot open a window: " + error + ")"};
 }
 
+/// Whether the run may reach a scene with a video; the engine's demo scene has none, and a
+/// short headless run of it need not load (nor wait at its exit for) the video decoder.
+bool MayShowVideo(const Options& options) {
+    if (options.scene) return *options.scene != kDemoScene;
+    return options.autoplay || !options.headless;
+}
+
 int64_t RunFixed(Engine& engine, std::optional<int64_t> frameLimit, std::optional<double> seconds,
                  const AutoplayBot* bot) {
     int64_t frames = 0;
@@ -81,6 +89,8 @@ int64_t RunFixed(Engine& engine, std::optional<int64_t> frameLimit, std::optiona
 }  // namespace
 
 int RunGame(const Options& options) {
+    // The levels show videos: their decoder's libraries load beside the engine's start.
+    if (MayShowVideo(options)) VideoCodecs::OpenInBackground();
     const auto dataFolder = ResolveDataFolder(options.dataFolder);
     if (EnsureFolder(dataFolder)) Log::SetFile(dataFolder / "strainbreaker.log");
 

@@ -11,10 +11,9 @@ namespace sb {
 /// sound servers, image and font codecs) are mapped, which is most of a headless start.
 class WindowModule {
   public:
-    /// The back end's operations, the module opened on the first call (from the folder of the
-    /// program's own libraries, else the library search path). Null, with `error` saying
-    /// why, when this build has no back end or the module cannot be opened; later calls give
-    /// the same answer.
+    /// The back end's operations, the module opened on the first call (see SharedModule).
+    /// Null, with `error` saying why, when this build has no back end or the module cannot be
+    /// opened; later calls give the same answer.
     static const WindowProgramTable* Open(std::string* error);
 };
 

@@ -104,20 +104,23 @@ std::pair<int, std::string> RunAndRead(const std::string& args,
 
 // --press reaches a screen through the buttons (and keys) that lead to it; a path with no
 // button is reported and the run goes on.
-// The window back end is a module opened only when a picture or a window is wanted: a headless
-// run maps neither it nor SDL (the dynamic loader's own trace says which libraries it opened),
-// while a screenshot run opens both and still writes its picture.
-TEST(ProgramTest, OnlyRunsThatDrawLoadTheWindowBackEnd) {
+// The window back end and the video decoder are modules opened only when wanted: a headless
+// run never maps SDL, and the engine's demo, which shows no video, not FFmpeg either (the
+// dynamic loader's own trace says which libraries it opened); a level run opens the decoder
+// from its start, and a screenshot run the back end too, and still writes its picture.
+TEST(ProgramTest, OnlyRunsThatDrawOrShowVideoLoadTheirLibraries) {
     testing::TempFolder folder;
     const auto picture = folder.Path() / "shot.png";
     struct Case {
         std::string args;
         bool loadsWindow;
+        bool loadsVideo;
     };
     const Case cases[] = {
-        {"--headless --frames 3 --scene World1_1", false},
-        {"--frames 3 --scene World1_1", false},  // no display named: headless
-        {"--frames 3 --scene World1_1 --screenshot '" + picture.string() + "'", true},
+        {"--headless --frames 3 --scene World1_1", false, true},  // the opening video
+        {"--headless --frames 3", false, false},                  // the engine's demo
+        {"--frames 3 --scene World1_2", false, true},             // no display named: headless
+        {"--frames 3 --scene World1_1 --screenshot '" + picture.string() + "'", true, true},
     };
     for (const Case& c : cases) {
         const auto out = folder.Path() / "out.txt";
@@ -130,8 +133,12 @@ TEST(ProgramTest, OnlyRunsThatDrawLoadTheWindowBackEnd) {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.args;
         std::ifstream in(out);
         const std::string trace((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_EQ(trace.find("libsb_sdl.so") != std::string::npos, c.loadsWindow) << c.args;
-        EXPECT_EQ(trace.find("libSDL2") != std::string::npos, c.loadsWindow) << c.args;
+        const auto mapped = [&](const char* library) {
+            return trace.find(library) != std::string::npos;
+        };
+        EXPECT_EQ(mapped("libsb_sdl.so"), c.loadsWindow) << c.args;
+        EXPECT_EQ(mapped("libSDL2"), c.loadsWindow) << c.args;
+        EXPECT_EQ(mapped("libavcodec"), c.loadsVideo) << c.args;
     }
     EXPECT_TRUE(std::filesystem::exists(picture));
 }

@@ -1,4 +1,4 @@
-#include "platform/video/video_decoder.h"
+#include "platform/ffmpeg/ffmpeg_video_decoder.h"
 
 #include <algorithm>
 #include <mutex>
@@ -11,6 +11,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+
+#include "platform/video/video_codecs.h"
 
 namespace sb {
 
@@ -89,9 +91,9 @@ struct StreamReader {
 
 }  // namespace
 
-std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::filesystem::path& file,
-                                                 std::string& error) {
-    std::unique_ptr<VideoDecoder> decoder(new VideoDecoder());
+std::unique_ptr<VideoDecoder> FfmpegVideoDecoder::Open(const std::filesystem::path& file,
+                                                       std::string& error) {
+    std::unique_ptr<FfmpegVideoDecoder> decoder(new FfmpegVideoDecoder());
     if (!decoder->OpenFile(file) || !decoder->DecodeNext()) {
         error = decoder->error_.empty() ? "'" + file.filename().string() + "' holds no picture"
                                         : decoder->error_;
@@ -100,7 +102,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::filesystem::path& fi
     return decoder;
 }
 
-VideoDecoder::~VideoDecoder() {
+FfmpegVideoDecoder::~FfmpegVideoDecoder() {
     for (AVPacket*& packet : unread_) av_packet_free(&packet);
     sws_freeContext(scaler_);
     av_frame_free(&frame_);
@@ -110,7 +112,7 @@ VideoDecoder::~VideoDecoder() {
     avformat_close_input(&format_);
 }
 
-bool VideoDecoder::OpenFile(const std::filesystem::path& file) {
+bool FfmpegVideoDecoder::OpenFile(const std::filesystem::path& file) {
     StreamReader reader;
     if (!reader.Open(file, AVMEDIA_TYPE_VIDEO, error_)) return false;
     // Take the reader's pieces over: they live as long as the decoder.
@@ -141,17 +143,16 @@ bool VideoDecoder::OpenFile(const std::filesystem::path& file) {
         length_ = static_cast<double>(format_->duration) / AV_TIME_BASE;
     length_ = std::max(length_, frameDuration_);
     vp8_ = codec_->codec_id == AV_CODEC_ID_VP8;
-    soundStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
-    if (soundStream_ < 0) soundStream_ = -1;
+    hasSound_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0) >= 0;
     return true;
 }
 
-bool VideoDecoder::Fail(const std::string& what, int code) {
+bool FfmpegVideoDecoder::Fail(const std::string& what, int code) {
     error_ = "'" + name_ + "': " + what + ": " + CodeText(code);
     return false;
 }
 
-bool VideoDecoder::DecodeNext() {
+bool FfmpegVideoDecoder::DecodeNext() {
     if (puttingOff_ && vp8_) return ReadNextPicture();
     DecodeReadPackets();
     for (;;) {
@@ -182,7 +183,7 @@ bool VideoDecoder::DecodeNext() {
     }
 }
 
-bool VideoDecoder::ReadNextPicture() {
+bool FfmpegVideoDecoder::ReadNextPicture() {
     for (;;) {
         const int rc = av_read_frame(format_, packet_);
         if (rc == AVERROR_EOF) return false;
@@ -213,7 +214,7 @@ bool VideoDecoder::ReadNextPicture() {
     }
 }
 
-void VideoDecoder::DecodeReadPackets() {
+void FfmpegVideoDecoder::DecodeReadPackets() {
     bool failed = false;
     while (!unread_.empty()) {
         AVPacket* packet = unread_.front();
@@ -235,12 +236,12 @@ void VideoDecoder::DecodeReadPackets() {
     }
 }
 
-void VideoDecoder::PutOffDecoding(bool putOff) {
+void FfmpegVideoDecoder::PutOffDecoding(bool putOff) {
     if (!putOff) DecodeReadPackets();
     puttingOff_ = putOff;
 }
 
-bool VideoDecoder::Rewind() {
+bool FfmpegVideoDecoder::Rewind() {
     const int rc = av_seek_frame(format_, videoStream_, startTime_, AVSEEK_FLAG_BACKWARD);
     if (rc < 0) return Fail("cannot go back to the start", rc);
     for (AVPacket*& packet : unread_) av_packet_free(&packet);
@@ -252,7 +253,7 @@ bool VideoDecoder::Rewind() {
     return DecodeNext();
 }
 
-void VideoDecoder::CopyPixels(std::vector<uint8_t>& rgba) {
+void FfmpegVideoDecoder::CopyPixels(std::vector<uint8_t>& rgba) {
     DecodeReadPackets();
     rgba.resize(static_cast<size_t>(width_) * height_ * 4);
     if (pictureIndex_ < 0 || frame_->width != width_ || frame_->height != height_) {
@@ -271,8 +272,8 @@ void VideoDecoder::CopyPixels(std::vector<uint8_t>& rgba) {
     sws_scale(scaler_, frame_->data, frame_->linesize, 0, height_, planes, strides);
 }
 
-std::vector<int16_t> VideoDecoder::DecodeSound(const std::filesystem::path& file, int sampleRate,
-                                               std::string& error) {
+std::vector<int16_t> FfmpegVideoDecoder::DecodeSound(const std::filesystem::path& file,
+                                                     int sampleRate, std::string& error) {
     StreamReader reader;
     if (!reader.Open(file, AVMEDIA_TYPE_AUDIO, error)) return {};
     SwrContext* resampler = nullptr;
@@ -326,3 +327,9 @@ std::vector<int16_t> VideoDecoder::DecodeSound(const std::filesystem::path& file
 }
 
 }  // namespace sb
+
+extern "C" const sb::VideoCodecTable* sb_video_codec_table() {
+    static const sb::VideoCodecTable table = {&sb::FfmpegVideoDecoder::Open,
+                                              &sb::FfmpegVideoDecoder::DecodeSound};
+    return &table;
+}

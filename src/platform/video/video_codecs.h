@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/video/video_decoder.h"
+
+namespace sb {
+
+/// The decoding module's operations, as its entry hands them over.
+struct VideoCodecTable {
+    std::unique_ptr<VideoDecoder> (*open)(const std::filesystem::path& file, std::string& error);
+    std::vector<int16_t> (*decodeSound)(const std::filesystem::path& file, int sampleRate,
+                                        std::string& error);
+};
+
+/// The video decoding module (libsb_ffmpeg.so): FFmpeg and the hundred-odd codec, container
+/// and network libraries it pulls in take longer to load than the rest of the program's start,
+/// so they are a module of their own, opened when a video is first opened. A program that is
+/// likely to show one asks for the opening to start at once on a thread of its own
+/// (OpenInBackground), while the engine and the scene load; a decoder then waits only for
+/// what is left of it. Either way the game sees the same decoders.
+class VideoCodecs {
+  public:
+    static constexpr const char* kModuleFile = "libsb_ffmpeg.so";
+    static constexpr const char* kEntry = "sb_video_codec_table";
+
+    /// Starts opening the module on a thread of its own; does nothing once started. The
+    /// thread ends by itself when the module is open (the process's end waits for it).
+    static void OpenInBackground();
+    /// The module's operations, waiting for a background opening or opening it now. Null,
+    /// with `error` set, when it cannot be loaded; later calls give the same answer.
+    static const VideoCodecTable* Get(std::string* error);
+};
+
+}  // namespace sb

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "level/level_bench.h"
 #include "platform/core/component.h"
 #include "platform/core/weak.h"
 #include "state/weapon_stats.h"
@@ -22,7 +23,7 @@ class Text;
 /// interactable; the tabs preview each unlocked firearm's next level, and confirming raises
 /// that firearm by one level. The bench is then used up for this level and every earlier
 /// level of the world (the world's bench key holds the level that granted last).
-class UpgradeBench : public Component {
+class UpgradeBench : public Component, public LevelBench {
   public:
     /// The bench never counts as used: every opening can grant an upgrade.
     bool unlimitedUse = false;
@@ -30,6 +31,7 @@ class UpgradeBench : public Component {
     bool canUpgrade = false;
     /// The bench counts as used (the doorways read it).
     bool hasBeenUsed = false;
+    bool HasBeenUsed() const override { return hasBeenUsed; }
     /// The panel; hidden at creation.
     SceneObject* UpgradeUI = nullptr;
     Slider* damageSlider = nullptr;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "level/any_range_chaser.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/weak.h"
@@ -18,7 +19,7 @@ class Transform;
 /// `trackingRange` (or at any distance with `dontRequireRange`), asks for a fresh path twice a
 /// second for as long as it exists and pushes the rigid body along the latest one, turning the
 /// sprite to face the push.
-class EnemyAI : public Component {
+class EnemyAI : public Component, public AnyRangeChaser {
   public:
     /// What is chased; the object tagged "Player" when unset before the first frame.
     Weak<SceneObject> target;
@@ -46,6 +47,7 @@ class EnemyAI : public Component {
     void Update() override;
     void FixedUpdate() override;
 
+    void ChaseAtAnyRange() override { dontRequireRange = true; }
     /// Distance in the play plane to the target (infinite without one).
     float Distance() const;
     /// Asks for a path from the rigid body to the target.

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "bench/upgrade_bench.h"
 #include "level/level_controller.h"
 #include "level/level_loader.h"
 #include "platform/core/engine.h"
@@ -51,7 +50,7 @@ void Doorway::Awake() {
 }
 
 void Doorway::Start() {
-    upgradeBench = FindComponentWithTag<UpgradeBench>(names::kUpgradeBenchTag);
+    upgradeBench = FindComponentWithTag<LevelBench>(names::kUpgradeBenchTag);
 }
 
 void Doorway::CloseDoor() {
@@ -62,7 +61,7 @@ void Doorway::CloseDoor() {
 void Doorway::OpenDoor() {
     ShowAll(doorwayOpened, true);
     ShowAll(doorwayClosed, false);
-    if (!upgradeBench || upgradeBench->hasBeenUsed) return;
+    if (!upgradeBench || upgradeBench->HasBeenUsed()) return;
     // Solid until the scene ends, so that a player who skipped the bench bumps into it.
     for (SceneObject* opened : doorwayOpened) {
         if (!opened) continue;
@@ -79,7 +78,7 @@ void Doorway::OnDoorCollided(const Collision2D& collision) {
     // deaf to the player for the rest of the scene.
     if (alreadyInteracted || !collision.collider || !IsPlayerCollider(*collision.collider)) return;
     alreadyInteracted = true;
-    if (!upgradeBench || upgradeBench->hasBeenUsed) {
+    if (!upgradeBench || upgradeBench->HasBeenUsed()) {
         OnDoorTriggerEnter(*collision.collider);
     } else if (upgradeAlertMessage) {
         upgradeAlertMessage->SetActive(true);

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "level/level_bench.h"
 #include "platform/core/component.h"
 #include "platform/scene/field_codec.h"
 
@@ -11,7 +12,6 @@ namespace sb {
 class Collider2D;
 class LevelController;
 class SceneObject;
-class UpgradeBench;
 struct Collision2D;
 
 /// Which way a doorway leads: to the next level number or to the previous one.
@@ -36,7 +36,7 @@ class Doorway : public Component {
     /// Found at creation through the tag "LevelController".
     sb::LevelController* levelController = nullptr;
     /// The level's bench, found before the first frame; null when the level has none.
-    sb::UpgradeBench* upgradeBench = nullptr;
+    sb::LevelBench* upgradeBench = nullptr;
     /// A solid-door contact is being handled; further ones are ignored until it is cleared.
     bool alreadyInteracted = false;
 

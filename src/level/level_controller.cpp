@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "enemies/enemy_ai.h"
+#include "level/any_range_chaser.h"
 #include "level/level_loader.h"
 #include "level/tutorial.h"
 #include "platform/animation/animator.h"
@@ -179,7 +179,7 @@ void LevelController::UpdateEnemyCount() {
         // The last few chase from any distance, so that none is left waiting out of range.
         for (const Weak<SceneObject>& enemy : *totalEnemies) {
             if (!enemy) continue;
-            if (auto* follower = enemy->GetComponent<EnemyAI>()) follower->dontRequireRange = true;
+            if (auto* follower = enemy->GetComponent<AnyRangeChaser>()) follower->ChaseAtAnyRange();
         }
     }
     if (count == 0) Win();

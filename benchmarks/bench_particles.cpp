@@ -72,16 +72,16 @@ class FlameRoom {
   private:
     void Wall(int x, int y) {
         SceneObject& o = engine_->CreateObject("Wall");
-        o.layer = kWallLayer;
+        o.SetLayer(kWallLayer);
         o.GetTransform().SetPosition(Vector3{static_cast<float>(x), static_cast<float>(y)});
         o.AddComponent<BoxCollider2D>();
     }
     void Enemy(float x, float y) {
         SceneObject& o = engine_->CreateObject("Enemy");
-        o.layer = kEnemyLayer;
+        o.SetLayer(kEnemyLayer);
         o.GetTransform().SetPosition(Vector3{x, y});
-        o.AddComponent<Rigidbody2D>().bodyType = RigidbodyType2D::kKinematic;
-        o.AddComponent<CircleCollider2D>().radius = 0.4f;
+        o.AddComponent<Rigidbody2D>().SetBodyType(RigidbodyType2D::kKinematic);
+        o.AddComponent<CircleCollider2D>().SetRadius(0.4f);
         burnables_.push_back(&o.AddComponent<Burnable>());
     }
 

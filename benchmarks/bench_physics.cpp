@@ -55,7 +55,7 @@ class Arena {
     /// New headings for slowed bodies, as steering code would set them between steps.
     void Drive() {
         for (Rigidbody2D* rb : bodies_) {
-            if (rb->velocity.SqrMagnitude() > 4.0f) continue;
+            if (rb->Velocity().SqrMagnitude() > 4.0f) continue;
             const float angle = static_cast<float>(Next() % 6283) * 0.001f;
             rb->SetVelocity({3.0f * std::cos(angle), 3.0f * std::sin(angle)});
         }
@@ -94,7 +94,7 @@ class Arena {
             SceneObject& o = engine_->CreateObject("Zone");
             o.GetTransform().SetPosition(Vector3{4.0f + static_cast<float>(Next() % 100),
                                                  4.0f + static_cast<float>(Next() % 100)});
-            o.AddComponent<BoxCollider2D>().isTrigger = true;
+            o.AddComponent<BoxCollider2D>().SetTrigger(true);
             counters_.push_back(&o.AddComponent<ContactCounter>());
         }
     }
@@ -106,9 +106,9 @@ class Arena {
             const int x = 2 + static_cast<int>(Next() % static_cast<uint32_t>(lane - 3));
             o.GetTransform().SetPosition(Vector3{x + 0.5f, static_cast<float>(lane - x) + 0.5f});
             auto& rb = o.AddComponent<Rigidbody2D>();
-            rb.fixedRotation = true;
-            rb.linearDrag = 0.5f;
-            o.AddComponent<CircleCollider2D>().radius = 0.3f;
+            rb.SetFixedRotation(true);
+            rb.SetLinearDrag(0.5f);
+            o.AddComponent<CircleCollider2D>().SetRadius(0.3f);
             counters_.push_back(&o.AddComponent<ContactCounter>());
             bodies_.push_back(&rb);
         }

@@ -68,7 +68,7 @@ void EnemyController::Start() {
     if (bulletTemplate) {
         // Game-wide between the two layers: projectiles pass through every enemy on this one.
         const int bulletLayer = bulletTemplate->RootLayer(engine.GetLayers());
-        engine.Service<PhysicsWorld>().IgnoreLayerCollision(GetObject().layer, bulletLayer);
+        engine.Service<PhysicsWorld>().IgnoreLayerCollision(GetObject().Layer(), bulletLayer);
     }
 
     damage += DifficultyEffects::Saved().enemyDamageChange;

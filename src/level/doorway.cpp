@@ -65,7 +65,7 @@ void Doorway::OpenDoor() {
     // Solid until the scene ends, so that a player who skipped the bench bumps into it.
     for (SceneObject* opened : doorwayOpened) {
         if (!opened) continue;
-        if (auto* box = opened->GetComponent<BoxCollider2D>()) box->isTrigger = false;
+        if (auto* box = opened->GetComponent<BoxCollider2D>()) box->SetTrigger(false);
     }
 }
 

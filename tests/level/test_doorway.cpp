@@ -55,7 +55,7 @@ TEST_F(DoorwayTest, ClosedUntilTheWinThenOnlyThePlayerPassesThrough) {
         Win();
         EXPECT_FALSE(Object("Exit/Closed").ActiveSelf());
         EXPECT_TRUE(Object("Exit/Opened").ActiveSelf());
-        EXPECT_TRUE(Leaf().isTrigger);
+        EXPECT_TRUE(Leaf().IsTrigger());
         Place("Crate", 3, 0);
         EXPECT_FALSE(TransitionStarted());
 
@@ -128,7 +128,7 @@ TEST_F(DoorwayTest, AnUnusedBenchMakesTheOpenDoorwaySolidAndShowsTheReminder) {
     StartGame();
     Enter("World1_3");
     Win();
-    EXPECT_FALSE(Leaf().isTrigger);
+    EXPECT_FALSE(Leaf().IsTrigger());
 
     // Anything but the player bumps into the solid doorway unnoticed.
     Place("Crate", 3, 0);
@@ -153,7 +153,7 @@ TEST_F(DoorwayTest, AnUnusedBenchMakesTheOpenDoorwaySolidAndShowsTheReminder) {
     EXPECT_FALSE(TransitionStarted());
     Place("Player", 3, 0);
     EXPECT_TRUE(TransitionStarted());
-    EXPECT_FALSE(Leaf().isTrigger);  // solid for the rest of the scene
+    EXPECT_FALSE(Leaf().IsTrigger());  // solid for the rest of the scene
     Step(62);
     EXPECT_EQ(GetEngine().ActiveSceneName(), "World1_4");
 }

@@ -146,7 +146,7 @@ TEST_F(PickupTest, OnlyAColliderOnAChildOfThePlayerCollects) {
     Play({Pickup("Medkit", "Medkit", 3)});
     Object("Player/Body").SetActive(false);
     auto& own = Object("Player").AddComponent<BoxCollider2D>();  // on the player's own object
-    own.size = {0.8f, 0.8f};
+    own.SetSize({0.8f, 0.8f});
     Collect("Medkit");
     EXPECT_FALSE(Gone("Medkit"));
 }

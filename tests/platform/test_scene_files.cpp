@@ -140,7 +140,7 @@ TEST_F(SceneFileTest, EveryKindOfFieldIsSetAndWired) {
     Step();
     SceneObject* hero = GetEngine().FindWithTag("Player");
     ASSERT_NE(hero, nullptr);
-    EXPECT_EQ(hero->layer, 5);
+    EXPECT_EQ(hero->Layer(), 5);
     EXPECT_EQ(hero->GetTransform().Position(), Vector3(1, 2, 0));
     auto* e = hero->GetComponent<Everything>();
     SceneObject* target = GetEngine().Find("Target");

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/guard.h"
+#include "platform/core/object_watcher.h"
 
 namespace sb {
 
@@ -25,6 +26,17 @@ std::string SceneObject::Path() const {
     std::string path = name;
     for (const SceneObject* o = Parent(); o; o = o->Parent()) path = o->name + "/" + path;
     return path;
+}
+
+void SceneObject::SetLayer(int layer) {
+    if (layer_ == layer) return;
+    layer_ = layer;
+    if (watcher_) watcher_->LayerChanged(*this);
+}
+
+void SceneObject::SetWatcher(ObjectWatcher* watcher) {
+    if ((watcher_ != nullptr) != (watcher != nullptr)) transform_.CountWatchers(watcher ? 1 : -1);
+    watcher_ = watcher;
 }
 
 void SceneObject::SetActive(bool active) {

@@ -14,6 +14,7 @@
 namespace sb {
 
 class Engine;
+class ObjectWatcher;
 
 /// An object of a scene: a name, a tag, a layer, an active flag, a transform and components.
 /// It is active in the hierarchy when it and all its parents are active. Objects are owned by
@@ -23,7 +24,6 @@ class SceneObject {
   public:
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
 
     explicit SceneObject(Engine& engine, std::string objectName = "Object");
     SceneObject(const SceneObject&) = delete;
@@ -36,6 +36,13 @@ class SceneObject {
     SceneObject* Parent() const;
     /// Names from the root down, "Canvas/HUD/Health", as scene files and messages name objects.
     std::string Path() const;
+
+    int Layer() const { return layer_; }
+    void SetLayer(int layer);
+
+    /// The one watcher told of this object's pose and layer changes (null: none).
+    ObjectWatcher* Watcher() const { return watcher_; }
+    void SetWatcher(ObjectWatcher* watcher);
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -129,6 +136,8 @@ class SceneObject {
     }
 
     Engine* engine_;
+    int layer_ = 0;
+    ObjectWatcher* watcher_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> life_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/object_watcher.h"
 #include "platform/core/scene_object.h"
 
 namespace sb {
@@ -33,6 +34,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(Vector3 position) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+    Moved();
 }
 
 float Transform::Rotation() const {
@@ -43,6 +45,7 @@ float Transform::Rotation() const {
 
 void Transform::SetRotation(float degrees) {
     localRotation_ = degrees - (parent_ ? parent_->Rotation() : 0.0f);
+    Moved();
 }
 
 Vector2 Transform::Right() const {
@@ -55,9 +58,21 @@ Vector2 Transform::Up() const {
 
 void Transform::Detach() {
     if (!parent_) return;
+    if (watchedInSubtree_ != 0) parent_->CountWatchers(-watchedInSubtree_);
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_ = nullptr;
+}
+
+void Transform::TellWatchers() {
+    if (ObjectWatcher* watcher = object_->watcher_) watcher->PoseChanged(*object_);
+    for (Transform* child : children_) {
+        if (child->watchedInSubtree_ != 0) child->TellWatchers();
+    }
+}
+
+void Transform::CountWatchers(int delta) {
+    for (Transform* t = this; t; t = t->parent_) t->watchedInSubtree_ += delta;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -66,11 +81,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const float worldRotation = Rotation();
     Detach();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        if (watchedInSubtree_ != 0) parent_->CountWatchers(watchedInSubtree_);
+    }
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
     }
+    Moved();
     object_->GetEngine().OnHierarchyChanged(*object_);
 }
 

@@ -20,11 +20,20 @@ class Transform {
     SceneObject& GetObject() const { return *object_; }
 
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+    void SetLocalPosition(Vector3 position) {
+        localPosition_ = position;
+        Moved();
+    }
     float LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    void SetLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        Moved();
+    }
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+    void SetLocalScale(Vector3 scale) {
+        localScale_ = scale;
+        Moved();
+    }
 
     /// World position.
     Vector3 Position() const;
@@ -58,7 +67,15 @@ class Transform {
 
   private:
     friend class Engine;
+    friend class SceneObject;
     void Detach();
+    /// Tells the watchers in this subtree that their world pose may have changed.
+    void Moved() {
+        if (watchedInSubtree_ != 0) TellWatchers();
+    }
+    void TellWatchers();
+    /// Counts a watcher coming (+1) or going (-1) here and in every parent.
+    void CountWatchers(int delta);
 
     SceneObject* object_;
     Transform* parent_ = nullptr;
@@ -66,6 +83,9 @@ class Transform {
     Vector3 localPosition_;
     float localRotation_ = 0.0f;
     Vector3 localScale_{1.0f, 1.0f, 1.0f};
+    // Objects with a watcher in this subtree, this one included: a move walks only those
+    // branches, and costs nothing where nobody watches.
+    int watchedInSubtree_ = 0;
 };
 
 }  // namespace sb

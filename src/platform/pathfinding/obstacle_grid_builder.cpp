@@ -29,9 +29,9 @@ namespace {
 constexpr Bounds2D kNoBounds{{0.0f, 0.0f}, {-1.0f, -1.0f}};
 
 bool IsObstacle(const Collider2D& c, LayerMask layers) {
-    if (c.isTrigger || !layers.Contains(c.GetObject().layer)) return false;
+    if (c.IsTrigger() || !layers.Contains(c.GetObject().Layer())) return false;
     const Rigidbody2D* body = c.AttachedRigidbody();
-    return !body || body->bodyType == RigidbodyType2D::kStatic;
+    return !body || body->BodyType() == RigidbodyType2D::kStatic;
 }
 
 int CellIndex(float world, float origin, float cellSize) {
@@ -127,7 +127,7 @@ void ObstacleGridBuilder::Build() {
         WhileAlive([this](const Collider2D& c, const Bounds2D& bounds) {
             // A collider leaving the world has no body any more: its layer and trigger flag
             // say whether it may have blocked cells.
-            if (c.isTrigger || !obstacleLayers.Contains(c.GetObject().layer)) return;
+            if (c.IsTrigger() || !obstacleLayers.Contains(c.GetObject().Layer())) return;
             if (c.IsInWorld() && !IsObstacle(c, obstacleLayers)) return;
             Refresh(bounds);
         }));

@@ -27,7 +27,8 @@ float HalfExtent(float size) {
 }
 
 int LayerOf(const SceneObject& object) {
-    return object.layer >= 0 && object.layer < Layers::kCount ? object.layer : 0;
+    const int layer = object.Layer();
+    return layer >= 0 && layer < Layers::kCount ? layer : 0;
 }
 
 b2BodyType ToB2(RigidbodyType2D type) {
@@ -57,8 +58,8 @@ void BodySync::AttachFixture(ColliderRecord& r) {
     const SceneObject& object = c.GetObject();
     r.owner = FindHome(c);
     r.shape = c.Shape();
-    r.offset = c.offset;
-    r.trigger = c.isTrigger;
+    r.offset = c.Offset();
+    r.trigger = c.IsTrigger();
     r.layer = LayerOf(object);
     b2Body* body = nullptr;
     if (r.owner) {
@@ -144,7 +145,7 @@ void BodySync::UpdateMass(BodyRecord& b) {
     b.body->ResetMassData();
     b2MassData data;
     b.body->GetMassData(&data);
-    const float mass = IsFinite(b.component->mass) ? std::max(b.component->mass, kMinMass) : 1.0f;
+    const float mass = IsFinite(b.component->mass_) ? std::max(b.component->mass_, kMinMass) : 1.0f;
     if (data.mass > 0.0f) {
         data.I *= mass / data.mass;
     } else {
@@ -160,17 +161,70 @@ void BodySync::UpdateMass(BodyRecord& b) {
     }
     data.mass = mass;
     b.body->SetMassData(&data);
-    b.mass = b.component->mass;
+    b.mass = b.component->mass_;
+}
+
+BodySync::~BodySync() {
+    for (auto& [object, watch] : watched_) watch->object.SetWatcher(nullptr);
+}
+
+WatchedObject& BodySync::Watch(SceneObject& object) {
+    std::unique_ptr<WatchedObject>& watch = watched_[&object];
+    if (!watch) {
+        watch = std::make_unique<WatchedObject>(*this, object);
+        object.SetWatcher(watch.get());
+    }
+    return *watch;
+}
+
+void BodySync::Unwatch(WatchedObject& watch) {
+    if (!watch.colliders.empty() || !watch.bodies.empty()) return;
+    watch.object.SetWatcher(nullptr);
+    watched_.erase(&watch.object);
+}
+
+void WatchedObject::PoseChanged(SceneObject&) {
+    sync.PoseChanged(*this);
+}
+
+void WatchedObject::LayerChanged(SceneObject&) {
+    sync.LayerChanged(*this);
+}
+
+void BodySync::PoseChanged(WatchedObject& watch) {
+    for (ColliderRecord* r : watch.colliders) {
+        // A collider on its body's own object moves with the body; one further down keeps its
+        // place in the body's frame while the body alone moves.
+        const bool onBodyObject = r->owner && &r->owner->component->GetObject() == &watch.object;
+        if (!onBodyObject && !(r->owner && r->owner == writingBack_)) MarkEdited(*r);
+    }
+    for (BodyRecord* b : watch.bodies) {
+        if (b == writingBack_) continue;
+        b->poseEdited = true;
+        MarkEdited(*b);
+    }
+}
+
+void BodySync::LayerChanged(WatchedObject& watch) {
+    for (ColliderRecord* r : watch.colliders) MarkEdited(*r);
+}
+
+void BodySync::MarkEdited(ColliderRecord& r) {
+    if (r.editedSlot >= 0) return;
+    r.editedSlot = static_cast<int>(edited_.size());
+    edited_.push_back(&r);
 }
 
 void BodySync::AddCollider(Collider2D& c) {
     if (c.record_) return;
     auto owned = std::make_unique<ColliderRecord>();
-    ColliderRecord& r = *owned;
-    r.component = &c;
-    r.id = nextId_++;
-    colliders_.push_back(std::move(owned));
+    owned->component = &c;
+    owned->sync = this;
+    owned->id = nextId_++;
+    ColliderRecord& r = colliders_.Add(std::move(owned));
     c.record_ = &r;
+    r.watch = &Watch(c.GetObject());
+    r.watch->colliders.push_back(&r);
     AttachFixture(r);
 }
 
@@ -183,10 +237,10 @@ void BodySync::RemoveCollider(Collider2D& c) {
         DetachFixture(*r);
     }
     contacts_.StrikeOut(r);
-    auto it = std::find_if(colliders_.begin(), colliders_.end(),
-                           [r](const auto& p) { return p.get() == r; });
-    std::unique_ptr<ColliderRecord> keep = std::move(*it);
-    colliders_.erase(it);
+    std::unique_ptr<ColliderRecord> keep = colliders_.Take(*r);
+    if (r->editedSlot >= 0) edited_[static_cast<size_t>(r->editedSlot)] = nullptr;
+    std::erase(r->watch->colliders, r);
+    Unwatch(*r->watch);
     c.record_ = nullptr;
     keep->leaving = true;
     contacts_.DeliverNow(exits);
@@ -197,25 +251,28 @@ void BodySync::AddBody(Rigidbody2D& rb) {
     auto owned = std::make_unique<BodyRecord>();
     BodyRecord& b = *owned;
     b.component = &rb;
+    b.sync = this;
     b.pose = PhysicsPose::OfObject(rb.GetObject());
     MakeStartFinite(b);
     b2BodyDef def;
-    def.type = ToB2(rb.bodyType);
+    def.type = ToB2(rb.bodyType_);
     def.position = ToB2(b.pose.position);
     def.angle = b.pose.degrees * kDegreesToRadians;
-    def.linearVelocity = ToB2(rb.velocity);
-    def.angularVelocity = rb.angularVelocity * kDegreesToRadians;
-    def.linearDamping = IsFinite(rb.linearDrag) ? std::max(rb.linearDrag, 0.0f) : 0.0f;
-    def.angularDamping = IsFinite(rb.angularDrag) ? std::max(rb.angularDrag, 0.0f) : 0.0f;
-    def.fixedRotation = rb.fixedRotation;
-    def.bullet = rb.continuousCollision;
+    def.linearVelocity = ToB2(rb.velocity_);
+    def.angularVelocity = rb.angularVelocity_ * kDegreesToRadians;
+    def.linearDamping = IsFinite(rb.linearDrag_) ? std::max(rb.linearDrag_, 0.0f) : 0.0f;
+    def.angularDamping = IsFinite(rb.angularDrag_) ? std::max(rb.angularDrag_, 0.0f) : 0.0f;
+    def.fixedRotation = rb.fixedRotation_;
+    def.bullet = rb.continuousCollision_;
     b.body = world_.CreateBody(&def);
     b.angle = def.angle;
     RememberSettings(b);
-    b.velocity = rb.velocity;
-    b.angularVelocity = rb.angularVelocity;
-    bodies_.push_back(std::move(owned));
+    b.velocity = rb.velocity_;
+    b.angularVelocity = rb.angularVelocity_;
+    bodies_.Add(std::move(owned));
     rb.record_ = &b;
+    b.watch = &Watch(rb.GetObject());
+    b.watch->bodies.push_back(&b);
     AdoptColliders(b);
     UpdateMass(b);
 }
@@ -233,24 +290,24 @@ void BodySync::MakeStartFinite(BodyRecord& b) {
         warn("position or rotation");
         b.pose = {};
     }
-    if (!IsFinite(rb.velocity)) {
+    if (!IsFinite(rb.velocity_)) {
         warn("velocity");
-        rb.velocity = {};
+        rb.velocity_ = {};
     }
-    if (!IsFinite(rb.angularVelocity)) {
+    if (!IsFinite(rb.angularVelocity_)) {
         warn("angular velocity");
-        rb.angularVelocity = 0.0f;
+        rb.angularVelocity_ = 0.0f;
     }
 }
 
 void BodySync::RememberSettings(BodyRecord& b) {
     const Rigidbody2D& rb = *b.component;
-    b.type = rb.bodyType;
-    b.mass = rb.mass;
-    b.linearDrag = rb.linearDrag;
-    b.angularDrag = rb.angularDrag;
-    b.fixedRotation = rb.fixedRotation;
-    b.continuous = rb.continuousCollision;
+    b.type = rb.bodyType_;
+    b.mass = rb.mass_;
+    b.linearDrag = rb.linearDrag_;
+    b.angularDrag = rb.angularDrag_;
+    b.fixedRotation = rb.fixedRotation_;
+    b.continuous = rb.continuousCollision_;
 }
 
 /// Colliders below a new body that were static or on a body further up now move with it.
@@ -270,10 +327,10 @@ void BodySync::RemoveBody(Rigidbody2D& rb) {
         for (ColliderRecord* r : attached) DetachFixture(*r);
         world_.DestroyBody(b->body);
     }
-    auto it =
-        std::find_if(bodies_.begin(), bodies_.end(), [b](const auto& p) { return p.get() == b; });
-    std::unique_ptr<BodyRecord> keep = std::move(*it);
-    bodies_.erase(it);
+    std::unique_ptr<BodyRecord> keep = bodies_.Take(*b);
+    if (b->editedSlot >= 0) editedBodies_[static_cast<size_t>(b->editedSlot)] = nullptr;
+    std::erase(b->watch->bodies, b);
+    Unwatch(*b->watch);
     rb.record_ = nullptr;
     // Its colliders stay in the world, on the next body up or static.
     for (ColliderRecord* r : attached) AttachFixture(*r);
@@ -283,15 +340,26 @@ void BodySync::RemoveBody(Rigidbody2D& rb) {
 // --- the step ----------------------------------------------------------------------------
 
 void BodySync::SyncColliders() {
-    // A rebuild may not add or remove records, so plain iteration is safe.
-    for (const auto& owned : colliders_) SyncCollider(*owned);
+    colliders_.Compact();
+    bodies_.Compact();
+    // In the order the colliders entered the world, as Box2D is handed the rebuilt fixtures.
+    std::erase(edited_, nullptr);
+    std::sort(edited_.begin(), edited_.end(),
+              [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
+    // A rebuild neither adds nor removes records, nor marks any.
+    for (ColliderRecord* r : edited_) {
+        r->editedSlot = -1;
+        SyncCollider(*r);
+    }
+    edited_.clear();
 }
 
 void BodySync::SyncCollider(ColliderRecord& r) {
     const Collider2D& c = *r.component;
     const SceneObject& object = c.GetObject();
-    if (c.isTrigger != r.trigger || !SameBits(c.offset, r.offset) ||
-        !SameBits(c.Shape(), r.shape)) {
+    // A collider moved under another body (or out from under its own) goes with its new one.
+    if (c.IsTrigger() != r.trigger || !SameBits(c.Offset(), r.offset) ||
+        !SameBits(c.Shape(), r.shape) || FindHome(c) != r.owner) {
         Rebuild(r);
         return;
     }
@@ -314,31 +382,72 @@ void BodySync::SyncCollider(ColliderRecord& r) {
 }
 
 void BodySync::SyncBodies(float dt) {
-    for (const auto& owned : bodies_) SyncBody(*owned, dt);
+    std::erase(editedBodies_, nullptr);
+    std::sort(editedBodies_.begin(), editedBodies_.end(),
+              [](const BodyRecord* a, const BodyRecord* b) { return a->slot < b->slot; });
+    // In the order the bodies entered the world; syncing marks no further body.
+    for (BodyRecord* b : editedBodies_) {
+        b->editedSlot = -1;
+        SyncBody(*b, dt);
+    }
+    editedBodies_.clear();
+}
+
+void BodySync::MarkEdited(BodyRecord& b) {
+    if (b.editedSlot >= 0) return;
+    b.editedSlot = static_cast<int>(editedBodies_.size());
+    editedBodies_.push_back(&b);
+}
+
+void BodySync::SetVelocity(BodyRecord& b, Vector2 velocity) {
+    // Settings edited before count first (a static body made dynamic takes the velocity).
+    if (b.settingsEdited) SyncSettings(b);
+    b.component->velocity_ = velocity;
+    b.body->SetLinearVelocity(ToB2(velocity));
+    b.body->SetAwake(true);
+    b.velocity = velocity;
+}
+
+void BodySync::ApplyImpulse(BodyRecord& b, Vector2 impulse) {
+    if (b.body->GetType() != b2_dynamicBody || !IsFinite(impulse)) return;
+    // Edits to the settings since the last step count first, as they would at the step.
+    if (b.settingsEdited) SyncSettings(b);
+    b.body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+    b.velocity = b.component->velocity_ = FromB2(b.body->GetLinearVelocity());
+}
+
+void BodySync::AddForce(BodyRecord& b, Vector2 force) {
+    if (!IsFinite(force)) return;
+    b.force += ToB2(force);
+    MarkEdited(b);
+}
+
+void BodySync::MovePosition(BodyRecord& b, Vector2 position) {
+    if (!IsFinite(position)) return;
+    b.moving = true;
+    b.moveTarget = position;
+    MarkEdited(b);
 }
 
 void BodySync::SyncBody(BodyRecord& b, float dt) {
     Rigidbody2D& rb = *b.component;
     b2Body& body = *b.body;
-    SyncSettings(b);
-    const PhysicsPose pose = PhysicsPose::OfObject(rb.GetObject());
-    if (pose != b.pose && pose.IsFinite()) {
-        b.pose = pose;
-        b.angle = pose.degrees * kDegreesToRadians;
-        body.SetTransform(ToB2(pose.position), b.angle);
-        body.SetAwake(true);
+    if (b.settingsEdited) SyncSettings(b);
+    if (b.poseEdited) {
+        b.poseEdited = false;
+        const PhysicsPose pose = PhysicsPose::OfObject(rb.GetObject());
+        if (pose != b.pose && pose.IsFinite()) {
+            b.pose = pose;
+            b.angle = pose.degrees * kDegreesToRadians;
+            body.SetTransform(ToB2(pose.position), b.angle);
+            body.SetAwake(true);
+        }
     }
-    if (!IsFinite(rb.velocity)) rb.velocity = b.velocity;
-    if (!IsFinite(rb.angularVelocity)) rb.angularVelocity = b.angularVelocity;
-    if (rb.velocity != b.velocity) {
-        body.SetLinearVelocity(ToB2(rb.velocity));
-        b.velocity = rb.velocity;
-        body.SetAwake(true);
-    }
-    if (rb.fixedRotation) rb.angularVelocity = 0.0f;  // Box2D would still turn it
-    if (rb.angularVelocity != b.angularVelocity) {
-        body.SetAngularVelocity(rb.angularVelocity * kDegreesToRadians);
-        b.angularVelocity = rb.angularVelocity;
+    if (!IsFinite(rb.angularVelocity_)) rb.angularVelocity_ = b.angularVelocity;
+    if (rb.fixedRotation_) rb.angularVelocity_ = 0.0f;  // Box2D would still turn it
+    if (rb.angularVelocity_ != b.angularVelocity) {
+        body.SetAngularVelocity(rb.angularVelocity_ * kDegreesToRadians);
+        b.angularVelocity = rb.angularVelocity_;
         body.SetAwake(true);
     }
     if (b.moving) StartMove(b, dt);
@@ -349,16 +458,17 @@ void BodySync::SyncBody(BodyRecord& b, float dt) {
 }
 
 void BodySync::SyncSettings(BodyRecord& b) {
+    b.settingsEdited = false;
     const Rigidbody2D& rb = *b.component;
     b2Body& body = *b.body;
-    if (rb.bodyType != b.type) body.SetType(ToB2(rb.bodyType));
-    if (rb.linearDrag != b.linearDrag && IsFinite(rb.linearDrag))
-        body.SetLinearDamping(std::max(rb.linearDrag, 0.0f));
-    if (rb.angularDrag != b.angularDrag && IsFinite(rb.angularDrag))
-        body.SetAngularDamping(std::max(rb.angularDrag, 0.0f));
-    if (rb.fixedRotation != b.fixedRotation) body.SetFixedRotation(rb.fixedRotation);
-    if (rb.continuousCollision != b.continuous) body.SetBullet(rb.continuousCollision);
-    const bool massChanged = rb.mass != b.mass || rb.bodyType != b.type;
+    if (rb.bodyType_ != b.type) body.SetType(ToB2(rb.bodyType_));
+    if (rb.linearDrag_ != b.linearDrag && IsFinite(rb.linearDrag_))
+        body.SetLinearDamping(std::max(rb.linearDrag_, 0.0f));
+    if (rb.angularDrag_ != b.angularDrag && IsFinite(rb.angularDrag_))
+        body.SetAngularDamping(std::max(rb.angularDrag_, 0.0f));
+    if (rb.fixedRotation_ != b.fixedRotation) body.SetFixedRotation(rb.fixedRotation_);
+    if (rb.continuousCollision_ != b.continuous) body.SetBullet(rb.continuousCollision_);
+    const bool massChanged = rb.mass_ != b.mass || rb.bodyType_ != b.type;
     RememberSettings(b);
     if (massChanged) UpdateMass(b);
 }
@@ -382,26 +492,27 @@ void BodySync::StartMove(BodyRecord& b, float dt) {
 }
 
 void BodySync::WriteBack() {
-    for (const auto& owned : bodies_) {
-        BodyRecord& b = *owned;
+    bodies_.ForEach([this](BodyRecord& b) {
         const bool stillMoving = b.body->IsAwake() || b.velocity != Vector2{} || b.restoreVelocity;
-        if (b.body->GetType() == b2_staticBody || !stillMoving) continue;
+        if (b.body->GetType() == b2_staticBody || !stillMoving) return;
         if (b.restoreVelocity) {
             b.body->SetLinearVelocity(b.velocityBeforeMove);
             b.restoreVelocity = false;
         }
         WritePose(b);
         Rigidbody2D& rb = *b.component;
-        rb.velocity = FromB2(b.body->GetLinearVelocity());
-        rb.angularVelocity = b.body->GetAngularVelocity() * kRadiansToDegrees;
-        b.velocity = rb.velocity;
-        b.angularVelocity = rb.angularVelocity;
-    }
+        rb.velocity_ = FromB2(b.body->GetLinearVelocity());
+        rb.angularVelocity_ = b.body->GetAngularVelocity() * kRadiansToDegrees;
+        b.velocity = rb.velocity_;
+        b.angularVelocity = rb.angularVelocity_;
+    });
 }
 
 /// Copies the body's pose to its Transform, and remembers the Transform's own reading of
 /// it (parents may round it) so that only later edits in code count as moves.
 void BodySync::WritePose(BodyRecord& b) {
+    const BodyRecord* const outer = writingBack_;
+    writingBack_ = &b;
     Transform& t = b.component->GetObject().GetTransform();
     const bool root = t.Parent() == nullptr;
     const b2Vec2 p = b.body->GetPosition();
@@ -423,6 +534,7 @@ void BodySync::WritePose(BodyRecord& b) {
     }
     b.angle = angle;
     b.pose = PhysicsPose::OfObject(b.component->GetObject());
+    writingBack_ = outer;
 }
 
 }  // namespace sb

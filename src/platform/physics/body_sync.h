@@ -3,10 +3,12 @@
 #include <box2d/b2_world.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/physics/physics_records.h"
+#include "platform/physics/record_list.h"
 
 namespace sb {
 
@@ -17,10 +19,17 @@ class PhysicsQueries;
 /// removes them as components enter and leave the world, carries edits made in code (moved
 /// objects, changed fields, velocity, forces) to Box2D before each step, and writes moving
 /// bodies' poses back to their Transforms after it.
+///
+/// Edits are heard as they happen rather than looked for: a collider's setters and its object's
+/// moves and layer changes (through a WatchedObject) put the collider on the list of those to
+/// sync, and a moved object marks its bodies, so an untouched collider costs nothing a step.
 class BodySync {
   public:
     BodySync(b2World& world, ContactManager& contacts, const PhysicsQueries& queries)
         : world_(world), contacts_(contacts), queries_(queries) {}
+    ~BodySync();
+    BodySync(const BodySync&) = delete;
+    BodySync& operator=(const BodySync&) = delete;
 
     void AddCollider(Collider2D& collider);
     /// The triggers the collider was in, and those in it, hear its exit before this returns.
@@ -28,6 +37,21 @@ class BodySync {
     void AddBody(Rigidbody2D& body);
     /// Its colliders stay in the world, on the next body up or static.
     void RemoveBody(Rigidbody2D& body);
+
+    /// The collider is synced with its component at the next step.
+    void MarkEdited(ColliderRecord& r);
+    /// The body is synced with its component at the next step.
+    void MarkEdited(BodyRecord& b);
+
+    // --- called by Rigidbody2D --------------------------------------------------------
+    void SetVelocity(BodyRecord& b, Vector2 velocity);
+    void ApplyImpulse(BodyRecord& b, Vector2 impulse);
+    void AddForce(BodyRecord& b, Vector2 force);
+    void MovePosition(BodyRecord& b, Vector2 position);
+
+    /// Heard from a watched object.
+    void PoseChanged(WatchedObject& watch);
+    void LayerChanged(WatchedObject& watch);
 
     /// Before the step: edits to colliders, then to bodies.
     void SyncColliders();
@@ -40,8 +64,8 @@ class BodySync {
     /// Filters the fixture again by its layer (the layer or the matrix changed).
     void Refilter(b2Fixture& fixture);
 
-    const std::vector<std::unique_ptr<BodyRecord>>& Bodies() const { return bodies_; }
-    const std::vector<std::unique_ptr<ColliderRecord>>& Colliders() const { return colliders_; }
+    const RecordList<BodyRecord>& Bodies() const { return bodies_; }
+    const RecordList<ColliderRecord>& Colliders() const { return colliders_; }
 
   private:
     void AttachFixture(ColliderRecord& r);
@@ -55,14 +79,22 @@ class BodySync {
     static void MakeStartFinite(BodyRecord& b);
     static void RememberSettings(BodyRecord& b);
     static void UpdateMass(BodyRecord& b);
-    static void WritePose(BodyRecord& b);
+    void WritePose(BodyRecord& b);
     static BodyRecord* FindHome(const Collider2D& collider);
+    WatchedObject& Watch(SceneObject& object);
+    void Unwatch(WatchedObject& watch);
 
     b2World& world_;
     ContactManager& contacts_;
     const PhysicsQueries& queries_;
-    std::vector<std::unique_ptr<BodyRecord>> bodies_;
-    std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    RecordList<BodyRecord> bodies_;
+    RecordList<ColliderRecord> colliders_;
+    std::unordered_map<const SceneObject*, std::unique_ptr<WatchedObject>> watched_;
+    // Colliders and bodies to sync at the next step (null where one left the world since).
+    std::vector<ColliderRecord*> edited_;
+    std::vector<BodyRecord*> editedBodies_;
+    // The body whose pose is being written back: its own move is no edit.
+    const BodyRecord* writingBack_ = nullptr;
     uint32_t nextId_ = 1;
 };
 

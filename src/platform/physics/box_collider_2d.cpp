@@ -5,13 +5,18 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(BoxCollider2D) {
-    type.Field(SB_FIELD(size))
-        .Field<Vector2>("offset", &BoxCollider2D::offset)
-        .Field<bool>("isTrigger", &BoxCollider2D::isTrigger);
+    type.Field("size", &BoxCollider2D::Size, &BoxCollider2D::SetSize)
+        .Field("offset", &BoxCollider2D::Offset, &BoxCollider2D::SetOffset)
+        .Field("isTrigger", &BoxCollider2D::IsTrigger, &BoxCollider2D::SetTrigger);
+}
+
+void BoxCollider2D::SetSize(Vector2 size) {
+    size_ = size;
+    Edited();
 }
 
 ColliderShape BoxCollider2D::Shape() const {
-    return {ColliderShape::Kind::kBox, size, 0.0f};
+    return {ColliderShape::Kind::kBox, size_, 0.0f};
 }
 
 }  // namespace sb

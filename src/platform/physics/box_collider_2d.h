@@ -8,9 +8,13 @@ namespace sb {
 /// object.
 class BoxCollider2D : public Collider2D {
   public:
-    Vector2 size{1.0f, 1.0f};
+    Vector2 Size() const { return size_; }
+    void SetSize(Vector2 size);
 
     ColliderShape Shape() const override;
+
+  private:
+    Vector2 size_{1.0f, 1.0f};
 };
 
 }  // namespace sb

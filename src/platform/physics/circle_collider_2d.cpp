@@ -5,13 +5,18 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(CircleCollider2D) {
-    type.Field(SB_FIELD(radius))
-        .Field<Vector2>("offset", &CircleCollider2D::offset)
-        .Field<bool>("isTrigger", &CircleCollider2D::isTrigger);
+    type.Field("radius", &CircleCollider2D::Radius, &CircleCollider2D::SetRadius)
+        .Field("offset", &CircleCollider2D::Offset, &CircleCollider2D::SetOffset)
+        .Field("isTrigger", &CircleCollider2D::IsTrigger, &CircleCollider2D::SetTrigger);
+}
+
+void CircleCollider2D::SetRadius(float radius) {
+    radius_ = radius;
+    Edited();
 }
 
 ColliderShape CircleCollider2D::Shape() const {
-    return {ColliderShape::Kind::kCircle, {}, radius};
+    return {ColliderShape::Kind::kCircle, {}, radius_};
 }
 
 }  // namespace sb

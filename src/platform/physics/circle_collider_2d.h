@@ -7,9 +7,13 @@ namespace sb {
 /// A disc of `radius` (world units) centred on the object plus `offset`.
 class CircleCollider2D : public Collider2D {
   public:
-    float radius = 0.5f;
+    float Radius() const { return radius_; }
+    void SetRadius(float radius);
 
     ColliderShape Shape() const override;
+
+  private:
+    float radius_ = 0.5f;
 };
 
 }  // namespace sb

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/service_membership.h"
+#include "platform/physics/body_sync.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody_2d.h"
 
@@ -13,6 +14,20 @@ void Collider2D::OnEnable() {
 
 void Collider2D::OnDisable() {
     LeaveService<PhysicsWorld>(*this);
+}
+
+void Collider2D::SetOffset(Vector2 offset) {
+    offset_ = offset;
+    Edited();
+}
+
+void Collider2D::SetTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    Edited();
+}
+
+void Collider2D::Edited() {
+    if (record_) record_->sync->MarkEdited(*record_);
 }
 
 Rigidbody2D* Collider2D::AttachedRigidbody() const {

@@ -22,14 +22,17 @@ struct ColliderShape {
 /// Base of the 2D colliders. A collider takes part in physics while it is enabled on an active
 /// object: it belongs to the nearest Rigidbody2D on its object or a parent, or is static when
 /// there is none. Sizes and offsets are world units; the object's scale does not change them.
-/// Its layer is its object's layer. Edits to the fields take effect at the next physics step.
+/// Its layer is its object's layer. Edits take effect at the next physics step; they go through
+/// the setters, so that the world resyncs only the colliders that were edited or moved.
 class Collider2D : public Component {
   public:
     /// Shape centre relative to the object, in the object's rotated frame.
-    Vector2 offset;
+    Vector2 Offset() const { return offset_; }
+    void SetOffset(Vector2 offset);
     /// A trigger reports entry and exit (OnTriggerEnter2D / OnTriggerExit2D) and blocks
     /// nothing; a solid collider blocks and reports OnCollisionEnter2D.
-    bool isTrigger = false;
+    bool IsTrigger() const { return isTrigger_; }
+    void SetTrigger(bool trigger);
 
     virtual ColliderShape Shape() const = 0;
 
@@ -43,10 +46,16 @@ class Collider2D : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
+  protected:
+    /// Called by every setter: the world rebuilds the collider at the next step.
+    void Edited();
+
   private:
     friend class PhysicsWorld;
     friend class BodySync;
     ColliderRecord* record_ = nullptr;
+    Vector2 offset_;
+    bool isTrigger_ = false;
 };
 
 }  // namespace sb

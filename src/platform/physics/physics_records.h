@@ -8,18 +8,27 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/object_watcher.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/physics_pose.h"
 #include "platform/physics/rigidbody_2d.h"
 
 namespace sb {
 
+class BodySync;
 struct ColliderRecord;
+struct WatchedObject;
 
 /// The world's side of a Rigidbody2D.
 struct BodyRecord {
     Rigidbody2D* component = nullptr;
     b2Body* body = nullptr;
+    BodySync* sync = nullptr;
+    WatchedObject* watch = nullptr;
+    size_t slot = 0;              // place in the world's body list: entry order
+    int editedSlot = -1;          // place in the list of bodies to sync, or -1
+    bool poseEdited = false;      // its object was moved in code since the last step
+    bool settingsEdited = false;  // a setting changed since the last step
     std::vector<ColliderRecord*> colliders;
     // What the body was last synced with, to notice edits made in code.
     PhysicsPose pose;
@@ -43,7 +52,11 @@ struct BodyRecord {
 /// The world's side of a Collider2D.
 struct ColliderRecord {
     Collider2D* component = nullptr;
+    BodySync* sync = nullptr;
+    WatchedObject* watch = nullptr;
     uint32_t id = 0;               // entry order: queries and delivery sort by it
+    size_t slot = 0;               // place in the world's collider list
+    int editedSlot = -1;           // place in the list of colliders to sync, or -1
     BodyRecord* owner = nullptr;   // the body it is attached to, or null when static
     b2Body* staticBody = nullptr;  // its own body when static
     b2Fixture* fixture = nullptr;
@@ -54,6 +67,19 @@ struct ColliderRecord {
     bool trigger = false;
     int layer = 0;
     PhysicsPose pose;  // static: the object's world pose; attached: its pose in the owner's frame
+};
+
+/// The world's watch on an object that carries bodies or colliders: it hears the object's pose
+/// and layer change, and marks the records that depend on them for the next step.
+struct WatchedObject final : ObjectWatcher {
+    WatchedObject(BodySync& owner, SceneObject& watched) : sync(owner), object(watched) {}
+    void PoseChanged(SceneObject& changed) override;
+    void LayerChanged(SceneObject& changed) override;
+
+    BodySync& sync;
+    SceneObject& object;
+    std::vector<ColliderRecord*> colliders;
+    std::vector<BodyRecord*> bodies;
 };
 
 inline ColliderRecord* RecordOf(b2Fixture* fixture) {

@@ -64,8 +64,8 @@ struct PhysicsWorld::Impl {
         profile.solveToiMs = box2d.solveTOI;
         profile.broadphaseMs = box2d.broadphase;
         profile.contacts = static_cast<size_t>(world.GetContactCount());
-        profile.bodies = sync.Bodies().size();
-        profile.colliders = sync.Colliders().size();
+        profile.bodies = sync.Bodies().Size();
+        profile.colliders = sync.Colliders().Size();
         stepTimes.Add(profile);
     }
 
@@ -83,8 +83,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 
 PhysicsWorld::~PhysicsWorld() {
     // Components normally leave first; any still here must not point at freed records.
-    for (const auto& r : impl_->sync.Colliders()) r->component->record_ = nullptr;
-    for (const auto& b : impl_->sync.Bodies()) b->component->record_ = nullptr;
+    impl_->sync.Colliders().ForEach([](ColliderRecord& r) { r.component->record_ = nullptr; });
+    impl_->sync.Bodies().ForEach([](BodyRecord& b) { b.component->record_ = nullptr; });
 }
 
 // --- layers ------------------------------------------------------------------------------
@@ -98,9 +98,9 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (impl_->settings.Collides(layerA, layerB) == !ignore) return;
     impl_->settings.SetCollides(layerA, layerB, !ignore);
     // Contacts between the two layers are filtered again at the next step.
-    for (const auto& r : impl_->sync.Colliders()) {
-        if (r->layer == layerA || r->layer == layerB) impl_->sync.Refilter(*r->fixture);
-    }
+    impl_->sync.Colliders().ForEach([&](ColliderRecord& r) {
+        if (r.layer == layerA || r.layer == layerB) impl_->sync.Refilter(*r.fixture);
+    });
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
@@ -171,16 +171,16 @@ bool PhysicsWorld::OverlapPoint(const Collider2D& collider, Vector2 point) const
 
 std::vector<Collider2D*> PhysicsWorld::Colliders() const {
     std::vector<Collider2D*> all;
-    all.reserve(impl_->sync.Colliders().size());
-    for (const auto& r : impl_->sync.Colliders()) all.push_back(r->component);
+    all.reserve(impl_->sync.Colliders().Size());
+    impl_->sync.Colliders().ForEach([&](ColliderRecord& r) { all.push_back(r.component); });
     return all;
 }
 
 size_t PhysicsWorld::BodyCount() const {
-    return impl_->sync.Bodies().size();
+    return impl_->sync.Bodies().Size();
 }
 size_t PhysicsWorld::ColliderCount() const {
-    return impl_->sync.Colliders().size();
+    return impl_->sync.Colliders().Size();
 }
 
 // --- stepping ----------------------------------------------------------------------------
@@ -234,48 +234,6 @@ void PhysicsWorld::Add(Rigidbody2D& body) {
 }
 void PhysicsWorld::Remove(Rigidbody2D& body) {
     impl_->sync.RemoveBody(body);
-}
-
-void PhysicsWorld::SetVelocity(Rigidbody2D& body, Vector2 velocity) {
-    if (!IsFinite(velocity)) return;
-    body.velocity = velocity;
-    if (BodyRecord* b = body.record_) {
-        b->body->SetLinearVelocity(ToB2(velocity));
-        b->body->SetAwake(true);
-        b->velocity = velocity;
-    }
-}
-
-void PhysicsWorld::ApplyImpulse(Rigidbody2D& body, Vector2 impulse) {
-    BodyRecord* b = body.record_;
-    if (!b || b->body->GetType() != b2_dynamicBody || !IsFinite(impulse)) return;
-    // Edits to the fields since the last step count first, as they would at the step.
-    impl_->sync.SyncSettings(*b);
-    if (body.velocity != b->velocity) b->body->SetLinearVelocity(ToB2(body.velocity));
-    b->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
-    body.velocity = FromB2(b->body->GetLinearVelocity());
-    b->velocity = body.velocity;
-}
-
-void PhysicsWorld::AddForce(Rigidbody2D& body, Vector2 force) {
-    BodyRecord* b = body.record_;
-    if (b && IsFinite(force)) b->force += ToB2(force);
-}
-
-void PhysicsWorld::MovePosition(Rigidbody2D& body, Vector2 position) {
-    BodyRecord* b = body.record_;
-    if (b && IsFinite(position)) {
-        b->moving = true;
-        b->moveTarget = position;
-    }
-}
-
-bool PhysicsWorld::IsAwake(const Rigidbody2D& body) const {
-    return body.record_ && body.record_->body->IsAwake();
-}
-
-void PhysicsWorld::WakeUp(Rigidbody2D& body) {
-    if (body.record_) body.record_->body->SetAwake(true);
 }
 
 }  // namespace sb

@@ -119,12 +119,6 @@ class PhysicsWorld : public EngineService {
     void Remove(Collider2D& collider);
     void Add(Rigidbody2D& body);
     void Remove(Rigidbody2D& body);
-    void SetVelocity(Rigidbody2D& body, Vector2 velocity);
-    void ApplyImpulse(Rigidbody2D& body, Vector2 impulse);
-    void AddForce(Rigidbody2D& body, Vector2 force);
-    void MovePosition(Rigidbody2D& body, Vector2 position);
-    bool IsAwake(const Rigidbody2D& body) const;
-    void WakeUp(Rigidbody2D& body);
     Bounds2D BoundsOf(const Collider2D& collider) const;
     bool OverlapPoint(const Collider2D& collider, Vector2 point) const;
 

@@ -4,6 +4,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/service_membership.h"
+#include "platform/physics/body_sync.h"
+#include "platform/physics/box2d_math.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/type_builder.h"
 
@@ -30,15 +32,51 @@ std::span<const EnumName> EnumNames<ForceMode2D>::Values() {
 }
 
 SB_REGISTER_COMPONENT(Rigidbody2D) {
-    type.Field(SB_FIELD(bodyType))
-        .Field(SB_FIELD(mass))
-        .Field(SB_FIELD(linearDrag))
-        .Field(SB_FIELD(angularDrag))
-        .Field(SB_FIELD(fixedRotation))
-        .Field(SB_FIELD(continuousCollision))
-        .Field(SB_FIELD(velocity))
-        .Field(SB_FIELD(angularVelocity))
+    using R = Rigidbody2D;
+    type.Field("bodyType", &R::BodyType, &R::SetBodyType)
+        .Field("mass", &R::Mass, &R::SetMass)
+        .Field("linearDrag", &R::LinearDrag, &R::SetLinearDrag)
+        .Field("angularDrag", &R::AngularDrag, &R::SetAngularDrag)
+        .Field("fixedRotation", &R::FixedRotation, &R::SetFixedRotation)
+        .Field("continuousCollision", &R::ContinuousCollision, &R::SetContinuousCollision)
+        .Field("velocity", &R::Velocity, &R::SetVelocity)
+        .Field("angularVelocity", &R::AngularVelocity, &R::SetAngularVelocity)
         .Operation("WakeUp", &Rigidbody2D::WakeUp);
+}
+
+void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
+    bodyType_ = type;
+    Edited();
+}
+void Rigidbody2D::SetMass(float mass) {
+    mass_ = mass;
+    Edited();
+}
+void Rigidbody2D::SetLinearDrag(float drag) {
+    linearDrag_ = drag;
+    Edited();
+}
+void Rigidbody2D::SetAngularDrag(float drag) {
+    angularDrag_ = drag;
+    Edited();
+}
+void Rigidbody2D::SetFixedRotation(bool fixed) {
+    fixedRotation_ = fixed;
+    Edited();
+}
+void Rigidbody2D::SetContinuousCollision(bool continuous) {
+    continuousCollision_ = continuous;
+    Edited();
+}
+void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    angularVelocity_ = degreesPerSecond;
+    Edited();
+}
+
+void Rigidbody2D::Edited() {
+    if (!record_) return;
+    record_->settingsEdited = true;
+    record_->sync->MarkEdited(*record_);
 }
 
 void Rigidbody2D::OnEnable() {
@@ -50,24 +88,24 @@ void Rigidbody2D::OnDisable() {
 }
 
 void Rigidbody2D::MovePosition(Vector2 position) {
-    if (auto* world = GetEngine().FindService<PhysicsWorld>()) world->MovePosition(*this, position);
+    if (record_) record_->sync->MovePosition(*record_, position);
 }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
-    auto* world = GetEngine().FindService<PhysicsWorld>();
-    if (!world) return;
+    if (!record_) return;
     if (mode == ForceMode2D::kImpulse) {
-        world->ApplyImpulse(*this, force);
+        record_->sync->ApplyImpulse(*record_, force);
     } else {
-        world->AddForce(*this, force);
+        record_->sync->AddForce(*record_, force);
     }
 }
 
 void Rigidbody2D::SetVelocity(Vector2 newVelocity) {
-    if (auto* world = GetEngine().FindService<PhysicsWorld>()) {
-        world->SetVelocity(*this, newVelocity);
+    if (!IsFinite(newVelocity)) return;
+    if (record_) {
+        record_->sync->SetVelocity(*record_, newVelocity);
     } else {
-        velocity = newVelocity;
+        velocity_ = newVelocity;
     }
 }
 
@@ -76,12 +114,11 @@ Vector2 Rigidbody2D::Position() const {
 }
 
 bool Rigidbody2D::IsAwake() const {
-    auto* world = GetEngine().FindService<PhysicsWorld>();
-    return world && world->IsAwake(*this);
+    return record_ && record_->body->IsAwake();
 }
 
 void Rigidbody2D::WakeUp() {
-    if (auto* world = GetEngine().FindService<PhysicsWorld>()) world->WakeUp(*this);
+    if (record_) record_->body->SetAwake(true);
 }
 
 }  // namespace sb

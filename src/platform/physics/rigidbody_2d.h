@@ -32,25 +32,34 @@ struct EnumNames<ForceMode2D> {
 /// is, an object moved in code moves the body at the next physics step, and a moving body
 /// writes its position and rotation back to the Transform after each step. Colliders on the
 /// object and its children (down to the next Rigidbody2D) move with it. The world has no
-/// gravity. Edits to the fields take effect at the next physics step; `velocity` always reads
-/// the body's velocity as of the last step or the last change from code.
+/// gravity. Settings take effect at the next physics step; they go through the setters, so that
+/// the world looks only at the bodies that were edited. `Velocity()` always reads the body's
+/// velocity as of the last step or the last change from code.
 class Rigidbody2D : public Component {
   public:
-    RigidbodyType2D bodyType = RigidbodyType2D::kDynamic;
+    RigidbodyType2D BodyType() const { return bodyType_; }
+    void SetBodyType(RigidbodyType2D type);
     /// Kilograms; the colliders' shapes only decide how it is spread.
-    float mass = 1.0f;
+    float Mass() const { return mass_; }
+    void SetMass(float mass);
     /// Velocity damping per second (linear and angular).
-    float linearDrag = 0.0f;
-    float angularDrag = 0.05f;
+    float LinearDrag() const { return linearDrag_; }
+    void SetLinearDrag(float drag);
+    float AngularDrag() const { return angularDrag_; }
+    void SetAngularDrag(float drag);
     /// Contacts never turn the body.
-    bool fixedRotation = false;
+    bool FixedRotation() const { return fixedRotation_; }
+    void SetFixedRotation(bool fixed);
     /// Sweeps against other moving bodies too, so that fast bodies (bullets) cannot pass
     /// through them between two steps; sweeping against static colliders is always on.
-    bool continuousCollision = false;
-    /// World units per second.
-    Vector2 velocity;
-    /// Degrees per second, counter-clockwise.
-    float angularVelocity = 0.0f;
+    bool ContinuousCollision() const { return continuousCollision_; }
+    void SetContinuousCollision(bool continuous);
+    /// World units per second; a new velocity applies at once.
+    Vector2 Velocity() const { return velocity_; }
+    void SetVelocity(Vector2 newVelocity);
+    /// Degrees per second, counter-clockwise; a new one applies at the next step.
+    float AngularVelocity() const { return angularVelocity_; }
+    void SetAngularVelocity(float degreesPerSecond);
 
     /// Moves the body to `position` during the next physics step, colliding on the way (the
     /// body is given the velocity that takes it there in one step, and its own velocity back
@@ -60,8 +69,6 @@ class Rigidbody2D : public Component {
     /// momentum at once.
     void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::kForce);
     void AddImpulse(Vector2 impulse) { AddForce(impulse, ForceMode2D::kImpulse); }
-    Vector2 Velocity() const { return velocity; }
-    void SetVelocity(Vector2 newVelocity);
     /// The body's position: its object's world position.
     Vector2 Position() const;
     bool IsInWorld() const { return record_ != nullptr; }
@@ -75,7 +82,18 @@ class Rigidbody2D : public Component {
   private:
     friend class PhysicsWorld;
     friend class BodySync;
+    /// Called by the setters of settings: the world syncs the body at the next step.
+    void Edited();
+
     BodyRecord* record_ = nullptr;
+    RigidbodyType2D bodyType_ = RigidbodyType2D::kDynamic;
+    float mass_ = 1.0f;
+    float linearDrag_ = 0.0f;
+    float angularDrag_ = 0.05f;
+    bool fixedRotation_ = false;
+    bool continuousCollision_ = false;
+    Vector2 velocity_;
+    float angularVelocity_ = 0.0f;
 };
 
 }  // namespace sb

@@ -153,11 +153,11 @@ class ObjectBuilder {
             if (r.IsString()) {
                 auto layer = state_.engine->GetLayers().Find(r.AsString());
                 if (!layer) r.Fail("unknown layer '" + r.AsString() + "'");
-                object.layer = *layer;
+                object.SetLayer(*layer);
             } else {
                 const int layer = r.AsInt();
                 if (layer < 0 || layer >= Layers::kCount) r.Fail("layer out of range");
-                object.layer = layer;
+                object.SetLayer(layer);
             }
         });
         Read(desc, "active", context, object,

@@ -34,6 +34,22 @@ class TypeBuilder {
         return *this;
     }
 
+    /// A field set from scene files through the component's own accessors (for components that
+    /// must hear of each edit); the reader starts from the getter's value.
+    template <class F, class C>
+    TypeBuilder& Field(std::string name, F (C::*getter)() const, void (C::*setter)(F)) {
+        static_assert(std::is_base_of_v<C, T>);
+        type_.fields_.push_back({std::move(name),
+                                 [getter, setter](Component& c, const FieldReader& in) {
+                                     C& self = static_cast<T&>(c);
+                                     F value = (self.*getter)();
+                                     FieldCodec<F>::Read(value, in);
+                                     (self.*setter)(value);
+                                 },
+                                 {}});
+        return *this;
+    }
+
     /// A reference field the component cannot work without (an object, component, template
     /// or transform): once a scene is built, each one left unset logs a warning naming the
     /// object and the field.

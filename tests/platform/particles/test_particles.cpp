@@ -49,10 +49,10 @@ class ParticleTest : public EngineTest {
     }
     HitCounter& Target(const std::string& name, Vector2 position, int layer, bool trigger = false) {
         SceneObject& o = GetEngine().CreateObject(name);
-        o.layer = layer;
+        o.SetLayer(layer);
         o.GetTransform().SetPosition(position);
         auto& box = o.AddComponent<BoxCollider2D>();
-        box.isTrigger = trigger;
+        box.SetTrigger(trigger);
         return o.AddComponent<HitCounter>();
     }
 };

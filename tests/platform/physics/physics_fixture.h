@@ -57,7 +57,7 @@ class PhysicsTest : public EngineTest {
     SceneObject& Object(const std::string& name, Vector2 position, int layer = 0,
                         Transform* parent = nullptr) {
         SceneObject& o = GetEngine().CreateObject(name, parent);
-        o.layer = layer;
+        o.SetLayer(layer);
         o.GetTransform().SetPosition(position);
         return o;
     }
@@ -66,8 +66,8 @@ class PhysicsTest : public EngineTest {
                              bool trigger = false, int layer = 0) {
         SceneObject& o = Object(name, position, layer);
         auto& box = o.AddComponent<BoxCollider2D>();
-        box.size = size;
-        box.isTrigger = trigger;
+        box.SetSize(size);
+        box.SetTrigger(trigger);
         return box;
     }
     /// A dynamic body with a box collider; the body comes first, as scene files usually have it.
@@ -76,7 +76,7 @@ class PhysicsTest : public EngineTest {
         SceneObject& o = Object(name, position, layer);
         auto& rb = o.AddComponent<Rigidbody2D>();
         auto& box = o.AddComponent<BoxCollider2D>();
-        box.size = size;
+        box.SetSize(size);
         return rb;
     }
     ContactRecorder& Record(SceneObject& o) {

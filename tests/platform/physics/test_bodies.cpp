@@ -14,22 +14,22 @@ constexpr float kStep = 0.02f;
 
 TEST_F(BodyTest, ImpulseChangesVelocityAtOnceAndForceActsThroughOneStep) {
     auto& rb = Mover("Body", {0, 0});
-    rb.mass = 2.0f;
+    rb.SetMass(2.0f);
     rb.AddImpulse({4, 0});
-    EXPECT_NEAR(rb.velocity.x, 2.0f, 1e-5f);  // at once, before any step
+    EXPECT_NEAR(rb.Velocity().x, 2.0f, 1e-5f);  // at once, before any step
 
     rb.AddForce({0, 100});
     StepPhysics();
-    EXPECT_NEAR(rb.velocity.y, 100.0f / 2.0f * kStep, 1e-4f);
+    EXPECT_NEAR(rb.Velocity().y, 100.0f / 2.0f * kStep, 1e-4f);
     StepPhysics();  // a force lasts one step
-    EXPECT_NEAR(rb.velocity.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(rb.Velocity().y, 1.0f, 1e-4f);
     EXPECT_NEAR(rb.Position().x, 2.0f * 2 * kStep, 1e-4f);
     EXPECT_NEAR(rb.GetObject().GetTransform().Position().x, rb.Position().x, 0.0f);
 }
 
 TEST_F(BodyTest, MovePositionArrivesInOneStepAndLeavesNoVelocityBehind) {
     auto& rb = Mover("Body", {0, 0});
-    rb.linearDrag = 3.0f;
+    rb.SetLinearDrag(3.0f);
     rb.GetObject().GetTransform().SetPosition(Vector3{1, 1, 5});
     rb.MovePosition({1.3f, 0.8f});
     StepPhysics();
@@ -37,7 +37,7 @@ TEST_F(BodyTest, MovePositionArrivesInOneStepAndLeavesNoVelocityBehind) {
     EXPECT_NEAR(p.x, 1.3f, 1e-4f);
     EXPECT_NEAR(p.y, 0.8f, 1e-4f);
     EXPECT_FLOAT_EQ(p.z, 5.0f);  // depth is for drawing and stays
-    EXPECT_NEAR(rb.velocity.Magnitude(), 0.0f, 1e-5f);
+    EXPECT_NEAR(rb.Velocity().Magnitude(), 0.0f, 1e-5f);
     StepPhysics();
     EXPECT_NEAR(rb.Position().x, 1.3f, 1e-4f);
 }
@@ -54,7 +54,7 @@ TEST_F(BodyTest, MovePositionCollidesOnTheWay) {
 
 TEST_F(BodyTest, ObjectMovedInCodeTakesItsBodyAlong) {
     auto& rb = Mover("Body", {0, 0});
-    rb.velocity = {1, 0};
+    rb.SetVelocity({1, 0});
     StepPhysics();
     rb.GetObject().GetTransform().SetPosition(Vector3{10, 10});
     rb.GetObject().GetTransform().SetRotation(90.0f);
@@ -68,10 +68,11 @@ TEST_F(BodyTest, ObjectMovedInCodeTakesItsBodyAlong) {
 TEST_F(BodyTest, SpinTurnsTheTransformUnlessRotationIsFixed) {
     auto& spinning = Mover("Spinning", {0, 0});
     auto& fixed = Mover("Fixed", {5, 0});
-    fixed.fixedRotation = true;
-    spinning.angularVelocity = 90.0f;
-    fixed.angularVelocity = 90.0f;
-    spinning.angularDrag = fixed.angularDrag = 0.0f;
+    fixed.SetFixedRotation(true);
+    spinning.SetAngularVelocity(90.0f);
+    fixed.SetAngularVelocity(90.0f);
+    spinning.SetAngularDrag(0.0f);
+    fixed.SetAngularDrag(0.0f);
     StepPhysics(10);
     EXPECT_NEAR(spinning.GetObject().GetTransform().Rotation(), 90.0f * 10 * kStep, 1e-2f);
     EXPECT_NEAR(fixed.GetObject().GetTransform().Rotation(), 0.0f, 1e-5f);
@@ -79,18 +80,18 @@ TEST_F(BodyTest, SpinTurnsTheTransformUnlessRotationIsFixed) {
 
 TEST_F(BodyTest, DragSlowsAndKinematicBodiesIgnoreContacts) {
     auto& dragged = Mover("Dragged", {0, 10});
-    dragged.linearDrag = 1.0f;
-    dragged.velocity = {5, 0};
+    dragged.SetLinearDrag(1.0f);
+    dragged.SetVelocity({5, 0});
     StepPhysics(50);
-    EXPECT_LT(dragged.velocity.x, 5.0f * 0.4f);
-    EXPECT_GT(dragged.velocity.x, 0.0f);
+    EXPECT_LT(dragged.Velocity().x, 5.0f * 0.4f);
+    EXPECT_GT(dragged.Velocity().x, 0.0f);
 
     auto& pusher = Mover("Pusher", {-2, 0});
-    pusher.bodyType = RigidbodyType2D::kKinematic;
-    pusher.velocity = {5, 0};
+    pusher.SetBodyType(RigidbodyType2D::kKinematic);
+    pusher.SetVelocity({5, 0});
     auto& pushed = Mover("Pushed", {0, 0});
     StepPhysics(20);
-    EXPECT_NEAR(pusher.velocity.x, 5.0f, 1e-4f);
+    EXPECT_NEAR(pusher.Velocity().x, 5.0f, 1e-4f);
     EXPECT_NEAR(pusher.Position().x, -2.0f + 5.0f * 20 * kStep, 1e-3f);
     EXPECT_GT(pushed.Position().x, 0.5f);
 }
@@ -99,11 +100,11 @@ TEST_F(BodyTest, ChildColliderMovesWithItsBodyAndFallsBackToStaticWithoutIt) {
     auto& rb = Mover("Body", {0, 0});
     SceneObject& arm = Object("Arm", {2, 0}, 0, &rb.GetObject().GetTransform());
     auto& hand = arm.AddComponent<CircleCollider2D>();
-    hand.radius = 0.25f;
+    hand.SetRadius(0.25f);
     EXPECT_EQ(hand.AttachedRigidbody(), &rb);
-    rb.velocity = {0, 1};
-    rb.angularVelocity = 90.0f;
-    rb.angularDrag = 0.0f;
+    rb.SetVelocity({0, 1});
+    rb.SetAngularVelocity(90.0f);
+    rb.SetAngularDrag(0.0f);
     StepPhysics(50);  // a quarter turn: the arm now points up from the body
     const Vector2 centre = hand.Bounds().Centre();
     EXPECT_NEAR(centre.x, rb.Position().x, 1e-2f);
@@ -115,18 +116,58 @@ TEST_F(BodyTest, ChildColliderMovesWithItsBodyAndFallsBackToStaticWithoutIt) {
     EXPECT_EQ(World().BodyCount(), 0u);
 }
 
+// The world hears of edits rather than looking for them each step, so every way of moving a
+// collider from above must still reach it.
+TEST_F(BodyTest, MovesMadeAnywhereAboveAColliderReachItAtTheNextStep) {
+    SceneObject& holder = Object("Holder", {0, 0});
+    SceneObject& post = Object("Post", {1, 0}, 0, &holder.GetTransform());
+    auto& box = post.AddComponent<BoxCollider2D>();  // static: no body above it
+    auto& rb = Mover("Body", {10, 0});
+    SceneObject& arm = Object("Arm", {11, 0}, 0, &rb.GetObject().GetTransform());
+    auto& hand = arm.AddComponent<CircleCollider2D>();
+    StepPhysics();
+
+    holder.GetTransform().SetPosition(Vector3{0, 5});        // a parent without physics moves
+    rb.GetObject().GetTransform().SetLocalScale({3, 1, 1});  // the body's scale spreads its child
+    hand.SetRadius(0.25f);
+    StepPhysics();
+    EXPECT_NEAR(box.Bounds().Centre().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(hand.Bounds().Centre().x, 13.0f, 1e-3f);
+    EXPECT_NEAR(hand.Bounds().Size().x, 0.5f, 1e-3f);
+
+    post.GetTransform().SetParent(&rb.GetObject().GetTransform(), false);  // now under the body
+    rb.SetVelocity({0, 5});
+    StepPhysics(2);
+    EXPECT_EQ(box.AttachedRigidbody(), &rb);
+    EXPECT_NEAR(box.Bounds().Centre().x, 13.0f, 1e-3f);
+    EXPECT_NEAR(box.Bounds().Centre().y, rb.Position().y, 1e-4f);  // it moves with the body
+    EXPECT_GT(rb.Position().y, 0.1f);
+}
+
+TEST_F(BodyTest, CollidersLeavingTheWorldKeepTheOthersInEntryOrder) {
+    std::vector<BoxCollider2D*> boxes;
+    for (int i = 0; i < 9; ++i)
+        boxes.push_back(&StaticBox("Box " + std::to_string(i), {float(i), 0}, {0.5f, 0.5f}));
+    for (int i : {1, 2, 4, 5, 7}) boxes[static_cast<size_t>(i)]->SetEnabled(false);
+    StepPhysics();
+    boxes[2]->SetEnabled(true);  // enters again, and so last
+    const std::vector<Collider2D*> expected{boxes[0], boxes[3], boxes[6], boxes[8], boxes[2]};
+    EXPECT_EQ(World().Colliders(), expected);
+    EXPECT_EQ(World().OverlapBox({{-1, -1}, {9, 1}}), expected);
+}
+
 TEST_F(BodyTest, BodyTypeChangedInCodeTakesEffectAtTheNextStep) {
     auto& rb = Mover("Body", {0, 0});
-    rb.velocity = {1, 0};
+    rb.SetVelocity({1, 0});
     StepPhysics();
-    rb.bodyType = RigidbodyType2D::kStatic;
+    rb.SetBodyType(RigidbodyType2D::kStatic);
     StepPhysics(5);
     EXPECT_NEAR(rb.Position().x, 0.02f, 1e-5f);
     rb.MovePosition({3, 3});  // a static body is placed at once by the step
     StepPhysics();
     EXPECT_NEAR(rb.Position().y, 3.0f, 1e-5f);
-    rb.bodyType = RigidbodyType2D::kDynamic;
-    rb.velocity = {0, 2};
+    rb.SetBodyType(RigidbodyType2D::kDynamic);
+    rb.SetVelocity({0, 2});
     StepPhysics();
     EXPECT_NEAR(rb.Position().y, 3.04f, 1e-4f);
 }
@@ -134,12 +175,13 @@ TEST_F(BodyTest, BodyTypeChangedInCodeTakesEffectAtTheNextStep) {
 TEST_F(BodyTest, MassComesFromTheFieldWhateverTheShape) {
     auto& small = Mover("Small", {0, 0}, {0.1f, 0.1f});
     auto& large = Mover("Large", {5, 0}, {3, 3});
-    small.mass = large.mass = 4.0f;
+    small.SetMass(4.0f);
+    large.SetMass(4.0f);
     StepPhysics();
     small.AddImpulse({8, 0});
     large.AddImpulse({8, 0});
-    EXPECT_NEAR(small.velocity.x, 2.0f, 1e-4f);
-    EXPECT_NEAR(large.velocity.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(small.Velocity().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(large.Velocity().x, 2.0f, 1e-4f);
 }
 
 TEST_F(BodyTest, ValuesThatAreNotFiniteAreIgnoredAndNothingStops) {
@@ -148,16 +190,16 @@ TEST_F(BodyTest, ValuesThatAreNotFiniteAreIgnoredAndNothingStops) {
     auto& rb = Mover("Body", {1, 1});
     auto& wall = StaticBox("Wall", {5, 0}, {1, 1});
     StepPhysics();
-    rb.velocity = {nan, 0};
-    rb.mass = inf;
+    rb.SetVelocity({nan, 0});
+    rb.SetMass(inf);
     rb.AddForce({inf, 0});
     rb.AddImpulse({nan, nan});
     rb.MovePosition({nan, 1});
-    wall.size = {nan, 2};
+    wall.SetSize({nan, 2});
     wall.GetObject().GetTransform().SetPosition(Vector3{nan, 0});
     StepPhysics(3);
     EXPECT_NEAR(rb.Position().x, 1.0f, 1e-5f);
-    EXPECT_EQ(rb.velocity, (Vector2{0, 0}));
+    EXPECT_EQ(rb.Velocity(), (Vector2{0, 0}));
     rb.GetObject().GetTransform().SetPosition(Vector3{inf, 0});
     StepPhysics();
     rb.GetObject().GetTransform().SetPosition(Vector3{2, 2});
@@ -192,7 +234,7 @@ TEST_F(BodyTest, ContinuousCollisionIsASettingOfTheWorld) {
         MakeEngine();
         StaticBox("Thin wall", {0, 0}, {0.1f, 4});
         auto& shot = Mover("Shot", {-1, 0}, {0.1f, 0.1f});
-        shot.velocity = {60, 0};  // 1.2 m a step
+        shot.SetVelocity({60, 0});  // 1.2 m a step
         StepPhysics(3);
         if (continuous) {
             EXPECT_LT(shot.Position().x, 0.0f);
@@ -219,12 +261,12 @@ TEST_F(BodyTest, SceneFileBuildsBodiesAndColliders) {
     ASSERT_NE(player, nullptr);
     auto* rb = player->GetComponent<Rigidbody2D>();
     ASSERT_NE(rb, nullptr);
-    EXPECT_EQ(rb->bodyType, RigidbodyType2D::kKinematic);
-    EXPECT_TRUE(rb->fixedRotation);
+    EXPECT_EQ(rb->BodyType(), RigidbodyType2D::kKinematic);
+    EXPECT_TRUE(rb->FixedRotation());
     EXPECT_NEAR(rb->Position().x, 0.02f, 1e-4f);
     auto* circle = player->GetComponent<CircleCollider2D>();
-    EXPECT_FLOAT_EQ(circle->radius, 0.4f);
-    EXPECT_TRUE(circle->isTrigger);
+    EXPECT_FLOAT_EQ(circle->Radius(), 0.4f);
+    EXPECT_TRUE(circle->IsTrigger());
     EXPECT_EQ(circle->AttachedRigidbody(), rb);
     EXPECT_EQ(World().ColliderCount(), 2u);
     EXPECT_NEAR(GetEngine().Find("Wall")->GetComponent<BoxCollider2D>()->Bounds().Size().y, 2.0f,

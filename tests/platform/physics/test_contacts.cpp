@@ -22,14 +22,14 @@ TEST_F(ContactTest, TriggerEntryAndExitReachBothSidesAndNothingSolidHappens) {
     auto& mover = Mover("Mover", {-3, 0});
     Record(zone);
     Record(mover);
-    mover.velocity = {10, 0};
+    mover.SetVelocity({10, 0});
 
     EXPECT_THAT(StepUntilHeard(), UnorderedElementsAre("Zone enter Mover", "Mover enter Zone"));
     EXPECT_GT(mover.Position().x, -1.25f);  // heard in the step the boxes first overlap
     EXPECT_LT(mover.Position().x, -0.95f);
     EXPECT_THAT(StepUntilHeard(), UnorderedElementsAre("Zone exit Mover", "Mover exit Zone"));
     EXPECT_GT(mover.Position().x, 1.25f);
-    EXPECT_NEAR(mover.velocity.x, 10.0f, 1e-4f);  // a trigger does not slow anything
+    EXPECT_NEAR(mover.Velocity().x, 10.0f, 1e-4f);  // a trigger does not slow anything
 }
 
 // A wide trigger on a layer that meets only the player's: Box2D never pairs it with anything
@@ -58,13 +58,13 @@ TEST_F(ContactTest, SolidContactReportsOneCollisionToBothSidesAndBlocks) {
     auto& mover = Mover("Mover", {-3, 0});
     auto& wallLog = Record(wall);
     auto& moverLog = Record(mover);
-    mover.velocity = {10, 0};
+    mover.SetVelocity({10, 0});
 
     EXPECT_THAT(StepUntilHeard(), UnorderedElementsAre("Wall hit Mover", "Mover hit Wall"));
     StepPhysics(20);
     EXPECT_THAT(Heard(), IsEmpty());  // resting against the wall is no new collision
     EXPECT_LT(mover.Position().x, -0.7f);
-    EXPECT_NEAR(mover.velocity.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(mover.Velocity().x, 0.0f, 1e-3f);
 
     const Collision2D& hit = moverLog.lastHit;
     EXPECT_EQ(hit.collider, &wall);
@@ -84,9 +84,9 @@ TEST_F(ContactTest, TriggerTurnedSolidBlocksAndReportsACollision) {
     auto& mover = Mover("Mover", {-3, 0});
     Record(door);
     Record(mover);
-    mover.velocity = {10, 0};
+    mover.SetVelocity({10, 0});
     StepPhysics();
-    door.isTrigger = false;
+    door.SetTrigger(false);
 
     EXPECT_THAT(StepUntilHeard(), UnorderedElementsAre("Door hit Mover", "Mover hit Door"));
     StepPhysics(20);
@@ -193,7 +193,7 @@ TEST_F(ContactTest, IgnoredLayerPairEndsExistingContactsAndLetsBodiesThrough) {
     auto& wall = StaticBox("Wall", {3, 0}, {1, 4}, false, kZones);
     Record(wall);
     World().IgnoreLayerCollision(kZones, kPlayer);
-    mover.velocity = {10, 0};
+    mover.SetVelocity({10, 0});
     StepPhysics(50);
     EXPECT_GT(mover.Position().x, 4.0f);
     EXPECT_THAT(Heard(), ElementsAre("Zone exit Mover", "Mover exit Zone"));
@@ -207,7 +207,7 @@ TEST_F(ContactTest, ChangingAnObjectsLayerRefiltersItsContacts) {
     Record(mover);
     StepPhysics();
     ASSERT_THAT(Heard(), UnorderedElementsAre("Zone enter Mover", "Mover enter Zone"));
-    mover.GetObject().layer = 10;
+    mover.GetObject().SetLayer(10);
     StepPhysics(2);
     EXPECT_THAT(Heard(), UnorderedElementsAre("Zone exit Mover", "Mover exit Zone"));
 }
@@ -216,14 +216,14 @@ TEST_F(ContactTest, ChildColliderReportsToItsObjectAndToTheBodysObject) {
     auto& body = Mover("Player", {-3, 0});
     body.GetObject().tag = "Player";
     SceneObject& feet = Object("Feet", {-3, 0}, 0, &body.GetObject().GetTransform());
-    feet.AddComponent<BoxCollider2D>().isTrigger = true;
+    feet.AddComponent<BoxCollider2D>().SetTrigger(true);
     auto& pickup = StaticBox("Pickup", {0, 0}, {1, 1}, true);
     auto& wall = StaticBox("Wall", {3, 0}, {1, 4});
     Record(body);
     Record(feet);
     Record(pickup);
     auto& wallLog = Record(wall);
-    body.velocity = {10, 0};
+    body.SetVelocity({10, 0});
 
     // The body's own box and the child's trigger both reach the pickup, in some order.
     std::vector<std::string> heard;

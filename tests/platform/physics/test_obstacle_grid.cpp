@@ -34,13 +34,12 @@ TEST_F(ObstacleGridTest, OnlyStaticSolidObstacleShapesBlockTheCellsInsideThem) {
     StaticBox("Bar", {3.0f, 3.5f}, {2, 1}, false, kWalls);   // cells (2..3, 3)
     auto& disc = StaticBox("Disc", {5.0f, 1.0f}, {1, 1}, false, kWalls);
     disc.SetEnabled(false);
-    disc.GetObject().AddComponent<CircleCollider2D>().radius =
-        0.6f;                                                // the four cells around (5, 1)
-    StaticBox("Zone", {2.5f, 0.5f}, {1, 1}, true, kWalls);   // a trigger
-    StaticBox("Elsewhere", {3.5f, 1.5f}, {1, 1}, false, 0);  // another layer
-    Mover("Crate", {1.5f, 2.5f}, {1, 1}, kWalls);            // moves
+    disc.GetObject().AddComponent<CircleCollider2D>().SetRadius(0.6f);  // the cells around (5, 1)
+    StaticBox("Zone", {2.5f, 0.5f}, {1, 1}, true, kWalls);              // a trigger
+    StaticBox("Elsewhere", {3.5f, 1.5f}, {1, 1}, false, 0);             // another layer
+    Mover("Crate", {1.5f, 2.5f}, {1, 1}, kWalls);                       // moves
     auto& pillar = Mover("Pillar", {0.5f, 3.5f}, {0.8f, 0.8f}, kWalls);
-    pillar.bodyType = RigidbodyType2D::kStatic;  // a static body counts
+    pillar.SetBodyType(RigidbodyType2D::kStatic);  // a static body counts
 
     EXPECT_EQ(Picture(Rasterise()),
               "#.##..\n"
@@ -96,7 +95,7 @@ TEST_F(ObstacleGridTest, BuilderHandsTheGridToThePathfindingServiceAtStart) {
 TEST_F(ObstacleGridTest, BuiltGridFollowsStaticCollidersThatComeAndGo) {
     auto& door = StaticBox("Door", {1.0f, 0.5f}, {2, 1}, false, kWalls);  // cells (0..1, 0)
     StaticBox("Post", {1.5f, 0.5f}, {1, 1}, false, kWalls);               // cell (1, 0) too
-    auto& crate = Mover("Crate", {4.5f, 0.5f}, {1, 1}, kWalls);            // moves: never blocks
+    auto& crate = Mover("Crate", {4.5f, 0.5f}, {1, 1}, kWalls);           // moves: never blocks
     SceneObject& o = Object("Grid", {0, 0});
     auto& builder = o.AddComponent<ObstacleGridBuilder>();
     builder.obstacleLayers = LayerMask::Only(kWalls);

@@ -42,7 +42,7 @@ std::string UsageText() {
            "  --press PATH        press the button at PATH (from a root object, e.g.\n"
            "                      \"Menu/Credits\") once the game runs, or the key NAME for\n"
            "                      key:NAME (\"key:Tab\"); repeat for more presses, made half\n"
-           "                      a second apart\n"
+           "                      a second apart; wait:S waits S seconds before the next\n"
            "  --profile           at the end, print where the frames' time went: each engine\n"
            "                      phase, the physics library's step and the path searches\n"
            "  --help              print this text\n";
@@ -106,6 +106,11 @@ std::variant<Options, CommandLineError> ParseCommandLine(const std::vector<std::
         {"--press",
          [&](const std::string& v) -> std::optional<std::string> {
              if (v.empty()) return "--press needs the path of a button";
+             if (v.starts_with("wait:")) {
+                 const auto s = ParseNumber<double>(v.substr(5));
+                 if (!s || !std::isfinite(*s) || *s < 0)
+                     return "--press wait: needs a number of seconds, not '" + Printable(v) + "'";
+             }
              options.presses.push_back(v);
              return std::nullopt;
          }},

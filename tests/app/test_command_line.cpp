@@ -41,6 +41,8 @@ TEST(CommandLineTest, BadInputGivesOneLineReasons) {
         {{"--autoplay", "--difficulty", "-1"}, "0 to 3"},
         {{"--difficulty", "2"}, "goes with --autoplay"},
         {{"--press", ""}, "path of a button"},
+        {{"--press", "wait:soon"}, "'wait:soon'"},
+        {{"--press", "wait:-2"}, "number of seconds"},
     };
     for (const Case& c : cases) {
         const auto parsed = ParseCommandLine(c.args);

@@ -156,6 +156,16 @@ TEST(ProgramTest, PressesTakeTheGameThroughItsButtons) {
     EXPECT_NE(out.find("stopped after 100 frames, 1.67 s of game time, scene MainSelection"),
               std::string::npos)
         << out;
+
+    // A wait holds the next press back: Escape is due at 3.5 s, after this run has stopped.
+    const auto [waitCode, waitOut] = RunAndRead(
+        "--headless --scene MainSelection --frames 150 --press Menu/Credits --press wait:2.5 "
+        "--press key:Escape",
+        folder.Path());
+    EXPECT_EQ(waitCode, 0) << waitOut;
+    EXPECT_NE(waitOut.find("stopped after 150 frames, 2.50 s of game time, scene Credits"),
+              std::string::npos)
+        << waitOut;
 }
 
 // The bot starts the new story on the difficulty it is given; the save file keeps it.

@@ -546,8 +546,9 @@ void DrawStatBarFill(Canvas& c) {
     c.Fill(Box(10, 7, 246, 11, 2), WithAlpha(Hex("#ffffff"), 0.4f));
 }
 
+// Opaque: a panel over the fight must not let the walls and the HUD show through its text.
 void DrawPanel(Canvas& c) {
-    c.Fill(Box(0, 0, 128, 128, 16), WithAlpha(Hex("#141a28"), 0.88f));
+    c.Fill(Box(0, 0, 128, 128, 16), Hex("#141a28"));
     c.Fill(Subtract(Box(0, 0, 128, 128, 16), Box(3, 3, 125, 125, 13)),
            WithAlpha(Hex("#7fb3d5"), 0.8f));
 }

@@ -61,6 +61,9 @@ void Doorway::CloseDoor() {
 void Doorway::OpenDoor() {
     ShowAll(doorwayOpened, true);
     ShowAll(doorwayClosed, false);
+    // A level won before opens its doors in its first frame, which may come before this
+    // doorway's Start: the bench is looked up here too, so that it still holds the player.
+    if (!upgradeBench) upgradeBench = FindComponentWithTag<LevelBench>(names::kUpgradeBenchTag);
     if (!upgradeBench || upgradeBench->HasBeenUsed()) return;
     // Solid until the scene ends, so that a player who skipped the bench bumps into it.
     for (SceneObject* opened : doorwayOpened) {

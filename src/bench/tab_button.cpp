@@ -11,7 +11,10 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(TabButton) {
-    type.Field(SB_FIELD(tabGroup)).Field(SB_FIELD(background)).Field(SB_FIELD(weaponType));
+    type.Base<Selectable>()
+        .Field(SB_FIELD(tabGroup))
+        .Field(SB_FIELD(background))
+        .Field(SB_FIELD(weaponType));
 }
 
 namespace {
@@ -30,17 +33,21 @@ void TabButton::Start() {
         if (graphic != background && &graphic->GetObject() != &GetObject())
             graphic->SetAlpha(graphic->color.a * kLockedAlpha);
     canInteract = false;
+    // Faded is its look; the focus passes it by as the pointer does.
+    focusable = false;
 }
 
 void TabButton::OnPointerClick(const PointerEvent&) {
     if (canInteract && tabGroup) tabGroup->OnTabSelected(this, weaponType);
 }
 
-void TabButton::OnPointerEnter(const PointerEvent&) {
+void TabButton::OnPointerEnter(const PointerEvent& event) {
+    Selectable::OnPointerEnter(event);
     if (canInteract && tabGroup) tabGroup->OnTabEnter(this);
 }
 
-void TabButton::OnPointerExit(const PointerEvent&) {
+void TabButton::OnPointerExit(const PointerEvent& event) {
+    Selectable::OnPointerExit(event);
     if (canInteract && tabGroup) tabGroup->OnTabExit(this);
 }
 

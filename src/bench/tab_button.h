@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/core/component.h"
-#include "platform/ui/pointer_handler.h"
+#include "platform/ui/selectable.h"
 #include "state/weapon_type.h"
 
 namespace sb {
@@ -10,8 +9,9 @@ class Image;
 class TabGroup;
 
 /// One firearm's tab on the bench panel. A tab whose firearm is locked when it is first shown
-/// is faded and ignores the pointer for the rest of the scene.
-class TabButton : public Component, public PointerHandler {
+/// is faded and ignores the pointer for the rest of the scene. A control, so that the keyboard
+/// and the gamepad reach the tabs through the focus as a finger does by tapping.
+class TabButton : public Selectable {
   public:
     TabGroup* tabGroup = nullptr;
     /// Its sprite shows the tab's state, its alpha whether the tab can be used.

@@ -167,9 +167,16 @@ void InputSystem::ApplyKeyDown(Key key) {
     if (held_[Index(key)]) return;
     held_[Index(key)] = true;
     down_[Index(key)] = true;
+    const bool shift = GetKey(Key::LeftShift) || GetKey(Key::RightShift);
+    // The control the player moved the focus to is what Return and A press, before a
+    // shortcut of the same screen (the failed screen's Restart has Return).
+    if (FocusNavigator::IsPressKey(key) && ui_.Focus().Focused()) {
+        ui_.Focus().KeyDown(key, shift);
+        return;
+    }
     // A key bound in the scene is that binding's; only the others move the focus.
     if (PressShortcuts(key) || PushesAJoystick(key)) return;
-    ui_.Focus().KeyDown(key, GetKey(Key::LeftShift) || GetKey(Key::RightShift));
+    ui_.Focus().KeyDown(key, shift);
 }
 
 void InputSystem::ApplyKeyUp(Key key) {

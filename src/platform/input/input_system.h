@@ -25,7 +25,7 @@ class UiSystem;
 /// among its shortcutKeys, and held keys push every live joystick that names them (its four
 /// keys); a gamepad stick pushes the joysticks that follow it. A key that does neither moves the
 /// focus between the controls (FocusNavigator), and so does the left stick when no joystick
-/// follows it. So the window only translates device events, and scene files say which key does
+/// follows it; Return and the pad's A press the focused control first, when there is one. So the window only translates device events, and scene files say which key does
 /// what.
 ///
 /// Main thread only.

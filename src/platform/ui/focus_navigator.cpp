@@ -58,7 +58,7 @@ bool FocusNavigator::KeyDown(Key key, bool shiftHeld) {
         Step(shiftHeld ? -1 : 1);
         return true;
     }
-    if (key == Key::Return || key == Key::GamepadA) {
+    if (IsPressKey(key)) {
         if (!Focused()) return false;
         Press();
         return true;
@@ -77,7 +77,8 @@ Selectable* FocusNavigator::Focused() const {
 
 bool FocusNavigator::CanReach(const Selectable& control) const {
     const SceneObject& object = control.GetObject();
-    if (!control.IsInteractable() || !object.ActiveInHierarchy() || !object.GetComponent<UiRect>())
+    if (!control.focusable || !control.IsInteractable() || !object.ActiveInHierarchy() ||
+        !object.GetComponent<UiRect>())
         return false;
     return IsWithin(ui_.HandlerAt(CentreOf(control)), object);
 }
@@ -154,7 +155,7 @@ bool FocusNavigator::ChooseInOpenList(Key key) {
         open->SetValue(std::clamp(open->value - static_cast<int>(direction.y), 0, last));
         return true;
     }
-    if (key == Key::Return || key == Key::GamepadA || key == Key::Tab) {
+    if (IsPressKey(key) || key == Key::Tab) {
         open->Hide();
         return true;
     }

@@ -9,7 +9,9 @@
 namespace sb {
 
 SB_REGISTER_COMPONENT(Selectable) {
-    type.Field(SB_FIELD(interactable)).Operation("SetInteractable", &Selectable::SetInteractable);
+    type.Field(SB_FIELD(interactable))
+        .Field(SB_FIELD(focusable))
+        .Operation("SetInteractable", &Selectable::SetInteractable);
 }
 
 namespace {

@@ -16,6 +16,9 @@ enum class SelectionState { Normal = 0, Highlighted, Pressed, Disabled };
 class Selectable : public Component, public PointerHandler {
   public:
     bool interactable = true;
+    /// The keyboard and gamepad focus may rest here. Off for the fight's on-screen buttons,
+    /// which have keys and pad buttons of their own: the d-pad then moves nothing during play.
+    bool focusable = true;
 
     bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }
     void SetInteractable(bool value) { interactable = value; }

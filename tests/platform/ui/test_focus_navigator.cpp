@@ -97,15 +97,15 @@ TEST_F(FocusNavigation, ReturnAndPadAPressTheFocusedControlOnly) {
 TEST_F(FocusNavigation, OnlyWhatATapCouldReachTakesTheFocus) {
     buttons_[1]->interactable = false;          // Options
     buttons_[4]->GetObject().SetActive(false);  // Right
+    buttons_[2]->focusable = false;             // Quit, which has keys of its own
     // An alert over the left column: its shade covers Play, and it has a button of its own.
     SceneObject& alert = Widget("Alert", 0, 200, 500, 300);
     alert.AddComponent<Image>();
     MakeButton("Yes", 200, 300, &alert);
     Step();
-    EXPECT_EQ(TabOrder(3), (std::vector<std::string>{"Yes", "Left", "Quit"}));
+    EXPECT_EQ(TabOrder(3), (std::vector<std::string>{"Yes", "Left", "Yes"}));
 
     // The focused control covered later loses the focus.
-    Key(Key::Tab);
     Key(Key::Tab);
     ASSERT_EQ(Focused(), "Left");
     SceneObject& cover = Widget("Cover", 550, 350, 300, 120);
@@ -121,11 +121,14 @@ TEST_F(FocusNavigation, KeysBoundInTheSceneStayWithTheirBindings) {
     joystick.upKey = Key::UpArrow;
     joystick.downKey = Key::DownArrow;
     Step();
+    Key(Key::Return);  // nothing focused: the shortcut's
+    EXPECT_EQ(clicks_, std::vector<std::string>{"Quit"});
     Key(Key::Tab);  // Play
     Key(Key::DownArrow);
     EXPECT_EQ(Focused(), "Play");
+    // The control the focus rests on is what Return presses, even where a shortcut has it.
     Key(Key::Return);
-    EXPECT_EQ(clicks_, std::vector<std::string>{"Quit"});
+    EXPECT_EQ(clicks_, (std::vector<std::string>{"Quit", "Play"}));
     Key(Key::RightArrow);  // not the joystick's
     EXPECT_EQ(Focused(), "Left");
 }

@@ -1,0 +1,294 @@
+// Each kind of input a player may bring (touch, mouse, keyboard alone, gamepad) works every
+// screen on the story's way, through the window back end: SDL events pushed into SDL's queue
+// under the dummy video driver, read by the game as a window would read them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "bench/upgrade_bench.h"
+#include "frontend/player_menu.h"
+#include "frontend/story_lobby_controller.h"
+#include "input_person.h"
+#include "level/dialog_manager.h"
+#include "level/doorway.h"
+#include "level/level_controller.h"
+#include "level/tutorial.h"
+#include "platform/core/engine.h"
+#include "platform/core/preference_store.h"
+#include "platform/physics/rigidbody_2d.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/ui/button.h"
+#include "platform/ui/focus_navigator.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_system.h"
+#include "player/player_controller.h"
+#include "state/global_controller.h"
+#include "support/test_engine.h"
+
+namespace sb {
+namespace {
+
+using testing::InputKind;
+using testing::InputPerson;
+
+class InputKinds : public ::testing::TestWithParam<InputKind> {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine_ = std::make_unique<Engine>(testing::GameAssetsConfig(folder_.Path()));
+        WindowSettings settings;
+        settings.offscreen = true;
+        std::string error;
+        ASSERT_TRUE(engine_->Service<SdlBackend>().Open(settings, &error, false)) << error;
+        person_ = std::make_unique<InputPerson>(*engine_, GetParam());
+    }
+    void TearDown() override { person_.reset(); }
+
+    Engine& Game() { return *engine_; }
+    InputPerson& Person() { return *person_; }
+
+    /// Runs frames until `done` holds (true) or `seconds` of game time have gone by (false).
+    bool RunUntil(const std::function<bool()>& done, double seconds, float dt = 1.0f / 60.0f) {
+        for (double t = 0; t < seconds; t += dt) {
+            if (done()) return true;
+            Game().Frame(dt);
+        }
+        return done();
+    }
+    bool SceneIs(const std::string& name) {
+        return RunUntil([&] { return Game().ActiveSceneName() == name; }, 5.0);
+    }
+    void Start(const std::string& scene) {
+        ASSERT_TRUE(Game().LoadScene(scene));
+        ASSERT_TRUE(SceneIs(scene));
+    }
+    SceneObject& Object(const std::string& path) {
+        SceneObject* object = Game().Find(path);
+        if (!object) throw std::runtime_error("no object " + path);
+        return *object;
+    }
+    bool Shown(const std::string& path) {
+        const SceneObject* object = Game().Find(path);
+        return object && object->ActiveInHierarchy();
+    }
+
+    /// Works the button at `path` and checks that it, and no other button, was clicked.
+    void Press(const std::string& path) {
+        SceneObject* target = Game().Find(path);
+        ASSERT_NE(target, nullptr) << path;
+        Press(*target);
+    }
+    void Press(SceneObject& object) {
+        SceneObject* target = &object;
+        const std::string path = object.Path();
+        ASSERT_TRUE(target->ActiveInHierarchy()) << path << " is not shown";
+        // The press may end the scene, and the object with it.
+        const bool isButton = target->GetComponent<Button>() != nullptr;
+        const std::string name = target->name;
+        std::map<std::string, int> clicks;
+        std::vector<std::pair<Weak<Button>, ListenerId>> listening;
+        for (Button* button : Game().FindObjectsOfType<Button>()) {
+            const std::string clicked = button->GetObject().name;
+            listening.emplace_back(Weak<Button>(button), button->onClick.AddListener(
+                                                             [&clicks, clicked] { ++clicks[clicked]; }));
+        }
+        std::string why;
+        const bool reached = Person().Press(*target, &why);
+        for (auto& [button, id] : listening) {
+            if (Button* b = button.Get()) b->onClick.RemoveListener(id);
+        }
+        ASSERT_TRUE(reached) << path << ": " << why;
+        if (!isButton) return;
+        const std::map<std::string, int> expected{{name, 1}};
+        EXPECT_EQ(clicks, expected) << path;
+    }
+
+    static SceneObject& PanelPart(const UpgradeBench& bench, const std::string& name) {
+        Transform* part = bench.UpgradeUI->GetTransform().Find("Window/" + name);
+        if (!part) throw std::runtime_error("no bench panel part " + name);
+        return part->GetObject();
+    }
+    LevelController& Level() { return *Game().FindObjectOfType<LevelController>(); }
+    PlayerController& Player() { return *Game().FindObjectOfType<PlayerController>(); }
+    Joystick& Stick(const std::string& name) {
+        return *Object("Player/HUD/" + name + " Joystick").GetComponent<Joystick>();
+    }
+    void PutPlayerAt(Vector2 position) {
+        SceneObject& player = Player().GetObject();
+        player.GetTransform().SetPosition({position.x, position.y, 0});
+        if (auto* body = player.GetComponent<Rigidbody2D>()) body->MovePosition(position);
+        Game().Frame(1.0f / 60.0f);
+    }
+    /// Answers every page of the dialogue box with its Continue button.
+    void ReadDialogue() {
+        const auto* dialogue = Game().FindObjectOfType<DialogManager>();
+        ASSERT_NE(dialogue, nullptr);
+        for (int page = 0; page < 8 && dialogue->IsOpen(); ++page) {
+            RunUntil([] { return false; }, 0.5);
+            Press("Dialogue Box/Panel/Continue");
+        }
+        EXPECT_FALSE(dialogue->IsOpen());
+    }
+    /// Waits for the level's start and reads its opening dialogue.
+    void BeginLevel() {
+        auto* dialogue = Game().FindObjectOfType<DialogManager>();
+        const auto talking = [dialogue] { return dialogue && dialogue->IsOpen(); };
+        ASSERT_TRUE(RunUntil([&] { return Level().levelStarted || talking(); }, 5.0));
+        // The dialogue holds the fight back while it is open.
+        RunUntil(talking, 1.0);
+        if (talking()) ReadDialogue();
+        ASSERT_TRUE(RunUntil([&] { return Level().levelStarted; }, 2.0));
+    }
+    /// The player falls; the failed screen comes up.
+    void Die() {
+        Player().GetObject().SendMessage("TakeDamage", 100000.0f);
+        ASSERT_TRUE(RunUntil([&] { return Shown("LevelController/Screen/Failed/Panel"); }, 5.0));
+    }
+
+    testing::TempFolder folder_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<InputPerson> person_;
+};
+
+// The main menu, the lobby and the difficulty screen start a story; World1_1 then asks about
+// the tutorial after its opening video, and its first prompt ends when the player moves.
+TEST_P(InputKinds, TheMenusStartAStoryAndTheTutorialFollowsThePlayer) {
+    Start("MainSelection");
+    RunUntil([] { return false; }, 0.5);
+    Press("Menu/Story");
+    ASSERT_TRUE(SceneIs("StoryLobby"));
+    const auto* lobby = Game().FindObjectOfType<StoryLobbyController>();
+    ASSERT_TRUE(RunUntil([&] { return !lobby->currentlvl.empty(); }, 3.0));
+    Press("StoryLobby/Panel/Buttons/Start");
+    RunUntil([] { return false; }, 0.3);
+    if (Shown("StoryLobby/Alert")) Press("StoryLobby/Alert/Continue");
+    ASSERT_TRUE(RunUntil([&] { return Shown("StoryLobby/Difficulty/Hard"); }, 2.0));
+    Press("StoryLobby/Difficulty/Hard");
+    EXPECT_TRUE(Object("StoryLobby/Difficulty/Hard").GetComponent<Toggle>()->isOn);
+    Press("StoryLobby/Difficulty/Confirm");
+    ASSERT_TRUE(SceneIs("World1_1"));
+    EXPECT_EQ(GlobalController::SaveRecord()->difficulty, 2);
+
+    // The opening video, then the question.
+    ASSERT_TRUE(RunUntil([&] { return Shown("LevelController/Screen/Alert/Continue"); }, 40.0,
+                         0.1f));
+    Press("LevelController/Screen/Alert/Continue");
+    const Tutorial* tutorial = Level().GetTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return tutorial->IsPrompting(); }, 2.0));
+    RunUntil([] { return false; }, Tutorial::kInputPause + 0.2);
+    Person().Hold(Stick("Movement"), {1, 0});
+    EXPECT_TRUE(RunUntil([&] { return !tutorial->IsPrompting(); }, 2.0));
+    Person().LetGo();
+}
+
+// In a level: the dialogue box, the fight's joysticks and buttons, the pause menu and the
+// failed screen's three ways out.
+TEST_P(InputKinds, ALevelIsFoughtPausedLostAndLeft) {
+    Start("World1_2");
+    BeginLevel();
+
+    // Moving right, then aiming up past the firing threshold.
+    const Vector2 from = Player().GetObject().GetTransform().Position().XY();
+    Person().Hold(Stick("Movement"), {1, 0});
+    RunUntil([] { return false; }, 0.5);
+    EXPECT_GT(Player().GetObject().GetTransform().Position().XY().x, from.x + 0.5f);
+    Person().Hold(Stick("Shooting"), {0, 1});
+    RunUntil([] { return false; }, 0.4);
+    EXPECT_TRUE(Stick("Shooting").IsDeflected(0.2f));
+    EXPECT_GT(Stick("Shooting").Vertical(), 0.9f);
+    Person().LetGo();
+    Press("Player/HUD/Reload Button");
+    Press("Player/HUD/Switch Button");
+    // The keys and pad buttons that move the focus in menus take none of the fight's buttons.
+    EXPECT_TRUE(Game().Service<UiSystem>().Focus().Reachable().empty());
+
+    // The pause menu stops the game and lets it go on.
+    const auto* menu = Game().FindObjectOfType<PlayerMenu>();
+    Person().Pause(Object("Player/HUD/Pause Button"));
+    ASSERT_TRUE(menu->IsPaused());
+    Press(menu->menuUI->GetTransform().Find("Resume")->GetObject());
+    EXPECT_FALSE(menu->IsPaused());
+    EXPECT_EQ(Game().Time().timeScale, 1.0f);
+
+    Die();
+    const LevelController* lost = &Level();
+    Press("LevelController/Screen/Failed/Panel/Checkpoint");
+    ASSERT_TRUE(RunUntil([&] { return Game().FindObjectOfType<LevelController>() != lost; }, 5.0));
+    EXPECT_EQ(Game().ActiveSceneName(), "World1_2");
+    BeginLevel();
+
+    Die();
+    lost = &Level();
+    Press("LevelController/Screen/Failed/Panel/Restart");
+    ASSERT_TRUE(RunUntil([&] { return Game().FindObjectOfType<LevelController>() != lost; }, 5.0));
+    BeginLevel();
+
+    Die();
+    Press("LevelController/Screen/Failed/Panel/Lobby");
+    EXPECT_TRUE(SceneIs("StoryLobby"));
+}
+
+// A won level with a bench: the doorway holds the player with its reminder while the bench is
+// unused; the interact control opens the bench, whose tabs pick the firearm it raises.
+TEST_P(InputKinds, TheBenchIsOpenedTabbedAndUsed) {
+    Start("MainSelection");
+    // The pistol and the shotgun picked up on the way.
+    GlobalController::instance->UnlockWeapon(WeaponType::Pistol);
+    GlobalController::instance->UnlockWeapon(WeaponType::Shotgun);
+    Game().Prefs().SetInt("World1", 7);  // World1_6 won before
+    Start("World1_6");
+    ASSERT_TRUE(RunUntil([&] { return Level().IsOver(); }, 5.0));
+    RunUntil([] { return false; }, 1.0);
+
+    // Walking into the forward doorway brings up the reminder; Back answers it.
+    Doorway* exit = nullptr;
+    for (Doorway* doorway : Game().FindObjectsOfType<Doorway>()) {
+        if (doorway->progression == Progression::Forward) exit = doorway;
+    }
+    ASSERT_TRUE(exit && exit->upgradeAlertMessage);
+    const Vector2 door = exit->GetObject().GetTransform().Position().XY();
+    const Vector2 start = Player().GetObject().GetTransform().Position().XY();
+    Vector2 way = door - start;
+    way = std::abs(way.x) > std::abs(way.y) ? Vector2{way.x > 0 ? 1.0f : -1.0f, 0}
+                                            : Vector2{0, way.y > 0 ? 1.0f : -1.0f};
+    PutPlayerAt(door - way * 1.5f);
+    Person().Hold(Stick("Movement"), way);
+    const bool held = RunUntil([&] { return exit->upgradeAlertMessage->ActiveInHierarchy(); }, 3.0);
+    Person().LetGo();
+    ASSERT_TRUE(held) << "the doorway let the player through to " << Game().ActiveSceneName();
+    Transform* back = exit->upgradeAlertMessage->GetTransform().Find("Window/Back");
+    ASSERT_NE(back, nullptr);
+    Press(back->GetObject());
+    EXPECT_FALSE(exit->upgradeAlertMessage->ActiveInHierarchy());
+
+    // The bench: opened with the interact control, the shotgun's tab picked, the upgrade taken.
+    auto* bench = Game().FindObjectOfType<UpgradeBench>();
+    ASSERT_NE(bench, nullptr);
+    PutPlayerAt(bench->GetObject().GetTransform().Position().XY() + Vector2{0, -1.2f});
+    ASSERT_TRUE(RunUntil([&] { return Shown("Player/HUD/Interact Button"); }, 2.0));
+    Person().Interact(Object("Player/HUD/Interact Button"));
+    ASSERT_TRUE(RunUntil([&] { return bench->PanelOpen(); }, 1.0));
+    Press(PanelPart(*bench, "Shotgun Tab"));
+    EXPECT_EQ(bench->PreviewedWeapon(), WeaponType::Shotgun);
+    const int shotgunLevel = GlobalController::SaveRecord()->shotgun->level;
+    Press(PanelPart(*bench, "Confirm"));
+    EXPECT_EQ(GlobalController::SaveRecord()->shotgun->level, shotgunLevel + 1);
+    if (bench->PanelOpen()) Press(PanelPart(*bench, "Close"));
+    EXPECT_FALSE(bench->PanelOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(, InputKinds,
+                         ::testing::Values(InputKind::Touch, InputKind::Mouse, InputKind::Keyboard,
+                                           InputKind::Gamepad),
+                         [](const auto& param) { return testing::NameOf(param.param); });
+
+}  // namespace
+}  // namespace sb

@@ -27,8 +27,8 @@ namespace sb {
 /// What a key does is the scene's business (a button's shortcutKeys, a joystick's four keys and
 /// its gamepad stick). The game's controls use: W A S D and the left stick for the movement
 /// joystick, the arrow keys and the right stick for the shooting joystick, R and pad X for
-/// reload, Q, Tab and pad Y for switching weapons, F and pad A for interacting, Escape, pad B and
-/// pad Start for the pause button.
+/// reload, Q, Tab and pad Y for switching weapons, F and pad B for interacting, Escape and pad
+/// Start for the pause button.
 class SdlInputTranslator {
   public:
     /// Stick values this close to the centre read 0 (pads rarely rest exactly at 0).

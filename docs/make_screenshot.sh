@@ -4,7 +4,7 @@
 #   docs/screenshot_lobby.png       the story lobby with a story under way (a save written here)
 #   docs/screenshot_difficulty.png  the difficulty screen before a new story
 #   docs/screenshot_fight.png       World1_4 in play: the bot fighting with the pistol
-#   docs/screenshot_tutorial.png    World1_1's first tutorial prompt, after the opening video
+#   docs/screenshot_tutorial.png    World1_1's first tutorial prompt, the opening video skipped
 #   docs/screenshot_dialogue.png    World1_2's opening dialogue box
 #   docs/screenshot_bench.png       the upgrade bench's panel on its shotgun tab
 #                                   (assets/scenes/BenchPreview.json, a won room with the bench)
@@ -66,9 +66,9 @@ shoot lobby StoryLobby 40 "$underway" & pids+=($!)
 shoot difficulty StoryLobby 120 "$underway" --press "StoryLobby/Panel/Buttons/Start" \
   --press "StoryLobby/Alert/Continue" --press "StoryLobby/Difficulty/Hard" & pids+=($!)
 shoot fight World1_4 400 "$underway" --autoplay & pids+=($!)
-# The opening video runs 18 s; "Show Tutorial" then starts the prompts.
-shoot tutorial World1_1 1320 - --press wait:19 --press "LevelController/Screen/Alert/Continue" &
-pids+=($!)
+# The opening video skipped, "Show Tutorial" starts the prompts.
+shoot tutorial World1_1 240 - --press wait:1 --press "Video Opening/Skip" \
+  --press "LevelController/Screen/Alert/Continue" & pids+=($!)
 shoot dialogue World1_2 300 - & pids+=($!)
 # The two Shift presses only give the room a second to count as won; F opens the bench.
 shoot bench BenchPreview 200 "$armed" --press key:LeftShift --press key:LeftShift --press key:F \

@@ -157,8 +157,8 @@ class InputKinds : public ::testing::TestWithParam<InputKind> {
     std::unique_ptr<InputPerson> person_;
 };
 
-// The main menu, the lobby and the difficulty screen start a story; World1_1 then asks about
-// the tutorial after its opening video, and its first prompt ends when the player moves.
+// The main menu, the lobby and the difficulty screen start a story; World1_1's opening video is
+// skipped, the tutorial question answered, and the first prompt ends when the player moves.
 TEST_P(InputKinds, TheMenusStartAStoryAndTheTutorialFollowsThePlayer) {
     Start("MainSelection");
     RunUntil([] { return false; }, 0.5);
@@ -176,9 +176,11 @@ TEST_P(InputKinds, TheMenusStartAStoryAndTheTutorialFollowsThePlayer) {
     ASSERT_TRUE(SceneIs("World1_1"));
     EXPECT_EQ(GlobalController::SaveRecord()->difficulty, 2);
 
-    // The opening video, then the question.
-    ASSERT_TRUE(RunUntil([&] { return Shown("LevelController/Screen/Alert/Continue"); }, 40.0,
-                         0.1f));
+    // The opening video, skipped; then the question.
+    ASSERT_TRUE(RunUntil([&] { return Shown("Video Opening/Skip"); }, 3.0));
+    RunUntil([] { return false; }, 1.0);
+    Press("Video Opening/Skip");
+    ASSERT_TRUE(RunUntil([&] { return Shown("LevelController/Screen/Alert/Continue"); }, 2.0));
     Press("LevelController/Screen/Alert/Continue");
     const Tutorial* tutorial = Level().GetTutorial();
     ASSERT_NE(tutorial, nullptr);

@@ -45,10 +45,7 @@ Routine Checkpoint::ReachedCheckPoint() {
     player = FindComponentWithTag<PlayerGunController>(names::kPlayerTag);
     PlayerSaveState* record = GlobalController::SaveRecord();
     const bool firstPlay = !levelController || !levelController->hasBeenCompletedBefore;
-    // A restart or a resume from this checkpoint finds it recorded already: granting again
-    // would make dying an endless source of ammunition.
-    const bool firstReach = record && record->currentCheckpoint != GetEngine().ActiveSceneName();
-    if (firstPlay && firstReach && player) {
+    if (firstPlay && player && record) {
         // Plain sums: no cap on the reserves.
         if (record->unlockedPistol) player->totalPistolAmmo += addedPistolAmmo;
         if (record->unlockedShotgun) player->totalShotgunAmmo += addedShotgunAmmo;

@@ -10,9 +10,8 @@ class LevelController;
 class PlayerGunController;
 
 /// Makes its level the place to resume after a death: one second after the level starts it
-/// records the level as the checkpoint and, on a first play that has not reached it yet (the
-/// saved checkpoint is another level), tops up the reserves of the unlocked firearms and the
-/// player's health, announced one message a second; then it saves.
+/// records the level as the checkpoint and, on a first play, tops up the reserves of the
+/// unlocked firearms and the player's health, announced one message a second; then it saves.
 class Checkpoint : public Component {
   public:
     /// Kept for the scene's wiring; the checkpoint never invokes it.
@@ -27,7 +26,7 @@ class Checkpoint : public Component {
     void Awake() override;
     void Start() override;
 
-    /// Waits a second, then refills (first reach only), records the checkpoint and saves.
+    /// Waits a second, then refills (first play only), records the checkpoint and saves.
     Routine ReachedCheckPoint();
     /// Starts ReachedCheckPoint: what scenes call "ReachedCheckPoint".
     void StartReachedCheckPoint();

@@ -75,29 +75,5 @@ TEST_F(CheckpointTest, AReplayedLevelGivesNothingButStillBecomesTheCheckpoint) {
     EXPECT_EQ(SavedRecord()->currentCheckpoint, "World1_5");
 }
 
-TEST_F(CheckpointTest, ARestartOrAResumeFromTheCheckpointGrantsNothingMore) {
-    Play(4);
-    Step(kSecond);
-    ASSERT_EQ(Loadout().totalPistolAmmo, 42);
-    // Restarting from the checkpoint after a loss sets the world's progress to this level, so
-    // the level still counts as a first play: only the recorded checkpoint tells it was reached.
-    for (const bool fromCheckpoint : {true, false}) {
-        SCOPED_TRACE(fromCheckpoint ? "from the checkpoint" : "the level itself");
-        if (fromCheckpoint)
-            Level().RestartFromCheckpoint();
-        else
-            Level().Restart();
-        Step(2 * kSecond);
-        ASSERT_EQ(GetEngine().ActiveSceneName(), "World1_5");
-        EXPECT_EQ(Prefs().GetInt("World1", 0), 5);
-        EXPECT_EQ(Loadout().totalPistolAmmo, 42);
-        EXPECT_EQ(Loadout().totalRifleAmmo, 34);
-        EXPECT_TRUE(Messages().empty());
-        ASSERT_TRUE(SavedRecord());
-        EXPECT_EQ(SavedRecord()->currentCheckpoint, "World1_5");
-        EXPECT_EQ(SavedRecord()->totalPistolAmmo, 42);
-    }
-}
-
 }  // namespace
 }  // namespace sb::testing

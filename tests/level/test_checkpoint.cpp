@@ -75,5 +75,24 @@ TEST_F(CheckpointTest, AReplayedLevelGivesNothingButStillBecomesTheCheckpoint) {
     EXPECT_EQ(SavedRecord()->currentCheckpoint, "World1_5");
 }
 
+TEST_F(CheckpointTest, ARetryOfALevelNotYetWonRefillsAgain) {
+    Play(4);
+    Step(kSecond);
+    ASSERT_EQ(Loadout().totalPistolAmmo, 42);
+    for (const bool fromCheckpoint : {true, false}) {
+        SCOPED_TRACE(fromCheckpoint ? "from the checkpoint" : "the level itself");
+        const int saved = SavedRecord()->totalPistolAmmo;
+        if (fromCheckpoint)
+            Level().RestartFromCheckpoint();
+        else
+            Level().Restart();
+        Step(2 * kSecond);
+        ASSERT_EQ(GetEngine().ActiveSceneName(), "World1_5");
+        EXPECT_EQ(Loadout().totalPistolAmmo, saved + 30);
+        EXPECT_EQ(Messages().front(), "Checkpoint Reached");
+        EXPECT_EQ(SavedRecord()->totalPistolAmmo, saved + 30);
+    }
+}
+
 }  // namespace
 }  // namespace sb::testing

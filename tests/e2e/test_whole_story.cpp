@@ -125,6 +125,13 @@ TEST_P(WholeStory, BotFinishesTheWorldFromTheMainMenuAndTheSaveHoldsAFinishedSto
                                     " --seed " + std::to_string(c.seed) + " --seconds 20000",
                                 folder.Path());
     ASSERT_EQ(run.exitCode, 0) << Text(run);
+    // A whole story runs clean, to the lobby after the last level too: no error, and no
+    // warning but the video's running time.
+    for (const std::string& line : run.lines) {
+        const bool warning =
+            line.rfind("[warning] ", 0) == 0 && line.rfind("[warning] Video Time: ", 0) != 0;
+        if (warning || line.rfind("[error] ", 0) == 0) ADD_FAILURE() << line;
+    }
     const std::vector<std::string> levels = testing::StoryLevels();
     EXPECT_EQ(LevelsWon(run), levels) << Text(run);
     EXPECT_TRUE(IsLobby(LastScene(run))) << Text(run);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/sdl/sdl_input_translator.h"
+#include "platform/sdl/sdl_test_support.h"
 #include "platform/ui/button.h"
 #include "platform/ui/focus_navigator.h"
 #include "platform/ui/joystick.h"
@@ -66,13 +67,7 @@ std::string NameOf(InputKind kind) {
 
 InputPerson::InputPerson(Engine& engine, InputKind kind) : engine_(engine), kind_(kind) {
     if (kind_ != InputKind::Gamepad) return;
-    SDL_VirtualJoystickDesc pad{};
-    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
-    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    pad.name = "Test Pad";
-    pad_ = SDL_JoystickAttachVirtualEx(&pad);
+    pad_ = AttachVirtualGamepad();
     EXPECT_GE(pad_, 0) << SDL_GetError();
     Step(2);  // the window back end opens it as it is reported
     padJoystick_ = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(pad_));
@@ -297,30 +292,25 @@ void InputPerson::LetGo() {
 
 // --- the level's own controls --------------------------------------------------------------
 
-void InputPerson::Pause(SceneObject& pauseButton) {
+void InputPerson::UseControl(SceneObject& button, SDL_Keycode key, SDL_GameControllerButton pad) {
     switch (kind_) {
         case InputKind::Keyboard:
-            TapKey(SDLK_ESCAPE);
+            TapKey(key);
             break;
         case InputKind::Gamepad:
-            TapPadButton(SDL_CONTROLLER_BUTTON_START);
+            TapPadButton(pad);
             break;
         default:
-            Tap(UiRect::AreaOf(pauseButton).Center());
+            Tap(UiRect::AreaOf(button).Center());
     }
 }
 
+void InputPerson::Pause(SceneObject& pauseButton) {
+    UseControl(pauseButton, SDLK_ESCAPE, SDL_CONTROLLER_BUTTON_START);
+}
+
 void InputPerson::Interact(SceneObject& interactButton) {
-    switch (kind_) {
-        case InputKind::Keyboard:
-            TapKey(SDLK_f);
-            break;
-        case InputKind::Gamepad:
-            TapPadButton(SDL_CONTROLLER_BUTTON_B);
-            break;
-        default:
-            Tap(UiRect::AreaOf(interactButton).Center());
-    }
+    UseControl(interactButton, SDLK_f, SDL_CONTROLLER_BUTTON_B);
 }
 
 }  // namespace sb::testing

@@ -48,6 +48,8 @@ class InputPerson {
     void Step(int frames = 1);
 
   private:
+    /// The key, the pad button, or a tap on the button, by the person's kind.
+    void UseControl(SceneObject& button, SDL_Keycode key, SDL_GameControllerButton pad);
     void Tap(Vector2 canvasPoint);
     void PointerTo(Vector2 canvasPoint, bool down, bool up);
     void TapKey(SDL_Keycode key);

@@ -22,6 +22,7 @@
 #include "platform/core/preference_store.h"
 #include "platform/physics/rigidbody_2d.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_test_support.h"
 #include "platform/ui/button.h"
 #include "platform/ui/focus_navigator.h"
 #include "platform/ui/joystick.h"
@@ -40,8 +41,7 @@ using testing::InputPerson;
 class InputKinds : public ::testing::TestWithParam<InputKind> {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        testing::UseHeadlessSdlDrivers();
         engine_ = std::make_unique<Engine>(testing::GameAssetsConfig(folder_.Path()));
         WindowSettings settings;
         settings.offscreen = true;
@@ -96,8 +96,9 @@ class InputKinds : public ::testing::TestWithParam<InputKind> {
         std::vector<std::pair<Weak<Button>, ListenerId>> listening;
         for (Button* button : Game().FindObjectsOfType<Button>()) {
             const std::string clicked = button->GetObject().name;
-            listening.emplace_back(Weak<Button>(button), button->onClick.AddListener(
-                                                             [&clicks, clicked] { ++clicks[clicked]; }));
+            listening.emplace_back(
+                Weak<Button>(button),
+                button->onClick.AddListener([&clicks, clicked] { ++clicks[clicked]; }));
         }
         std::string why;
         const bool reached = Person().Press(*target, &why);

@@ -17,6 +17,18 @@ inline void UseHeadlessSdlDrivers() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+/// Plugs in a virtual game controller with every axis and button; its device index, or -1
+/// (SDL_GetError says why). The window back end opens it in its next frame.
+inline int AttachVirtualGamepad() {
+    SDL_VirtualJoystickDesc pad{};
+    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    pad.name = "Test Pad";
+    return SDL_JoystickAttachVirtualEx(&pad);
+}
+
 /// An engine with the window back end open offscreen (no display, no sound), made before any
 /// other service so that events pushed into SDL's queue reach the game in the next frame.
 class SdlBackendTest : public EngineTest {

@@ -198,13 +198,7 @@ TEST_F(SdlInputTest, KeysPressTheOnScreenButtonsAndPushTheJoysticks) {
 }
 
 TEST_F(SdlInputTest, APluggedInGamepadSteersAimsAndPressesUntilUnplugged) {
-    SDL_VirtualJoystickDesc pad{};
-    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
-    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    pad.name = "Test Pad";
-    const int device = SDL_JoystickAttachVirtualEx(&pad);
+    const int device = testing::AttachVirtualGamepad();
     ASSERT_GE(device, 0) << SDL_GetError();
     Step();
     SdlInputTranslator& translator = *GetEngine().Service<SdlBackend>().Translator();

@@ -85,16 +85,19 @@ void SdlBackend::ReadInput() {
             quitRequested_ = true;
             continue;
         }
-        HandleWindowKeys(event);
+        // Alt+Enter is the window's: as Return it would also press the focused button.
+        if (HandleWindowKeys(event)) continue;
         translator_->Handle(event);
     }
 }
 
-void SdlBackend::HandleWindowKeys(const SDL_Event& event) {
-    if (event.type != SDL_KEYDOWN || event.key.repeat) return;
+bool SdlBackend::HandleWindowKeys(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN) return false;
     const SDL_Keycode key = event.key.keysym.sym;
     const bool altEnter = key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT);
-    if (key == SDLK_F11 || altEnter) window_->ToggleFullscreen();
+    if (key != SDLK_F11 && !altEnter) return false;
+    if (!event.key.repeat) window_->ToggleFullscreen();
+    return true;
 }
 
 void SdlBackend::UpdatePointerMapping() {

@@ -55,7 +55,9 @@ class SdlBackend : public EngineService {
     void Draw() override;
 
   private:
-    void HandleWindowKeys(const SDL_Event& event);
+    /// The window's own keys (F11, Alt+Enter); true when the event was one, so that the game
+    /// does not see it too.
+    bool HandleWindowKeys(const SDL_Event& event);
     void UpdatePointerMapping();
     void UpdateCameraAspect();
     void SetWindowIcon();

@@ -195,6 +195,14 @@ TEST_F(SdlInputTest, KeysPressTheOnScreenButtonsAndPushTheJoysticks) {
     Step();
     EXPECT_FALSE(input.GetKeyDown(Key::F));
     EXPECT_TRUE(input.GetKey(Key::F));
+
+    // Alt+Enter is the window's fullscreen key: the game sees no Return, which would press the
+    // focused button or a screen's Return button.
+    SDL_Event altEnter = KeyEvent(SDL_KEYDOWN, SDLK_RETURN);
+    altEnter.key.keysym.mod = KMOD_LALT;
+    Send(altEnter);
+    Step();
+    EXPECT_FALSE(input.GetKey(Key::Return));
 }
 
 TEST_F(SdlInputTest, APluggedInGamepadSteersAimsAndPressesUntilUnplugged) {

@@ -17,8 +17,9 @@ namespace sb {
 /// holds exactly what the frame's last request asked for, whatever changed in the record
 /// afterwards. Each file is written at most once a frame, through the same replace-and-flush
 /// as every save: a kill at any moment leaves the previous frame's save or this one's, whole.
-/// A kill before the frame's end loses only that frame's requests. What is still pending when
-/// the engine goes is written then.
+/// A kill before the frame's end loses only that frame's requests. A file that already holds
+/// the bytes (a start that loads the save and saves it back unchanged, a weapon chosen again)
+/// is not written again. What is still pending when the engine goes is written then.
 ///
 /// Runs after every other service's end of frame, so a request made there is in this frame's
 /// write too.
@@ -47,6 +48,9 @@ class SaveWriter : public EngineService {
         std::string name;
         std::vector<uint8_t> bytes;
     };
+    /// Whether `file` holds exactly `bytes` now.
+    static bool FileHolds(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
+
     std::vector<Pending> pending_;
 };
 

@@ -79,7 +79,8 @@ TEST_F(GlobalControllerTest, FirstStartOnACleanInstall) {
 }
 
 // However many parts save in a frame, the disk is asked once, at the frame's end, for the
-// record as the frame's last save saw it; a frame that saves nothing writes nothing.
+// record as the frame's last save saw it; a frame that saves nothing, or nothing new, writes
+// nothing.
 TEST_F(GlobalControllerTest, AFramesSavesAreOneWriteOfTheRecordAsLastSaved) {
     const uint64_t writes = DataService::WriteCount();
     GlobalController& c = Create();  // the first start's five saves
@@ -102,6 +103,17 @@ TEST_F(GlobalControllerTest, AFramesSavesAreOneWriteOfTheRecordAsLastSaved) {
     EXPECT_EQ(FileRecord(), lastSaved);
     Step(2);
     EXPECT_EQ(DataService::WriteCount(), writes + 2);
+
+    // Saves that leave the file as it is ask the disk for nothing: the same weapon chosen
+    // again, or a start that loads the save and saves it back unchanged.
+    s.currentLevel = lastSaved.currentLevel;
+    c.ChangeWeapon(WeaponType::Shotgun);
+    Step();
+    engine_.reset();
+    EXPECT_EQ(Create().playerSaveState, lastSaved);
+    Step();
+    EXPECT_EQ(DataService::WriteCount(), writes + 2);
+    EXPECT_EQ(FileRecord(), lastSaved);
 }
 
 TEST_F(GlobalControllerTest, StartupAppliesTheRowOfEachFirearmsLevel) {

@@ -2,6 +2,7 @@
 
 #include "bench/tab_group.h"
 #include "platform/core/scene_object.h"
+#include "platform/input/input_system.h"
 #include "platform/scene/type_builder.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
@@ -20,6 +21,10 @@ SB_REGISTER_COMPONENT(TabButton) {
 namespace {
 
 constexpr float kLockedAlpha = 0.2f;
+
+bool FromMouse(const PointerEvent& event) {
+    return event.pointerId == InputSystem::kMousePointer;
+}
 
 }  // namespace
 
@@ -41,14 +46,15 @@ void TabButton::OnPointerClick(const PointerEvent&) {
     if (canInteract && tabGroup) tabGroup->OnTabSelected(this, weaponType);
 }
 
+// The hover look follows the mouse only: a finger on a touch screen has no hover.
 void TabButton::OnPointerEnter(const PointerEvent& event) {
     Selectable::OnPointerEnter(event);
-    if (canInteract && tabGroup) tabGroup->OnTabEnter(this);
+    if (canInteract && tabGroup && FromMouse(event)) tabGroup->OnTabEnter(this);
 }
 
 void TabButton::OnPointerExit(const PointerEvent& event) {
     Selectable::OnPointerExit(event);
-    if (canInteract && tabGroup) tabGroup->OnTabExit(this);
+    if (canInteract && tabGroup && FromMouse(event)) tabGroup->OnTabExit(this);
 }
 
 }  // namespace sb

@@ -10,7 +10,8 @@ class TabGroup;
 
 /// One firearm's tab on the bench panel. A tab whose firearm is locked when it is first shown
 /// is faded and ignores the pointer for the rest of the scene. A control, so that the keyboard
-/// and the gamepad reach the tabs through the focus as a finger does by tapping.
+/// and the gamepad reach the tabs through the focus as a finger does by tapping. The hover look
+/// follows the mouse only.
 class TabButton : public Selectable {
   public:
     TabGroup* tabGroup = nullptr;

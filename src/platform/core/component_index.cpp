@@ -21,6 +21,12 @@ std::vector<Component*>::iterator ComponentIndex::List::PastLastOf(const SceneOb
     });
 }
 
+bool ComponentIndex::List::Matches(const Component& component) {
+    const auto [at, added] = answers.try_emplace(&typeid(component), false);
+    if (added) at->second = matches(component);
+    return at->second;
+}
+
 const std::vector<Component*>& ComponentIndex::Members(std::type_index type, Matcher matches,
                                                        const std::vector<SceneObject*>& objects) {
     auto [at, added] = lists_.try_emplace(type);
@@ -30,7 +36,7 @@ const std::vector<Component*>& ComponentIndex::Members(std::type_index type, Mat
     for (const SceneObject* object : objects) {
         if (!object) continue;
         for (const auto& c : object->Components()) {
-            if (matches(*c)) list.members.push_back(c.get());
+            if (list.Matches(*c)) list.members.push_back(c.get());
         }
     }
     return list.members;
@@ -39,7 +45,7 @@ const std::vector<Component*>& ComponentIndex::Members(std::type_index type, Mat
 void ComponentIndex::AddObject(const SceneObject& object) {
     for (auto& [type, list] : lists_) {
         for (const auto& c : object.Components()) {
-            if (list.matches(*c)) list.members.push_back(c.get());
+            if (list.Matches(*c)) list.members.push_back(c.get());
         }
     }
 }
@@ -51,7 +57,7 @@ void ComponentIndex::RemoveObject(const SceneObject& object) {
 
 void ComponentIndex::AddComponent(Component& component) {
     for (auto& [type, list] : lists_) {
-        if (list.matches(component))
+        if (list.Matches(component))
             list.members.insert(list.PastLastOf(component.GetObject()), &component);
     }
 }

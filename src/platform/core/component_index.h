@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -39,7 +40,11 @@ class ComponentIndex {
   private:
     struct List {
         Matcher matches;
+        /// The matcher's answer for each type of component met so far: the cast it stands for
+        /// costs far more than the look-up, and every spawned object's components are asked.
+        std::unordered_map<const std::type_info*, bool> answers;
         std::vector<Component*> members;
+        bool Matches(const Component& component);
         /// Members of objects before `object` come first; returns where the object's own start.
         std::vector<Component*>::iterator FirstOf(const SceneObject& object);
         std::vector<Component*>::iterator PastLastOf(const SceneObject& object);

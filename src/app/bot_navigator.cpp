@@ -1,5 +1,6 @@
 #include "app/bot_navigator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "level/doorway.h"
@@ -56,19 +57,19 @@ Vector2 BotNavigator::Steer(Vector2 me, Vector2 goal) {
     const double now = Now();
     const GridMap& grid = engine_.Service<PathfindingService>().Grid();
     // A copy of the level's grid, made again when a door or gate changes it.
-    if (!plainPaths_ || grid.Version() != gridVersion_) {
+    if (!widePaths_ || grid.Version() != gridVersion_) {
         if (grid.Width() == 0) return (goal - me).Normalized();
-        GridMap closed = grid;
-        CloseBackwardDoorways(engine_, closed);
-        plainPaths_ = std::make_unique<GridPathfinder>(closed);
-        widePaths_ = std::make_unique<GridPathfinder>(Inflated(closed));
+        closedGrid_ = grid;
+        CloseBackwardDoorways(engine_, closedGrid_);
+        plainPaths_.reset();
+        widePaths_ = std::make_unique<GridPathfinder>(Inflated(closedGrid_));
         gridVersion_ = grid.Version();
         pathTime_ = -1.0;
     }
     if (now - pathTime_ >= kPathRefreshSeconds || Vector2::Distance(goal, pathGoal_) > 1.0f) {
         PathResult result = widePaths_->FindPath(me, goal);
         if (result.error || result.length > 3.0 * Vector2::Distance(me, goal) + 6.0)
-            result = plainPaths_->FindPath(me, goal);
+            result = PlainPaths().FindPath(me, goal);
         path_ = result.error ? std::vector<Vector2>{goal} : result.waypoints;
         pathGoal_ = goal;
         pathTime_ = now;
@@ -77,6 +78,11 @@ Vector2 BotNavigator::Steer(Vector2 me, Vector2 goal) {
         path_.erase(path_.begin());
     if (path_.empty()) return (goal - me).Normalized();
     return (path_.front() - me).Normalized();
+}
+
+GridPathfinder& BotNavigator::PlainPaths() {
+    if (!plainPaths_) plainPaths_ = std::make_unique<GridPathfinder>(closedGrid_);
+    return *plainPaths_;
 }
 
 std::optional<Vector2> BotNavigator::TowardExit(Vector2 me) {
@@ -101,12 +107,20 @@ Vector2 BotNavigator::Retreat(Vector2 me, const std::vector<Vector2>& threats) c
     Vector2 best;
     float bestScore = -1e9f;
     constexpr int kDirections = 12;
+    std::vector<Vector2> backward;
+    for (const Doorway* doorway : engine_.FindObjectsOfType<Doorway>())
+        if (doorway->progression == Progression::Backward)
+            backward.push_back(doorway->GetTransform().Position().XY());
+    const auto nearBackward = [&](Vector2 at) {
+        return std::any_of(backward.begin(), backward.end(),
+                           [&](Vector2 door) { return Vector2::Distance(at, door) < 2.0f; });
+    };
     for (int i = 0; i < kDirections; ++i) {
         const float angle = static_cast<float>(i) * 2.0f * 3.14159265f / kDirections;
         const Vector2 direction{std::cos(angle), std::sin(angle)};
         if (!ClearAhead(me, direction, 1.6f)) continue;
         const Vector2 next = me + direction * 1.5f;
-        if (NearBackwardDoorway(next)) continue;
+        if (nearBackward(next)) continue;
         float score = 1e9f;
         for (Vector2 t : threats) score = std::min(score, Vector2::Distance(next, t));
         // Open space ahead is worth a little: a corner is a trap.
@@ -149,19 +163,37 @@ bool BotNavigator::InSight(Vector2 from, Vector2 to) const {
     const Vector2 d = to - from;
     const float length = d.Magnitude();
     if (length < 1e-4f) return true;
-    return !engine_.Service<PhysicsWorld>().Raycast(from, d / length, length, WallMask());
+    // Threat checks and target choice look along the same lines in one frame.
+    const std::uint64_t frame = engine_.Time().frameCount;
+    if (frame != sightsFrame_) {
+        sights_.clear();
+        sightsFrame_ = frame;
+    }
+    for (const Sight& seen : sights_)
+        if (seen.from == from && seen.to == to) return seen.clear;
+    const bool clear = !Physics().Raycast(from, d / length, length, WallMask());
+    sights_.push_back({from, to, clear});
+    return clear;
+}
+
+const PhysicsWorld& BotNavigator::Physics() const {
+    if (!physics_) physics_ = &engine_.Service<PhysicsWorld>();
+    return *physics_;
 }
 
 LayerMask BotNavigator::WallMask() const {
+    // The layers are read once, when the engine starts.
+    if (wallMask_) return *wallMask_;
     LayerMask mask = LayerMask::None();
     for (std::string_view name : {names::kWallsLayer, names::kDoorsLayer})
         if (auto layer = engine_.GetLayers().Find(name)) mask = mask.With(*layer);
+    wallMask_ = mask;
     return mask;
 }
 
 bool BotNavigator::ClearAhead(Vector2 from, Vector2 direction, float distance) const {
     const LayerMask mask = WallMask();
-    const auto& physics = engine_.Service<PhysicsWorld>();
+    const PhysicsWorld& physics = Physics();
     // Three rays, the body's width apart, so that a line past a corner counts as blocked.
     const Vector2 side = Vector2{-direction.y, direction.x} * 0.3f;
     for (Vector2 offset : {Vector2{}, side, side * -1.0f}) {

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/pathfinding/grid_map.h"
 #include "platform/physics/layer_mask.h"
 
 namespace sb {
 
 class Engine;
 class GridPathfinder;
+class PhysicsWorld;
 
 /// How the autoplay bot gets about one level: paths round the walls on the level's grid, lines
 /// of sight, the way back from threats, a sidestep when it pushes into something, and the
@@ -38,12 +40,27 @@ class BotNavigator {
     static bool OnScreen(Vector2 me, Vector2 at);
 
   private:
+    /// A line looked along in this frame; the walls cannot move before the next physics step.
+    struct Sight {
+        Vector2 from;
+        Vector2 to;
+        bool clear;
+    };
     LayerMask WallMask() const;
+    const PhysicsWorld& Physics() const;
     /// A body as wide as the player's can go `distance` that way.
     bool ClearAhead(Vector2 from, Vector2 direction, float distance) const;
+    /// The search on the plain grid, made when first wanted after a grid change.
+    GridPathfinder& PlainPaths();
     double Now() const;
 
     Engine& engine_;
+    mutable const PhysicsWorld* physics_ = nullptr;
+    mutable std::optional<LayerMask> wallMask_;
+    mutable std::vector<Sight> sights_;
+    mutable std::uint64_t sightsFrame_ = 0;
+    /// The level's grid with the backward doorways closed, for PlainPaths.
+    GridMap closedGrid_;
     std::unique_ptr<GridPathfinder> plainPaths_;
     /// On a grid kept a cell off the walls; preferred while it is not much longer.
     std::unique_ptr<GridPathfinder> widePaths_;

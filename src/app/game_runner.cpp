@@ -66,10 +66,12 @@ Choice ChoosePresentation(const Options& options, Engine& engine) {
     return {Presentation::Headless, nullptr, " (cannot open a window: " + error + ")"};
 }
 
-/// Whether the run may reach a scene with a video; the engine's demo scene has none, and a
-/// short headless run of it need not load (nor wait at its exit for) the video decoder.
-bool MayShowVideo(const Options& options) {
-    if (options.scene) return *options.scene != kDemoScene;
+/// Whether the run plays the story from its menus, which open on the first level's video; the
+/// decoder's libraries then load beside the engine's start. Elsewhere they load when a scene
+/// first holds a video: loading them in the background holds the program's loader lock, which
+/// stalls a scene that starts threads (the path-finding workers) and needs no video.
+bool PlaysTheStory(const Options& options) {
+    if (options.scene) return false;
     return options.autoplay || !options.headless;
 }
 
@@ -89,8 +91,7 @@ int64_t RunFixed(Engine& engine, std::optional<int64_t> frameLimit, std::optiona
 }  // namespace
 
 int RunGame(const Options& options) {
-    // The levels show videos: their decoder's libraries load beside the engine's start.
-    if (MayShowVideo(options)) VideoCodecs::OpenInBackground();
+    if (PlaysTheStory(options)) VideoCodecs::OpenInBackground();
     const auto dataFolder = ResolveDataFolder(options.dataFolder);
     if (EnsureFolder(dataFolder)) Log::SetFile(dataFolder / "strainbreaker.log");
 

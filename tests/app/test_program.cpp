@@ -105,9 +105,9 @@ std::pair<int, std::string> RunAndRead(const std::string& args,
 // --press reaches a screen through the buttons (and keys) that lead to it; a path with no
 // button is reported and the run goes on.
 // The window back end and the video decoder are modules opened only when wanted: a headless
-// run never maps SDL, and the engine's demo, which shows no video, not FFmpeg either (the
-// dynamic loader's own trace says which libraries it opened); a level run opens the decoder
-// from its start, and a screenshot run the back end too, and still writes its picture.
+// run never maps SDL, nor FFmpeg until a scene holds a video (the dynamic loader's own trace
+// says which libraries it opened); the bot's run from the menu opens the decoder from its
+// start, and a screenshot run opens the back end and still writes its picture.
 TEST(ProgramTest, OnlyRunsThatDrawOrShowVideoLoadTheirLibraries) {
     testing::TempFolder folder;
     const auto picture = folder.Path() / "shot.png";
@@ -115,11 +115,13 @@ TEST(ProgramTest, OnlyRunsThatDrawOrShowVideoLoadTheirLibraries) {
         std::string args;
         bool loadsWindow;
         bool loadsVideo;
+        int exitCode = 0;
     };
     const Case cases[] = {
         {"--headless --frames 3 --scene World1_1", false, true},  // the opening video
-        {"--headless --frames 3", false, false},                  // the engine's demo
-        {"--frames 3 --scene World1_2", false, true},             // no display named: headless
+        {"--headless --frames 3 --scene World1_2", false, false},
+        {"--frames 3 --scene World1_2", false, false},         // no display named: headless
+        {"--headless --autoplay --frames 3", false, true, 1},  // stopped before a win
         {"--frames 3 --scene World1_1 --screenshot '" + picture.string() + "'", true, true},
     };
     for (const Case& c : cases) {
@@ -130,7 +132,7 @@ TEST(ProgramTest, OnlyRunsThatDrawOrShowVideoLoadTheirLibraries) {
                                     (folder.Path() / "data").string() + "' >'" + out.string() +
                                     "' 2>&1";
         const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.args;
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << c.args;
         std::ifstream in(out);
         const std::string trace((std::istreambuf_iterator<char>(in)), {});
         const auto mapped = [&](const char* library) {

@@ -154,7 +154,9 @@ void Tutorial::Treat(Graphic* graphic, Look look) {
 
 void Tutorial::ResetAllButtons() {
     prompting = false;
-    if (LevelController* level = levelController.Get()) level->levelStarted = true;
+    // A level already won stays over: no fight to hand back (zones would fire after the win).
+    if (LevelController* level = levelController.Get(); level && !level->IsOver())
+        level->levelStarted = true;
     if (PlayerController* player = playerController.Get()) player->playerLocked = false;
     if (tutorialText) tutorialText->SetActive(false);
     if (fadeBackground) {

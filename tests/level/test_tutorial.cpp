@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "level/enable_enemies.h"
+#include "level/level_controller.h"
 #include "level/tutorial.h"
 #include "level_fixture.h"
 #include "platform/ui/button.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/joystick.h"
 #include "platform/ui/text.h"
 #include "player/player_controller.h"
+#include "support/test_engine.h"
 
 namespace sb::testing {
 namespace {
@@ -221,6 +224,28 @@ TEST_F(TutorialTest, TheQuestionFreezesTheFightAndEitherAnswerHandsItBack) {
     Stick("Move").SetInput({1, 0});
     Step();
     ExpectAllNormal();
+}
+
+// A level played again after it was cleared has no enemies and is won as it starts, before the
+// tutorial's first frame resets the controls: that reset must not hand back a fight, or the
+// hall's zone would bring its ambush in after the win.
+TEST(TutorialOnAWonLevel, TheResetHandsBackNoFightAndTheZonesStayQuiet) {
+    TempFolder folder;
+    folder.Write("prefs.json", R"({"World1": {"type": "int", "value": 7}})");
+    Engine engine(GameAssetsConfig(folder.Path()));
+    ASSERT_TRUE(engine.LoadScene("World1_6"));
+    for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);
+    const auto* level = engine.FindObjectOfType<LevelController>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->IsOver());
+    EXPECT_FALSE(level->levelStarted);
+    SceneObject* player = engine.FindWithTag("Player");
+    SceneObject* zone = engine.Find("Zone 1");
+    ASSERT_TRUE(player && zone);
+    player->GetTransform().SetPosition(zone->GetTransform().Position());
+    for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(engine.FindObjectOfType<EnableEnemies>()->HasSpawned());
+    EXPECT_TRUE(engine.FindObjectsWithTag("Enemy").empty());
 }
 
 }  // namespace

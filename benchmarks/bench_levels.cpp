@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/autoplay_bot.h"
 #include "enemies/enemy_ai.h"
 #include "platform/core/engine.h"
@@ -46,9 +48,11 @@ fs::path GameAssets() {
     return fs::path(STRAINBREAKER_SOURCE_DIR) / "assets";
 }
 
-/// An assets folder that lends the game's own data and adds the stress scene.
+/// An assets folder that lends the game's own data and adds the stress scene; one per process,
+/// so that runs side by side never read each other's scene.
 fs::path StressAssets() {
-    const fs::path root = fs::temp_directory_path() / "strainbreaker_bench_levels";
+    const fs::path root =
+        fs::temp_directory_path() / ("strainbreaker_bench_levels_" + std::to_string(getpid()));
     const fs::path assets = root / "assets";
     fs::create_directories(assets / "scenes");
     for (const char* entry : {"templates", "animations", "resources", "audio", "sprites",
@@ -159,6 +163,14 @@ void BM_CrowdedFrame(benchmark::State& state) {
     const int bulletCount = static_cast<int>(state.range(1));
     const int side = MapSideFor(enemyCount);
     const fs::path assets = StressAssets();
+    // Goes after the engine, which may still write its log there while it shuts down.
+    struct RemovedAtTheEnd {
+        fs::path folder;
+        ~RemovedAtTheEnd() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } scratch{assets.parent_path()};
     std::ofstream(assets / "scenes" / "Stress_1.json") << StressScene(side, enemyCount);
     EngineConfig config;
     config.assetsFolder = assets;

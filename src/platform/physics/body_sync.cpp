@@ -64,8 +64,8 @@ void BodySync::AttachFixture(ColliderRecord& r) {
     b2Body* body = nullptr;
     if (r.owner) {
         const SceneObject& ownerObject = r.owner->component->GetObject();
-        r.pose =
-            &ownerObject == &object ? PhysicsPose{} : PhysicsPose::InAncestor(object, ownerObject);
+        r.onBodyObject = &ownerObject == &object;
+        r.pose = r.onBodyObject ? PhysicsPose{} : PhysicsPose::InAncestor(object, ownerObject);
         if (!r.pose.IsFinite()) r.pose = PhysicsPose{};
         body = r.owner->body;
         r.owner->colliders.push_back(&r);
@@ -192,11 +192,13 @@ void WatchedObject::LayerChanged(SceneObject&) {
 }
 
 void BodySync::PoseChanged(WatchedObject& watch) {
+    // The writing body's own object: its colliders are all on that body, which moved itself.
+    if (writingBack_ && writingBack_->watch == &watch && watch.bodies.size() == 1) return;
     for (ColliderRecord* r : watch.colliders) {
         // A collider on its body's own object moves with the body; one further down keeps its
         // place in the body's frame while the body alone moves.
-        const bool onBodyObject = r->owner && &r->owner->component->GetObject() == &watch.object;
-        if (!onBodyObject && !(r->owner && r->owner == writingBack_)) MarkEdited(*r);
+        if (r->owner && (r->onBodyObject || r->owner == writingBack_)) continue;
+        MarkEdited(*r);
     }
     for (BodyRecord* b : watch.bodies) {
         if (b == writingBack_) continue;

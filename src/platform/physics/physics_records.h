@@ -58,6 +58,7 @@ struct ColliderRecord {
     size_t slot = 0;               // place in the world's collider list
     int editedSlot = -1;           // place in the list of colliders to sync, or -1
     BodyRecord* owner = nullptr;   // the body it is attached to, or null when static
+    bool onBodyObject = false;     // attached, and on the body's own object
     b2Body* staticBody = nullptr;  // its own body when static
     b2Fixture* fixture = nullptr;
     bool leaving = false;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -63,16 +65,25 @@ class SceneObject {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* match = dynamic_cast<T*>(c.get()); match && !c->destroyRequested_)
-                return match;
+            if (auto* match = As<T>(c.get()); match && !c->destroyRequested_) return match;
         }
         return nullptr;
+    }
+    /// The component as a T, or null. A final type has no subclasses, so comparing the
+    /// component's own type is enough, which costs far less than a cast.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : components_) {
-            if (auto* match = dynamic_cast<T*>(c.get())) found.push_back(match);
+            if (auto* match = As<T>(c.get())) found.push_back(match);
         }
         return found;
     }
@@ -129,7 +140,7 @@ class SceneObject {
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_) {
-            if (auto* match = dynamic_cast<T*>(c.get())) found.push_back(match);
+            if (auto* match = As<T>(c.get())) found.push_back(match);
         }
         for (const Transform* child : transform_.Children())
             child->GetObject().CollectInChildren(found, includeInactive);

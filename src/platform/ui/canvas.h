@@ -11,7 +11,7 @@ namespace sb {
 /// that area to the screen with letterboxing and gives pointer positions in the same units.
 /// Widgets are drawn in hierarchy order (children over their parent, later siblings over
 /// earlier ones), and canvases by sortingOrder (higher on top; equal orders by enabling order).
-class Canvas : public Component {
+class Canvas final : public Component {
   public:
     /// Canvas units of the whole area.
     Vector2 referenceResolution{1280.0f, 720.0f};

@@ -14,7 +14,7 @@ class SceneObject;
 /// and sizeDelta is the size beyond the anchors' span (the whole size when the anchors are
 /// equal). All lengths are canvas units. An object under a canvas without a UiRect takes its
 /// parent's rectangle, so plain grouping objects need none.
-class UiRect : public Component {
+class UiRect final : public Component {
   public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};

@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/printable.h"
+#include "platform/pathfinding/pathfinding_service.h"
 #include "platform/video/video_codecs.h"
 
 namespace sb {
@@ -130,6 +131,10 @@ int RunGame(const Options& options) {
     std::optional<double> seconds = options.seconds;
     std::string shownAs = "headless" + choice.note;
     if (choice.window) shownAs = choice.window->describe(engine);
+    // Unpaced, the main thread would only wait for a worker's answer; a search of the levels'
+    // grids takes microseconds, less than handing it over. Results do not depend on the count.
+    if (choice.presentation == Presentation::Headless)
+        engine.Service<PathfindingService>().SetWorkerCount(0);
     if (choice.presentation == Presentation::Headless && !frameLimit && !seconds)
         seconds = autoplay ? kAutoplaySeconds : kDefaultHeadlessSeconds;
     if (choice.presentation == Presentation::Offscreen && !frameLimit && !seconds)

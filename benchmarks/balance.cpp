@@ -248,7 +248,7 @@ void PrintDifficulty(const std::vector<StoryRun>& runs, int difficulty) {
     }
     std::printf("\ndifficulty %d: %d of %d stories finished\n\n", difficulty, finished, stories);
     std::printf(
-        "| level | won | first try | deaths mean | deaths worst | resumed at checkpoint | "
+        "| level | won | first try | deaths mean | deaths worst | resumed at the checkpoint | "
         "game time mean (s) |\n|---|---|---|---|---|---|---|\n");
     LevelFigures total;
     for (const auto& [number, level] : figures) {

@@ -48,6 +48,8 @@ namespace {
 constexpr float kBurstInterval = 0.1f;
 constexpr float kSplitInterval = 0.1f;
 constexpr float kSplitOffset = 0.5f;
+// Room a copy needs around its centre, clear of walls and gates.
+constexpr float kCopyClearance = 0.3f;
 /// Far above full red on purpose: the flash glows rather than tints.
 constexpr Color kFlashColor{255.0f, 0.0f, 0.0f, 0.82f};
 
@@ -186,12 +188,29 @@ void EnemyController::Die() {
     GetEngine().Destroy(GetObject());
 }
 
+Vector3 EnemyController::CopyPlace(int index) const {
+    const Vector3 own = GetTransform().Position();
+    const float offset = kSplitOffset * static_cast<float>(index);
+    // A copy set down on a wall is pushed about by its tiles and may end up inside, out of
+    // reach and out of sight, holding the level's win: the diagonal away from the wall is
+    // taken instead, or, with walls all round, the place where this enemy stood.
+    LayerMask walls = LayerMask::None();
+    for (std::string_view name : {names::kWallsLayer, names::kDoorsLayer})
+        if (auto layer = GetEngine().GetLayers().Find(name)) walls = walls.With(*layer);
+    const auto& physics = GetEngine().Service<PhysicsWorld>();
+    for (const Vector2 direction :
+         {Vector2{1, 1}, Vector2{-1, -1}, Vector2{1, -1}, Vector2{-1, 1}}) {
+        const Vector3 place = own + Vector3{direction.x * offset, direction.y * offset, 0.0f};
+        if (physics.OverlapCircle(place.XY(), kCopyClearance, walls).empty()) return place;
+    }
+    return own;
+}
+
 Routine EnemyController::Multiply() {
     Engine& engine = GetEngine();
     for (int i = 0; i < multiplyAmount; ++i) {
         if (enemyTemplate) {
-            const float offset = kSplitOffset * static_cast<float>(i);
-            const Vector3 place = GetTransform().Position() + Vector3{offset, offset, 0.0f};
+            const Vector3 place = CopyPlace(i);
             if (SceneObject* copy =
                     engine.Instantiate(*enemyTemplate, place, GetTransform().Rotation())) {
                 if (levelController) levelController->AddEnemy(*copy);

@@ -75,6 +75,8 @@ class EnemyController : public Component {
     void FlashRed();
     void Die();
     Routine Multiply();
+    /// Where the copy of this index appears when this enemy splits.
+    Vector3 CopyPlace(int index) const;
 
     /// Seconds until the next melee strike is allowed.
     float meleTimer = 0.0f;

@@ -265,6 +265,32 @@ TEST_F(EnemyTest, ASplitCountsItsCopiesFirstThenLeavesAfterTheLastWait) {
     }
 }
 
+TEST_F(EnemyTest, ASplitAgainstAWallSetsTheCopiesThatWouldLandOnItOnTheOtherDiagonal) {
+    // The wall's corner is at (4.5, 4.5): the second copy would touch it, the third sit inside.
+    Load({Enemy("Parent", {4, 4}, {{"health", 1}, {"multiplyOnDeath", true}, {"multiplyAmount", 3}},
+                {{"trackingRange", 1}}),
+          Wall("Wall", {5, 5}, {1, 1})},
+         0, {-20, -20});
+    Weak<SceneObject> parent(Find("Parent"));
+    parent->SendMessage("TakeDamage", 1.0f);
+    std::vector<SceneObject*> copies;
+    std::vector<Vector3> madeAt;
+    for (int i = 0; i < 40 && parent; ++i) {
+        Frames(1);
+        for (SceneObject* enemy : GetEngine().FindObjectsWithTag("Enemy")) {
+            if (enemy == parent.Get() || std::count(copies.begin(), copies.end(), enemy)) continue;
+            copies.push_back(enemy);
+            madeAt.push_back(enemy->GetTransform().Position());
+        }
+    }
+    ASSERT_EQ(madeAt.size(), 3u);
+    for (size_t i = 0; i < madeAt.size(); ++i) {
+        const float offset = 0.5f * static_cast<float>(i);
+        EXPECT_FLOAT_EQ(madeAt[i].x, 4 - offset) << i;
+        EXPECT_FLOAT_EQ(madeAt[i].y, 4 - offset) << i;
+    }
+}
+
 TEST_F(EnemyTest, ASplitWithNoCopiesLeavesInTheFrameOfItsDeath) {
     Load({Enemy("E", {20, 0}, {{"health", 1}, {"multiplyOnDeath", true}, {"multiplyAmount", 0}}),
           Enemy("Other", {-20, 0})});

@@ -213,6 +213,27 @@ TEST(PathfindingSearch, ChangedCellsAreSeenByTheNextSearch) {
     EXPECT_EQ(reopened.waypoints[1], (Vector2{0.5f, 2.5f}));
 }
 
+// A worker's scratch keeps its own copy of the search data between queries: it must follow
+// every change of the grid it searches, and each of two grids searched in turn.
+TEST(PathfindingSearch, AReusedScratchFollowsTheGridItSearches) {
+    GridPathfinder open(MapOf({".....", ".....", "....."}));
+    GridPathfinder walled(MapOf({".....", ".###.", "....."}));
+    SearchScratch scratch;
+    const Vector2 from{0.5f, 1.5f};
+    const Vector2 to{4.5f, 1.5f};
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_NEAR(open.FindPathWith(scratch, from, to).length, 4.0, 1e-6);
+        EXPECT_NEAR(walled.FindPathWith(scratch, from, to).length, 6.0, 1e-6);
+    }
+    walled.SetWalkable({2, 0}, false);
+    walled.SetWalkable({2, 2}, false);
+    walled.Prepare();
+    EXPECT_TRUE(walled.FindPathWith(scratch, from, to).error);
+    open.SetWalkable({2, 1}, false);
+    open.Prepare();
+    EXPECT_NEAR(open.FindPathWith(scratch, from, to).length, 2.0 + 2.0 * std::sqrt(2.0), 1e-6);
+}
+
 TEST(PathfindingWorld, WaypointsAreCellCentresAndLengthsInWorldUnits) {
     GridMap map(6, 4, 0.5f, {-2.0f, 1.0f});
     for (int y = 0; y < 4; ++y) {

@@ -30,6 +30,8 @@ class FrontierHeap {
     void Clear() { size_ = 0; }
     bool Empty() const { return size_ == 0; }
     std::size_t Size() const { return size_; }
+    /// The node of the first entry; the heap must not be empty.
+    std::int32_t Top() const { return heap_[0].node; }
 
     void Push(Entry e) {
         if (size_ == heap_.size()) heap_.resize(heap_.empty() ? 64 : heap_.size() * 2);

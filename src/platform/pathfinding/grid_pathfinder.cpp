@@ -9,13 +9,20 @@ namespace sb {
 
 void GridPathfinder::SetGrid(GridMap map) {
     map_ = std::move(map);
-    jumps_.Build(map_);
+    BuildJumpTable();
     astar_.Build(map_);
 }
 
 void GridPathfinder::Prepare() {
-    if (!JumpTableCurrent()) jumps_.Build(map_);
+    if (!JumpTableCurrent()) BuildJumpTable();
     if (!AStarCurrent()) astar_.Build(map_);
+}
+
+// The own scratch's copy of the table is made here, with the table, rather than by the first
+// search after a change.
+void GridPathfinder::BuildJumpTable() {
+    jumps_.Build(map_);
+    scratch_.JumpCells().Sync(jumps_);
 }
 
 bool GridPathfinder::Prepared() const {

@@ -54,6 +54,7 @@ class GridPathfinder {
   private:
     /// Built from the map as it is now.
     bool JumpTableCurrent() const;
+    void BuildJumpTable();
     bool AStarCurrent() const;
 
     GridMap map_;

@@ -36,8 +36,7 @@ class RowOf {
 class Query {
   public:
     Query(const JumpTable& table, SearchScratch& scratch, GridCell goal)
-        : distances_(table.Distances()),
-          scratch_(scratch),
+        : cells_(scratch.JumpCells()),
           open_(scratch.Frontier()),
           width_(table.Width()),
           rowOf_(table.Width()),
@@ -46,21 +45,25 @@ class Query {
           goal_(goal.y * table.Width() + goal.x) {}
 
     /// Searches from the start until the goal is closed; false when it cannot be reached.
-    bool Run(const JumpTable& table, int start) {
-        scratch_.Touch(start).g = 0.0;
+    bool Run(int start) {
+        cells_.Touch(start).g = 0.0;
         const int startY = rowOf_(start);
         const int startX = start - startY * width_;
         open_.Push(FrontierHeap::Make(D::Octile(goalX_ - startX, goalY_ - startY), 0.0, start));
         while (!open_.Empty()) {
             const int index = open_.Pop();
-            SearchNode& node = scratch_.Node(index);  // touched when it was pushed
-            if (node.Closed()) continue;              // stale entry
+            // The next node is likely the new top: fetch what expanding it reads while this
+            // one is expanded.
+            if (!open_.Empty()) __builtin_prefetch(&cells_.Cell(open_.Top()));
+            JumpCell& node = cells_.Cell(index);  // touched when it was pushed
+            if (node.Closed()) continue;          // stale entry
             node.Close();
             if (index == goal_) return true;
             // Every node but the start (and the goal) is entered by a straight move, since
             // diagonal runs are followed through at once.
-            const unsigned directions =
-                node.parent < 0 ? 0xffu : table.StraightSuccessors(index, node.Direction());
+            const unsigned directions = node.parent < 0 ? 0xffu
+                                                        : JumpTable::StraightSuccessorsOf(
+                                                              node.ForcedBits(), node.Direction());
             const int y = rowOf_(index);
             Expand({index - y * width_, y, index}, node.g, directions);
         }
@@ -84,7 +87,7 @@ class Query {
         return kDy<kDirection> * width_ + kDx<kDirection>;
     }
 
-    int Jump(int index, int direction) const { return distances_[index * 8 + direction]; }
+    int Jump(int index, int direction) const { return cells_.Cell(index).jump[direction]; }
 
     void Expand(Cell c, double g, unsigned directions) {
         const int from = c.index;
@@ -107,7 +110,7 @@ class Query {
         // The goal lies ahead on this line and no wall comes first.
         const int along = dx != 0 ? (goalX_ - c.x) * dx : (goalY_ - c.y) * dy;
         const bool inLine = dx != 0 ? goalY_ == c.y : goalX_ == c.x;
-        if (inLine && along > 0 && along <= std::abs(jump)) {
+        if (inLine & (static_cast<unsigned>(along - 1) < static_cast<unsigned>(std::abs(jump)))) {
             Reach(from, {goalX_, goalY_, goal_}, kDirection, g + along);
         } else if (jump > 0) {
             Reach(from, {c.x + jump * dx, c.y + jump * dy, c.index + jump * Step<kDirection>()},
@@ -132,26 +135,20 @@ class Query {
     void ScanDiagonal(int from, Cell c, double g0) {
         constexpr int dx = kDx<kDirection>;
         constexpr int dy = kDy<kDirection>;
+        // The goal lies ahead in both axes until the run passes its row or column, and never
+        // again after that, so this is decided at most twice per run.
+        bool goalAhead = (goalX_ - c.x) * dx > 0 && (goalY_ - c.y) * dy > 0;
         int steps = 0;
         while (true) {
             const int jump = Jump(c.index, kDirection);
-            const int toGoalX = goalX_ - c.x;
-            const int toGoalY = goalY_ - c.y;
-            if (Sign(toGoalX) == dx && Sign(toGoalY) == dy) {
-                // Where the run crosses the goal's row or column, a straight jump may reach it.
-                // A crossing at the next jump point is left to that point's own straight jumps.
-                const int cross = std::min(std::abs(toGoalX), std::abs(toGoalY));
-                const double g = g0 + (steps + cross) * D::kSqrt2;
-                if (toGoalX * dx == toGoalY * dy) {
-                    if (cross <= std::abs(jump))
-                        Reach(from, {goalX_, goalY_, goal_}, kDirection, g);
-                } else if (cross <= std::abs(jump) && cross != jump) {
-                    const int straight =
-                        std::abs(toGoalX) == cross ? (dy > 0 ? 2 : 6) : (dx > 0 ? 0 : 4);
-                    ScanStraightAt(
-                        straight, from,
-                        {c.x + cross * dx, c.y + cross * dy, c.index + cross * Step<kDirection>()},
-                        g);
+            if (goalAhead) {
+                const int toGoalX = (goalX_ - c.x) * dx;
+                const int toGoalY = (goalY_ - c.y) * dy;
+                const int cross = std::min(toGoalX, toGoalY);
+                if (cross <= std::abs(jump)) {
+                    goalAhead = false;
+                    CrossGoalLine<kDirection>(from, c, toGoalX, toGoalY, cross, jump,
+                                              g0 + (steps + cross) * D::kSqrt2);
                 }
             }
             if (jump <= 0) return;
@@ -163,19 +160,33 @@ class Query {
         }
     }
 
+    // Where a diagonal run crosses the goal's row or column (cross steps from c, costing g from
+    // `from`), a straight jump may reach it. A crossing at the next jump point is left to that
+    // point's own straight jumps.
+    template <int kDirection>
+    void CrossGoalLine(int from, Cell c, int toGoalX, int toGoalY, int cross, int jump, double g) {
+        constexpr int dx = kDx<kDirection>;
+        constexpr int dy = kDy<kDirection>;
+        if (toGoalX == toGoalY) {
+            Reach(from, {goalX_, goalY_, goal_}, kDirection, g);
+        } else if (cross != jump) {
+            const int straight = toGoalX == cross ? (dy > 0 ? 2 : 6) : (dx > 0 ? 0 : 4);
+            ScanStraightAt(
+                straight, from,
+                {c.x + cross * dx, c.y + cross * dy, c.index + cross * Step<kDirection>()}, g);
+        }
+    }
+
     void Reach(int from, Cell to, int direction, double g) {
-        SearchNode& n = scratch_.Touch(to.index);
+        JumpCell& n = cells_.Touch(to.index);
         if (n.Closed() || g >= n.g) return;
         n.g = g;
         n.parent = from;
         n.SetDirection(direction);
         open_.Push(FrontierHeap::Make(g + D::Octile(goalX_ - to.x, goalY_ - to.y), g, to.index));
-        // Its jumps are read when it is expanded; fetch them while the search goes on.
-        __builtin_prefetch(distances_ + to.index * 8);
     }
 
-    const std::int16_t* distances_;
-    SearchScratch& scratch_;
+    JumpSearchCells& cells_;
     FrontierHeap& open_;
     int width_;
     RowOf rowOf_;
@@ -198,15 +209,17 @@ void JumpPointSearch::Find(GridCell start, GridCell goal, SearchScratch& scratch
     const int goalIndex = goal.y * w + goal.x;
     if (!table_.Walkable(startIndex) || !table_.Walkable(goalIndex)) return;
 
-    scratch.Begin(static_cast<std::size_t>(table_.CellCount()));
-    if (Query(table_, scratch, goal).Run(table_, startIndex)) Trace(scratch, goalIndex, path);
+    scratch.JumpCells().Begin(table_);
+    scratch.Frontier().Clear();
+    if (Query(table_, scratch, goal).Run(startIndex)) Trace(scratch, goalIndex, path);
 }
 
 void JumpPointSearch::Trace(SearchScratch& scratch, int goal, GridPath& path) const {
     const int w = table_.Width();
     std::vector<GridCell>& nodes = scratch.TraceBuffer();
     nodes.clear();
-    for (int i = goal; i >= 0; i = scratch.Node(i).parent) nodes.push_back({i % w, i / w});
+    const JumpSearchCells& cells = scratch.JumpCells();
+    for (int i = goal; i >= 0; i = cells.Cell(i).parent) nodes.push_back({i % w, i / w});
     std::reverse(nodes.begin(), nodes.end());
     path.turningPoints.reserve(nodes.size() * 2);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -223,7 +236,7 @@ void JumpPointSearch::Trace(SearchScratch& scratch, int goal, GridPath& path) co
         path.Append(nodes[i]);
     }
     path.found = true;
-    path.length = scratch.Node(goal).g;
+    path.length = cells.Cell(goal).g;
 }
 
 }  // namespace sb

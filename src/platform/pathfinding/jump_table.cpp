@@ -1,5 +1,7 @@
 #include "platform/pathfinding/jump_table.h"
 
+#include <cstring>
+
 #include "platform/pathfinding/grid_direction.h"
 
 namespace sb {
@@ -27,6 +29,24 @@ void JumpTable::Build(const GridMap& map) {
     // Diagonal runs stop where a straight run from their cells is, so straight ones come first.
     for (int d = 0; d < 8; d += 2) BuildDirection(d);
     for (int d = 1; d < 8; d += 2) BuildDirection(d);
+    fingerprint_ = Digest();
+}
+
+// FNV-1a over the size and the walkable cells, eight cells a step.
+std::uint64_t JumpTable::Digest() const {
+    constexpr std::uint64_t kPrime = 0x100000001b3ull;
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    auto mix = [&](std::uint64_t word) { hash = (hash ^ word) * kPrime; };
+    mix(static_cast<std::uint64_t>(width_) << 32 | static_cast<std::uint32_t>(height_));
+    const std::size_t n = walkable_.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, walkable_.data() + i, 8);
+        mix(word);
+    }
+    for (; i < n; ++i) mix(walkable_[i]);
+    return hash;
 }
 
 unsigned JumpTable::ForcedSides(int x, int y, int direction) const {

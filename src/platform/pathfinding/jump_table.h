@@ -37,14 +37,25 @@ class JumpTable {
     const std::int16_t* Distances() const { return distance_.data(); }
     /// Whether a cell (row-major index) is walkable.
     bool Walkable(int index) const { return walkable_[Padded(index)] != 0; }
+    /// A cell's forced neighbours: two bits per straight direction d (bit d for the side d + 90
+    /// degrees, bit d + 1 for d - 90), set when that side cell is a forced neighbour of a cell
+    /// entered moving along d.
+    unsigned ForcedBits(int index) const { return forced_[index]; }
     /// Directions (bit mask) worth following from a cell entered by a straight move.
     unsigned StraightSuccessors(int index, int direction) const {
-        const unsigned sides = (forced_[index] >> direction) & 3u;
+        return StraightSuccessorsOf(forced_[index], direction);
+    }
+    /// The same from a cell's forced bits.
+    static unsigned StraightSuccessorsOf(unsigned forcedBits, int direction) {
+        const unsigned sides = (forcedBits >> direction) & 3u;
         // The side cell and the diagonal past it are reachable optimally only from here.
         static constexpr unsigned kSideMasks[4] = {0u, 0x06u, 0xc0u, 0xc6u};
         const unsigned turned = kSideMasks[sides];
         return (1u << direction) | ((turned << direction | turned >> (8 - direction)) & 0xffu);
     }
+    /// A digest of the walkable cells the table was built from: tables with the same
+    /// fingerprint hold the same jumps, so copies of them can be checked cheaply.
+    std::uint64_t Fingerprint() const { return fingerprint_; }
 
   private:
     int Padded(int index) const { return (index / width_ + 1) * stride_ + index % width_ + 1; }
@@ -55,11 +66,13 @@ class JumpTable {
     int StraightRun(int x, int y, int direction) const;
     int DiagonalRun(int x, int y, int direction) const;
     void BuildDirection(int direction);
+    std::uint64_t Digest() const;
 
     int width_ = 0;
     int height_ = 0;
     int stride_ = 0;
     std::uint64_t version_ = 0;
+    std::uint64_t fingerprint_ = 0;
     std::vector<std::uint8_t> walkable_;  // with a blocked border one cell wide
     std::vector<std::int16_t> distance_;
     // Per cell, two bits per straight direction d: the side cells d + 90 and d - 90 degrees

@@ -6,6 +6,7 @@
 
 #include "platform/pathfinding/frontier_heap.h"
 #include "platform/pathfinding/grid_map.h"
+#include "platform/pathfinding/jump_search_cells.h"
 #include "platform/pathfinding/open_list.h"
 
 namespace sb {
@@ -27,7 +28,7 @@ struct SearchNode {
 /// scratch serves one search at a time: give each worker thread its own.
 class SearchScratch {
   public:
-    /// Starts a query over nodes 0..nodeCount-1.
+    /// Starts a plain A* query over nodes 0..nodeCount-1.
     void Begin(std::size_t nodeCount) {
         if (nodes_.size() < nodeCount) nodes_.resize(nodeCount, SearchNode{0.0, -1, 0});
         if (++generation_ == kGenerations) {  // wrapped: old stamps could look current again
@@ -35,7 +36,6 @@ class SearchScratch {
             generation_ = 1;
         }
         open_.Clear();
-        frontier_.Clear();
     }
 
     /// The node, reset to unreached if this query has not touched it yet.
@@ -50,12 +50,12 @@ class SearchScratch {
     const SearchNode& Node(std::int32_t index) const {
         return nodes_[static_cast<std::size_t>(index)];
     }
-    SearchNode& Node(std::int32_t index) { return nodes_[static_cast<std::size_t>(index)]; }
 
     /// The plain A* open list.
     OpenList& Open() { return open_; }
-    /// The jump point search's open list.
+    /// The jump point search's open list and its copy of the jump table.
     FrontierHeap& Frontier() { return frontier_; }
+    JumpSearchCells& JumpCells() { return jumpCells_; }
     /// Room for a path's nodes while it is traced back from the goal, kept between queries.
     std::vector<GridCell>& TraceBuffer() { return trace_; }
 
@@ -66,6 +66,7 @@ class SearchScratch {
     std::uint32_t generation_ = 0;
     OpenList open_;
     FrontierHeap frontier_;
+    JumpSearchCells jumpCells_;
     std::vector<GridCell> trace_;
 };
 

@@ -7,8 +7,10 @@
 //
 // --baseline searches with plain A* instead of JPS+. --compare runs both, one pass each in
 // turn, and prints a line for each (`ours ...`, `baseline ...`) and the speed-up of ours.
-// --runs N (1 to 1000, default 1) repeats the passes and reports, for each search, the median
-// over the passes of the pass mean and of the pass median, which a busy machine moves less.
+// --runs N (1 to 1000, default 1) times every query N times, in N passes over the scenario
+// (with --compare the two searches' passes alternate), and takes each query's median time
+// before the mean and median over the queries: a query slowed once by the machine's other
+// work does not move the figures.
 
 #include <algorithm>
 #include <charconv>
@@ -95,11 +97,21 @@ double Mean(const std::vector<double>& values) {
 
 /// One search's figures over every pass.
 struct Summary {
-    std::vector<double> passMeans;
-    std::vector<double> passMedians;
+    std::vector<std::vector<double>> passMicros;  // per pass, per query
     double maxError = 0.0;
     int unsolved = 0;  // in one pass
-    std::size_t queries = 0;
+
+    /// Each query's median time over the passes.
+    std::vector<double> QueryMicros() const {
+        const std::size_t queries = passMicros.empty() ? 0 : passMicros.front().size();
+        std::vector<double> micros(queries);
+        std::vector<double> passes(passMicros.size());
+        for (std::size_t q = 0; q < queries; ++q) {
+            for (std::size_t p = 0; p < passMicros.size(); ++p) passes[p] = passMicros[p][q];
+            micros[q] = Median(passes);
+        }
+        return micros;
+    }
 };
 
 void RunPass(sb::GridPathfinder& pathfinder, const sb::MovingAiScenario& scenario,
@@ -125,9 +137,7 @@ void RunPass(sb::GridPathfinder& pathfinder, const sb::MovingAiScenario& scenari
         summary.maxError = std::max(summary.maxError, problemError);
     }
     summary.unsolved = unsolved;
-    summary.queries = micros.size();
-    summary.passMeans.push_back(Mean(micros));
-    summary.passMedians.push_back(Median(micros));
+    summary.passMicros.push_back(std::move(micros));
 }
 
 void Print(const char* label, const Summary& s) {
@@ -135,9 +145,9 @@ void Print(const char* label, const Summary& s) {
         std::fprintf(stderr, "pathbench: %s%s%d problems found no path\n", label,
                      *label ? ": " : "", s.unsolved);
     }
+    const std::vector<double> micros = s.QueryMicros();
     std::printf("%s%squeries=%zu mean_us=%.3f median_us=%.3f max_error=%.3g\n", label,
-                *label ? " " : "", s.queries, Median(s.passMeans), Median(s.passMedians),
-                s.maxError);
+                *label ? " " : "", micros.size(), Mean(micros), Median(micros), s.maxError);
 }
 
 }  // namespace
@@ -177,11 +187,13 @@ int main(int argc, char** argv) {
     if (options.mode == Mode::kCompare) {
         Print("ours", ours);
         Print("baseline", baseline);
-        const double meanOurs = Median(ours.passMeans);
-        const double medianOurs = Median(ours.passMedians);
+        const std::vector<double> oursMicros = ours.QueryMicros();
+        const std::vector<double> baselineMicros = baseline.QueryMicros();
+        const double meanOurs = Mean(oursMicros);
+        const double medianOurs = Median(oursMicros);
         std::printf("speedup_mean=%.1f speedup_median=%.1f\n",
-                    meanOurs > 0.0 ? Median(baseline.passMeans) / meanOurs : 0.0,
-                    medianOurs > 0.0 ? Median(baseline.passMedians) / medianOurs : 0.0);
+                    meanOurs > 0.0 ? Mean(baselineMicros) / meanOurs : 0.0,
+                    medianOurs > 0.0 ? Median(baselineMicros) / medianOurs : 0.0);
     }
     return 0;
 }

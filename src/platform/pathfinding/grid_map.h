@@ -21,7 +21,7 @@ class GridMap {
   public:
     /// Largest width or height accepted; jump tables store distances in 16 bits.
     static constexpr int kMaxSide = 32000;
-    /// Largest cell count accepted (4096 x 4096). Search data takes about 18 bytes a cell, plus
+    /// Largest cell count accepted (4096 x 4096). Search data takes about 22 bytes a cell, plus
     /// 32 for each scratch that searches it (16 more for one that also runs plain A*).
     static constexpr long long kMaxCells = 1LL << 24;
 

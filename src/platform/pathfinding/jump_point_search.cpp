@@ -1,6 +1,7 @@
 #include "platform/pathfinding/jump_point_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -42,7 +43,9 @@ class Query {
           rowOf_(table.Width()),
           goalX_(goal.x),
           goalY_(goal.y),
-          goal_(goal.y * table.Width() + goal.x) {}
+          goal_(goal.y * table.Width() + goal.x) {
+        for (int d = 0; d < 8; ++d) steps_[d] = D::kDy[d] * width_ + D::kDx[d];
+    }
 
     /// Searches from the start until the goal is closed; false when it cannot be reached.
     bool Run(int start) {
@@ -64,6 +67,7 @@ class Query {
             const unsigned directions = node.parent < 0 ? 0xffu
                                                         : JumpTable::StraightSuccessorsOf(
                                                               node.ForcedBits(), node.Direction());
+            PrefetchJumpEnds(node, index, directions);
             const int y = rowOf_(index);
             Expand({index - y * width_, y, index}, node.g, directions);
         }
@@ -71,6 +75,17 @@ class Query {
     }
 
   private:
+    // Starts loading the cells the node's jumps end on, all at once, so that the scans that
+    // follow wait for one memory latency rather than one each. A jump into a wall fetches the
+    // node's own cell.
+    void PrefetchJumpEnds(const JumpCell& node, int index, unsigned directions) const {
+        for (unsigned left = directions; left != 0; left &= left - 1) {
+            const int d = std::countr_zero(left);
+            const int jump = std::max<int>(node.jump[d], 0);
+            __builtin_prefetch(&cells_.Cell(index + jump * steps_[d]));
+        }
+    }
+
     struct Cell {
         int x;
         int y;
@@ -189,6 +204,7 @@ class Query {
     JumpSearchCells& cells_;
     FrontierHeap& open_;
     int width_;
+    int steps_[8];  // index offset of one step in each direction
     RowOf rowOf_;
     int goalX_;
     int goalY_;
@@ -208,6 +224,7 @@ void JumpPointSearch::Find(GridCell start, GridCell goal, SearchScratch& scratch
     const int startIndex = start.y * w + start.x;
     const int goalIndex = goal.y * w + goal.x;
     if (!table_.Walkable(startIndex) || !table_.Walkable(goalIndex)) return;
+    if (!table_.Connected(startIndex, goalIndex)) return;  // no search would find it
 
     scratch.JumpCells().Begin(table_);
     scratch.Frontier().Clear();

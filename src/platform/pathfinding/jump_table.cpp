@@ -29,7 +29,35 @@ void JumpTable::Build(const GridMap& map) {
     // Diagonal runs stop where a straight run from their cells is, so straight ones come first.
     for (int d = 0; d < 8; d += 2) BuildDirection(d);
     for (int d = 1; d < 8; d += 2) BuildDirection(d);
+    LabelComponents();
     fingerprint_ = Digest();
+}
+
+// Flood fill by straight steps; each walkable cell gets the number of its connected part.
+void JumpTable::LabelComponents() {
+    component_.assign(static_cast<std::size_t>(CellCount()), -1);
+    std::vector<int> stack;
+    int parts = 0;
+    for (int first = 0; first < CellCount(); ++first) {
+        if (component_[first] >= 0 || !Walkable(first)) continue;
+        component_[first] = parts;
+        stack.push_back(first);
+        while (!stack.empty()) {
+            const int cell = stack.back();
+            stack.pop_back();
+            const int x = cell % width_;
+            const int y = cell / width_;
+            for (int d = 0; d < 8; d += 2) {
+                const int nx = x + D::kDx[d];
+                const int ny = y + D::kDy[d];
+                const int next = ny * width_ + nx;
+                if (!Free(nx, ny) || component_[next] >= 0) continue;
+                component_[next] = parts;
+                stack.push_back(next);
+            }
+        }
+        ++parts;
+    }
 }
 
 // FNV-1a over the size and the walkable cells, eight cells a step.

@@ -53,6 +53,10 @@ class JumpTable {
         const unsigned turned = kSideMasks[sides];
         return (1u << direction) | ((turned << direction | turned >> (8 - direction)) & 0xffu);
     }
+    /// Whether two walkable cells (row-major indices) are joined by some path. Diagonal steps
+    /// need both cells beside them free, so the cells joined by straight steps alone are the
+    /// same as those joined by any path.
+    bool Connected(int a, int b) const { return component_[a] == component_[b]; }
     /// A digest of the walkable cells the table was built from: tables with the same
     /// fingerprint hold the same jumps, so copies of them can be checked cheaply.
     std::uint64_t Fingerprint() const { return fingerprint_; }
@@ -66,6 +70,7 @@ class JumpTable {
     int StraightRun(int x, int y, int direction) const;
     int DiagonalRun(int x, int y, int direction) const;
     void BuildDirection(int direction);
+    void LabelComponents();
     std::uint64_t Digest() const;
 
     int width_ = 0;
@@ -78,6 +83,7 @@ class JumpTable {
     // Per cell, two bits per straight direction d: the side cells d + 90 and d - 90 degrees
     // that are forced neighbours when the cell is entered moving along d.
     std::vector<std::uint8_t> forced_;
+    std::vector<std::int32_t> component_;  // per cell; -1 for blocked cells
 };
 
 }  // namespace sb

@@ -52,6 +52,8 @@ class FrontierHeap {
         const std::int32_t top = h[0].node;
         const Entry last = h[--size_];
         const std::size_t n = size_;
+        // The hole at the root goes down along the smallest children to the bottom, with no
+        // test against the last entry to stop it early...
         std::size_t i = 0;
         while (true) {
             const std::size_t first = kArity * i + 1;
@@ -66,9 +68,16 @@ class FrontierHeap {
             } else {
                 break;
             }
-            if (!Before(h[best], last)) break;
             h[i] = h[best];
             i = best;
+        }
+        // ...then the last entry climbs while what is above it is not smaller: it stops where
+        // a sift from the top would have, so the heap ends exactly as that leaves it.
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / kArity;
+            if (Before(h[parent], last)) break;
+            h[i] = h[parent];
+            i = parent;
         }
         h[i] = last;
         return top;

@@ -100,7 +100,7 @@ PathResult GridPathfinder::FindPath(Vector2 from, Vector2 to, PathAlgorithm algo
 
 PathResult GridPathfinder::FindPathWith(SearchScratch& scratch, Vector2 from, Vector2 to,
                                         PathAlgorithm algorithm) const {
-    GridPath cells;
+    GridPath& cells = scratch.CellPath();
     FindCellPath(scratch, map_.WorldToCell(from), map_.WorldToCell(to), algorithm, cells);
     PathResult result;
     if (!cells.found) return result;

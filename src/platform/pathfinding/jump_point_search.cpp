@@ -233,25 +233,23 @@ void JumpPointSearch::Find(GridCell start, GridCell goal, SearchScratch& scratch
 
 void JumpPointSearch::Trace(SearchScratch& scratch, int goal, GridPath& path) const {
     const int w = table_.Width();
-    std::vector<GridCell>& nodes = scratch.TraceBuffer();
-    nodes.clear();
     const JumpSearchCells& cells = scratch.JumpCells();
-    for (int i = goal; i >= 0; i = cells.Cell(i).parent) nodes.push_back({i % w, i / w});
-    std::reverse(nodes.begin(), nodes.end());
-    path.turningPoints.reserve(nodes.size() * 2);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (i > 0) {
-            // An edge that is neither straight nor diagonal ran diagonally first, then straight.
-            const GridCell a = nodes[i - 1];
-            const int dx = nodes[i].x - a.x;
-            const int dy = nodes[i].y - a.y;
+    // Walked from the goal back to the start: the turning points are the same either way.
+    GridCell next{goal % w, goal / w};
+    path.Append(next);
+    for (int i = cells.Cell(goal).parent; i >= 0; i = cells.Cell(i).parent) {
+        const GridCell c{i % w, i / w};
+        // An edge that is neither straight nor diagonal ran diagonally first, then straight.
+        const int dx = next.x - c.x;
+        const int dy = next.y - c.y;
+        if (dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy)) {
             const int diagonal = std::min(std::abs(dx), std::abs(dy));
-            if (dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy)) {
-                path.Append({a.x + diagonal * Sign(dx), a.y + diagonal * Sign(dy)});
-            }
+            path.Append({c.x + diagonal * Sign(dx), c.y + diagonal * Sign(dy)});
         }
-        path.Append(nodes[i]);
+        path.Append(c);
+        next = c;
     }
+    std::reverse(path.turningPoints.begin(), path.turningPoints.end());
     path.found = true;
     path.length = cells.Cell(goal).g;
 }

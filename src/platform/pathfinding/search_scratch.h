@@ -6,6 +6,7 @@
 
 #include "platform/pathfinding/frontier_heap.h"
 #include "platform/pathfinding/grid_map.h"
+#include "platform/pathfinding/grid_path.h"
 #include "platform/pathfinding/jump_search_cells.h"
 #include "platform/pathfinding/open_list.h"
 
@@ -56,8 +57,8 @@ class SearchScratch {
     /// The jump point search's open list and its copy of the jump table.
     FrontierHeap& Frontier() { return frontier_; }
     JumpSearchCells& JumpCells() { return jumpCells_; }
-    /// Room for a path's nodes while it is traced back from the goal, kept between queries.
-    std::vector<GridCell>& TraceBuffer() { return trace_; }
+    /// Room for a query's path in cells, kept between queries.
+    GridPath& CellPath() { return cellPath_; }
 
   private:
     static constexpr std::uint32_t kGenerations = 1u << 28;
@@ -67,7 +68,7 @@ class SearchScratch {
     OpenList open_;
     FrontierHeap frontier_;
     JumpSearchCells jumpCells_;
-    std::vector<GridCell> trace_;
+    GridPath cellPath_;
 };
 
 }  // namespace sb

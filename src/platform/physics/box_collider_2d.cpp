@@ -10,11 +10,6 @@ SB_REGISTER_COMPONENT(BoxCollider2D) {
         .Field("isTrigger", &BoxCollider2D::IsTrigger, &BoxCollider2D::SetTrigger);
 }
 
-void BoxCollider2D::SetSize(Vector2 size) {
-    size_ = size;
-    Edited();
-}
-
 ColliderShape BoxCollider2D::Shape() const {
     return {ColliderShape::Kind::kBox, size_, 0.0f};
 }

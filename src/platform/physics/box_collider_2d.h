@@ -9,7 +9,7 @@ namespace sb {
 class BoxCollider2D : public Collider2D {
   public:
     Vector2 Size() const { return size_; }
-    void SetSize(Vector2 size);
+    void SetSize(Vector2 size) { Edit(size_, size); }
 
     ColliderShape Shape() const override;
 

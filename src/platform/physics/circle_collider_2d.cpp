@@ -10,11 +10,6 @@ SB_REGISTER_COMPONENT(CircleCollider2D) {
         .Field("isTrigger", &CircleCollider2D::IsTrigger, &CircleCollider2D::SetTrigger);
 }
 
-void CircleCollider2D::SetRadius(float radius) {
-    radius_ = radius;
-    Edited();
-}
-
 ColliderShape CircleCollider2D::Shape() const {
     return {ColliderShape::Kind::kCircle, {}, radius_};
 }

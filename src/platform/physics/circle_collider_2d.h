@@ -8,7 +8,7 @@ namespace sb {
 class CircleCollider2D : public Collider2D {
   public:
     float Radius() const { return radius_; }
-    void SetRadius(float radius);
+    void SetRadius(float radius) { Edit(radius_, radius); }
 
     ColliderShape Shape() const override;
 

@@ -16,16 +16,6 @@ void Collider2D::OnDisable() {
     LeaveService<PhysicsWorld>(*this);
 }
 
-void Collider2D::SetOffset(Vector2 offset) {
-    offset_ = offset;
-    Edited();
-}
-
-void Collider2D::SetTrigger(bool trigger) {
-    isTrigger_ = trigger;
-    Edited();
-}
-
 void Collider2D::Edited() {
     if (record_) record_->sync->MarkEdited(*record_);
 }

@@ -28,11 +28,11 @@ class Collider2D : public Component {
   public:
     /// Shape centre relative to the object, in the object's rotated frame.
     Vector2 Offset() const { return offset_; }
-    void SetOffset(Vector2 offset);
+    void SetOffset(Vector2 offset) { Edit(offset_, offset); }
     /// A trigger reports entry and exit (OnTriggerEnter2D / OnTriggerExit2D) and blocks
     /// nothing; a solid collider blocks and reports OnCollisionEnter2D.
     bool IsTrigger() const { return isTrigger_; }
-    void SetTrigger(bool trigger);
+    void SetTrigger(bool trigger) { Edit(isTrigger_, trigger); }
 
     virtual ColliderShape Shape() const = 0;
 
@@ -48,6 +48,11 @@ class Collider2D : public Component {
 
   protected:
     /// Called by every setter: the world rebuilds the collider at the next step.
+    template <class T>
+    void Edit(T& field, T value) {
+        field = value;
+        Edited();
+    }
     void Edited();
 
   private:

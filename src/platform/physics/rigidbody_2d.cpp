@@ -44,35 +44,6 @@ SB_REGISTER_COMPONENT(Rigidbody2D) {
         .Operation("WakeUp", &Rigidbody2D::WakeUp);
 }
 
-void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
-    bodyType_ = type;
-    Edited();
-}
-void Rigidbody2D::SetMass(float mass) {
-    mass_ = mass;
-    Edited();
-}
-void Rigidbody2D::SetLinearDrag(float drag) {
-    linearDrag_ = drag;
-    Edited();
-}
-void Rigidbody2D::SetAngularDrag(float drag) {
-    angularDrag_ = drag;
-    Edited();
-}
-void Rigidbody2D::SetFixedRotation(bool fixed) {
-    fixedRotation_ = fixed;
-    Edited();
-}
-void Rigidbody2D::SetContinuousCollision(bool continuous) {
-    continuousCollision_ = continuous;
-    Edited();
-}
-void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
-    angularVelocity_ = degreesPerSecond;
-    Edited();
-}
-
 void Rigidbody2D::Edited() {
     if (!record_) return;
     record_->settingsEdited = true;

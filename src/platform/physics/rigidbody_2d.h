@@ -38,28 +38,28 @@ struct EnumNames<ForceMode2D> {
 class Rigidbody2D : public Component {
   public:
     RigidbodyType2D BodyType() const { return bodyType_; }
-    void SetBodyType(RigidbodyType2D type);
+    void SetBodyType(RigidbodyType2D type) { Edit(bodyType_, type); }
     /// Kilograms; the colliders' shapes only decide how it is spread.
     float Mass() const { return mass_; }
-    void SetMass(float mass);
+    void SetMass(float mass) { Edit(mass_, mass); }
     /// Velocity damping per second (linear and angular).
     float LinearDrag() const { return linearDrag_; }
-    void SetLinearDrag(float drag);
+    void SetLinearDrag(float drag) { Edit(linearDrag_, drag); }
     float AngularDrag() const { return angularDrag_; }
-    void SetAngularDrag(float drag);
+    void SetAngularDrag(float drag) { Edit(angularDrag_, drag); }
     /// Contacts never turn the body.
     bool FixedRotation() const { return fixedRotation_; }
-    void SetFixedRotation(bool fixed);
+    void SetFixedRotation(bool fixed) { Edit(fixedRotation_, fixed); }
     /// Sweeps against other moving bodies too, so that fast bodies (bullets) cannot pass
     /// through them between two steps; sweeping against static colliders is always on.
     bool ContinuousCollision() const { return continuousCollision_; }
-    void SetContinuousCollision(bool continuous);
+    void SetContinuousCollision(bool continuous) { Edit(continuousCollision_, continuous); }
     /// World units per second; a new velocity applies at once.
     Vector2 Velocity() const { return velocity_; }
     void SetVelocity(Vector2 newVelocity);
     /// Degrees per second, counter-clockwise; a new one applies at the next step.
     float AngularVelocity() const { return angularVelocity_; }
-    void SetAngularVelocity(float degreesPerSecond);
+    void SetAngularVelocity(float degreesPerSecond) { Edit(angularVelocity_, degreesPerSecond); }
 
     /// Moves the body to `position` during the next physics step, colliding on the way (the
     /// body is given the velocity that takes it there in one step, and its own velocity back
@@ -83,6 +83,11 @@ class Rigidbody2D : public Component {
     friend class PhysicsWorld;
     friend class BodySync;
     /// Called by the setters of settings: the world syncs the body at the next step.
+    template <class T>
+    void Edit(T& setting, T value) {
+        setting = value;
+        Edited();
+    }
     void Edited();
 
     BodyRecord* record_ = nullptr;

@@ -1,7 +1,8 @@
 // Plays the whole story headless with the autoplay bot over many seeds on each difficulty, a few
 // game processes at a time, and prints per difficulty and level: how often the level was won at
 // the first try, the deaths on it (mean and worst), how many of those deaths were resumed at
-// the level's checkpoint, and the game time it took over all tries; then the stories finished.
+// the level's checkpoint, and the game time it took over all tries; then the stories finished;
+// last, one table of every difficulty side by side.
 //
 //   balance [--seeds N] [--first-seed S] [--difficulties 0,1,2,3] [--jobs J] [--game PATH]
 //           [--levels-out FILE]
@@ -275,6 +276,63 @@ void PrintDifficulty(const std::vector<StoryRun>& runs, int difficulty) {
                 total.seconds / count);
 }
 
+/// One table of every difficulty side by side: per level the first-try wins, the mean and
+/// worst deaths and the mean game time; then the whole stories.
+void PrintSummary(const std::vector<StoryRun>& runs, const std::vector<int>& difficulties) {
+    static const char* const kNames[] = {"Easy", "Medium", "Hard", "Very Hard"};
+    std::printf("\nfirst try, deaths mean (worst), game time mean\n\n| level |");
+    for (int difficulty : difficulties) std::printf(" %d %s |", difficulty, kNames[difficulty]);
+    std::printf("\n|---|");
+    for (size_t i = 0; i < difficulties.size(); ++i) std::printf("---|");
+    std::printf("\n");
+    std::vector<std::map<int, LevelFigures>> figures;
+    std::map<int, bool> levels;
+    for (int difficulty : difficulties) {
+        figures.push_back(FiguresOf(runs, difficulty));
+        for (const auto& [number, level] : figures.back()) levels[number] = true;
+    }
+    for (const auto& [number, unused] : levels) {
+        std::printf("| World1_%d |", number);
+        for (const auto& byLevel : figures) {
+            const auto found = byLevel.find(number);
+            if (found == byLevel.end()) {
+                std::printf(" |");
+                continue;
+            }
+            const LevelFigures& level = found->second;
+            const double reached = std::max(1, level.reached);
+            std::printf(" %.0f %%, %.2f (%d), %.0f s |", 100.0 * level.firstTries / reached,
+                        level.deaths / reached, level.worstDeaths,
+                        level.seconds / std::max(1, level.won));
+        }
+        std::printf("\n");
+    }
+    std::printf("| stories finished, deaths mean (worst), game time mean |");
+    for (int difficulty : difficulties) {
+        int stories = 0;
+        int finished = 0;
+        int deaths = 0;
+        int worst = 0;
+        double seconds = 0.0;
+        for (const StoryRun& run : runs) {
+            if (run.difficulty != difficulty) continue;
+            ++stories;
+            finished += run.finished ? 1 : 0;
+            int story = 0;
+            for (const LevelVisit& visit : run.levels) {
+                story += visit.deaths;
+                seconds += visit.seconds;
+            }
+            deaths += story;
+            worst = std::max(worst, story);
+        }
+        const double count = std::max(1, stories);
+        std::printf(" %d/%d, %.2f (%d), %.0f s |", finished, stories, deaths / count, worst,
+                    seconds / count);
+    }
+    std::printf("\n");
+}
+
 void WriteLevels(const std::vector<StoryRun>& runs, const fs::path& file) {
     std::ofstream out(file);
     out << "difficulty seed level first_try deaths resumed seconds\n";
@@ -313,6 +371,7 @@ int main(int argc, char** argv) {
     std::printf("balance: %d seeds from %d, game %s\n", options.seeds, options.firstSeed,
                 options.game.c_str());
     for (int difficulty : options.difficulties) PrintDifficulty(runs, difficulty);
+    PrintSummary(runs, options.difficulties);
     if (options.levelsOut) WriteLevels(runs, *options.levelsOut);
     bool allFinished = true;
     for (const StoryRun& run : runs) allFinished &= run.finished;

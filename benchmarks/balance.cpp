@@ -238,20 +238,42 @@ std::map<int, LevelFigures> FiguresOf(const std::vector<StoryRun>& runs, int dif
     return figures;
 }
 
-void PrintDifficulty(const std::vector<StoryRun>& runs, int difficulty) {
-    const std::map<int, LevelFigures> figures = FiguresOf(runs, difficulty);
+/// The whole stories of one difficulty.
+struct StoryTotals {
     int stories = 0;
     int finished = 0;
+    int deaths = 0;
+    int worstDeaths = 0;
+    int checkpointResumes = 0;
+    double seconds = 0.0;
+};
+
+StoryTotals TotalsOf(const std::vector<StoryRun>& runs, int difficulty) {
+    StoryTotals totals;
     for (const StoryRun& run : runs) {
         if (run.difficulty != difficulty) continue;
-        ++stories;
-        finished += run.finished ? 1 : 0;
+        ++totals.stories;
+        totals.finished += run.finished ? 1 : 0;
+        int deaths = 0;
+        for (const LevelVisit& visit : run.levels) {
+            deaths += visit.deaths;
+            totals.checkpointResumes += visit.checkpointResumes;
+            totals.seconds += visit.seconds;
+        }
+        totals.deaths += deaths;
+        totals.worstDeaths = std::max(totals.worstDeaths, deaths);
     }
-    std::printf("\ndifficulty %d: %d of %d stories finished\n\n", difficulty, finished, stories);
+    return totals;
+}
+
+void PrintDifficulty(const std::vector<StoryRun>& runs, int difficulty) {
+    const std::map<int, LevelFigures> figures = FiguresOf(runs, difficulty);
+    const StoryTotals totals = TotalsOf(runs, difficulty);
+    std::printf("\ndifficulty %d: %d of %d stories finished\n\n", difficulty, totals.finished,
+                totals.stories);
     std::printf(
         "| level | won | first try | deaths mean | deaths worst | resumed at the checkpoint | "
         "game time mean (s) |\n|---|---|---|---|---|---|---|\n");
-    LevelFigures total;
     for (const auto& [number, level] : figures) {
         const double reached = std::max(1, level.reached);
         const double won = std::max(1, level.won);
@@ -259,21 +281,11 @@ void PrintDifficulty(const std::vector<StoryRun>& runs, int difficulty) {
                     level.won, level.reached, 100.0 * level.firstTries / reached,
                     level.deaths / reached, level.worstDeaths, level.checkpointResumes,
                     level.deaths, level.seconds / won);
-        total.deaths += level.deaths;
-        total.checkpointResumes += level.checkpointResumes;
-        total.seconds += level.seconds;
     }
-    int worstStory = 0;
-    for (const StoryRun& run : runs) {
-        if (run.difficulty != difficulty) continue;
-        int deaths = 0;
-        for (const LevelVisit& visit : run.levels) deaths += visit.deaths;
-        worstStory = std::max(worstStory, deaths);
-    }
-    const double count = std::max(1, stories);
-    std::printf("| whole story | %d/%d | | %.2f | %d | %d of %d | %.1f |\n", finished, stories,
-                total.deaths / count, worstStory, total.checkpointResumes, total.deaths,
-                total.seconds / count);
+    const double count = std::max(1, totals.stories);
+    std::printf("| whole story | %d/%d | | %.2f | %d | %d of %d | %.1f |\n", totals.finished,
+                totals.stories, totals.deaths / count, totals.worstDeaths, totals.checkpointResumes,
+                totals.deaths, totals.seconds / count);
 }
 
 /// One table of every difficulty side by side: per level the first-try wins, the mean and
@@ -309,26 +321,10 @@ void PrintSummary(const std::vector<StoryRun>& runs, const std::vector<int>& dif
     }
     std::printf("| stories finished, deaths mean (worst), game time mean |");
     for (int difficulty : difficulties) {
-        int stories = 0;
-        int finished = 0;
-        int deaths = 0;
-        int worst = 0;
-        double seconds = 0.0;
-        for (const StoryRun& run : runs) {
-            if (run.difficulty != difficulty) continue;
-            ++stories;
-            finished += run.finished ? 1 : 0;
-            int story = 0;
-            for (const LevelVisit& visit : run.levels) {
-                story += visit.deaths;
-                seconds += visit.seconds;
-            }
-            deaths += story;
-            worst = std::max(worst, story);
-        }
-        const double count = std::max(1, stories);
-        std::printf(" %d/%d, %.2f (%d), %.0f s |", finished, stories, deaths / count, worst,
-                    seconds / count);
+        const StoryTotals totals = TotalsOf(runs, difficulty);
+        const double count = std::max(1, totals.stories);
+        std::printf(" %d/%d, %.2f (%d), %.0f s |", totals.finished, totals.stories,
+                    totals.deaths / count, totals.worstDeaths, totals.seconds / count);
     }
     std::printf("\n");
 }

@@ -118,6 +118,12 @@ int RunGame(const Options& options) {
                              !options.scene && !options.frames && !options.seconds);
     const bool showsGame = autoplay || choice.presentation == Presentation::Window;
     const std::string scene = options.scene.value_or(showsGame ? kGameScene : kDemoScene);
+    // Unpaced, the main thread would only wait for a worker's answer; a search of the levels'
+    // grids takes microseconds, less than handing it over. Results do not depend on the count.
+    // Set before the scene loads: starting threads waits while the video decoder's module is
+    // being opened in the background.
+    if (choice.presentation == Presentation::Headless)
+        engine.Service<PathfindingService>().SetWorkerCount(0);
     if (!engine.LoadScene(scene)) {
         std::fprintf(stderr, "strainbreaker: cannot start scene '%s'\n", Printable(scene).c_str());
         return 2;
@@ -131,10 +137,6 @@ int RunGame(const Options& options) {
     std::optional<double> seconds = options.seconds;
     std::string shownAs = "headless" + choice.note;
     if (choice.window) shownAs = choice.window->describe(engine);
-    // Unpaced, the main thread would only wait for a worker's answer; a search of the levels'
-    // grids takes microseconds, less than handing it over. Results do not depend on the count.
-    if (choice.presentation == Presentation::Headless)
-        engine.Service<PathfindingService>().SetWorkerCount(0);
     if (choice.presentation == Presentation::Headless && !frameLimit && !seconds)
         seconds = autoplay ? kAutoplaySeconds : kDefaultHeadlessSeconds;
     if (choice.presentation == Presentation::Offscreen && !frameLimit && !seconds)

@@ -241,9 +241,11 @@ class VideoManagerTest : public LevelTest {
         std::ifstream in(
             std::string(STRAINBREAKER_SOURCE_DIR) + "/tests/platform/video/clips/Countdown.webm",
             std::ios::binary);
-        WriteAsset("video/Countdown.webm", std::string(std::istreambuf_iterator<char>(in),
-                                                       std::istreambuf_iterator<char>()));
+        const std::string countdown(std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>{});
+        WriteAsset("video/Countdown.webm", countdown);
         WriteAsset("video/Broken.webm", "no video in here");
+        WriteAsset("video/Cut.webm", countdown.substr(0, 80));
         LevelLayout layout;
         layout.extraObjects = {R"({"name": "Screen", "active": false, "components": [
             {"type": "VideoPlayer", "clip": )" +
@@ -306,6 +308,21 @@ TEST_F(VideoManagerTest, AClipThatDoesNotDecodeIsRefusedAtLoadThenOneWarning) {
     Object("Screen").SetActive(true);
     Step(120);
     ExpectOneWarning(log);
+    EXPECT_FALSE(Object("Screen").GetComponent<RawImage>()->IsEnabled());
+}
+
+TEST_F(VideoManagerTest, AClipBrokenInsideIsFoundAsItPreparesThenOneWarning) {
+    LogCapture loading;
+    Open(R"("Cut")");
+    EXPECT_EQ(loading.Count(LogLevel::Error), 0) << "only its first bytes are read at load";
+    LogCapture log;
+    Object("Screen").SetActive(true);
+    Step(120);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Cut.webm"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Video cannot play: video clip 'Cut'"));
+    EXPECT_EQ(VideoLines(log).size(), 2u) << "one frame of preparing, then the warning";
     EXPECT_FALSE(Object("Screen").GetComponent<RawImage>()->IsEnabled());
 }
 

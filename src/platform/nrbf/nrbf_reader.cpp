@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -625,7 +626,12 @@ void Parser::FailAt(size_t offset, RecordType record, std::string_view problem) 
 }  // namespace
 
 Graph NrbfReader::Read(std::span<const uint8_t> bytes) {
-    thread_local Scratch scratch;
+    // One scratch kept for every read. Not one per thread: the first use of a thread-local
+    // with a destructor takes the program loader's lock, which a module being opened in the
+    // background (the video decoder) holds for tens of milliseconds.
+    static std::mutex mutex;
+    static Scratch scratch;
+    const std::lock_guard lock(mutex);
     return Parser(bytes, scratch).ReadGraph();
 }
 

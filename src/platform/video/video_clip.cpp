@@ -1,6 +1,10 @@
 #include "platform/video/video_clip.h"
 
+#include <fstream>
+#include <string_view>
+
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/scene/field_reader.h"
 #include "platform/services/asset_files.h"
 #include "platform/video/video_decoder.h"
@@ -13,25 +17,100 @@ namespace {
 /// The rate the sound track is decoded at: the rate the sound back end opens its device at.
 constexpr int kSoundRate = 44100;
 
+/// Why the file cannot hold a clip, judged by its first bytes (the container's signature);
+/// empty when it may.
+std::string ContainerFault(const std::filesystem::path& file) {
+    static constexpr std::string_view kMatroska("\x1A\x45\xDF\xA3", 4);
+    static constexpr std::string_view kOgg("OggS", 4);
+    std::ifstream in(file, std::ios::binary);
+    char head[4] = {};
+    if (!in) return "'" + file.filename().string() + "' cannot be read";
+    in.read(head, sizeof head);
+    const std::string_view read(head, static_cast<size_t>(in.gcount()));
+    if (read == kMatroska || read == kOgg) return {};
+    return "'" + file.filename().string() + "' is neither a WebM nor an Ogg file";
+}
+
 }  // namespace
+
+std::shared_ptr<const VideoClip> VideoClip::Open(std::string name,
+                                                 const std::filesystem::path& file,
+                                                 std::string& error) {
+    if (const std::string fault = ContainerFault(file); !fault.empty()) {
+        error = "video clip '" + name + "': " + fault;
+        return nullptr;
+    }
+    return std::make_shared<const VideoClip>(std::move(name), file);
+}
+
+VideoClip::VideoClip(std::string name, std::filesystem::path file)
+    : name_(std::move(name)), file_(std::move(file)) {}
+
+VideoClip::~VideoClip() = default;
 
 std::shared_ptr<const VideoClip> VideoClip::Load(std::string name,
                                                  const std::filesystem::path& file,
                                                  std::string& error) {
-    const auto decoder = VideoDecoder::Open(file, error);
-    if (!decoder) {
-        error = "video clip '" + name + "': " + error;
-        return nullptr;
-    }
-    auto clip = std::make_shared<VideoClip>();
-    clip->name_ = std::move(name);
-    clip->file_ = file;
-    clip->length_ = static_cast<float>(decoder->Length());
-    clip->width_ = decoder->Width();
-    clip->height_ = decoder->Height();
-    clip->frameDuration_ = decoder->FrameDuration();
-    clip->hasSound_ = decoder->HasSound();
+    auto clip = Open(std::move(name), file, error);
+    if (!clip || !clip->Check(error)) return nullptr;
     return clip;
+}
+
+void VideoClip::Read() const {
+    if (checked_) return;
+    checked_ = true;
+    std::string error;
+    firstDecoder_ = VideoDecoder::Open(file_, error);
+    if (!firstDecoder_) {
+        checkError_ = "video clip '" + name_ + "': " + error;
+        Log::Error(checkError_);
+        return;
+    }
+    length_ = static_cast<float>(firstDecoder_->Length());
+    width_ = firstDecoder_->Width();
+    height_ = firstDecoder_->Height();
+    frameDuration_ = firstDecoder_->FrameDuration();
+    hasSound_ = firstDecoder_->HasSound();
+}
+
+bool VideoClip::Check(std::string& error) const {
+    Read();
+    if (checkError_.empty()) return true;
+    error = checkError_;
+    return false;
+}
+
+float VideoClip::Length() const {
+    Read();
+    return length_;
+}
+
+int VideoClip::Width() const {
+    Read();
+    return width_;
+}
+
+int VideoClip::Height() const {
+    Read();
+    return height_;
+}
+
+double VideoClip::FrameDuration() const {
+    Read();
+    return frameDuration_;
+}
+
+bool VideoClip::HasSound() const {
+    Read();
+    return hasSound_;
+}
+
+std::unique_ptr<VideoDecoder> VideoClip::OpenDecoder(std::string& error) const {
+    if (!Check(error)) return nullptr;
+    if (firstDecoder_) return std::move(firstDecoder_);
+    std::unique_ptr<VideoDecoder> decoder = VideoDecoder::Open(file_, error);
+    if (!decoder) error = "video clip '" + name_ + "': " + error;
+    return decoder;
 }
 
 AudioClipHandle VideoClip::Sound(std::string& error) const {

@@ -10,38 +10,75 @@
 
 namespace sb {
 
-/// A video asset: a real video file under assets/video/ (NAME.webm or NAME.ogv), checked when it
-/// is loaded (its first picture must decode). Players open their own decoder on the file.
+class VideoDecoder;
+
+/// A video asset: a real video file under assets/video/ (NAME.webm or NAME.ogv). The file is
+/// read when it is first needed (its size, length or pictures asked for, a player preparing
+/// it): the first picture must decode, or the clip has failed and says why. Reading it first
+/// at that point lets a scene holding a clip load while the decoding module opens in the
+/// background. The decoder that read the first picture is handed to the first player that
+/// prepares the clip; later players open their own.
 class VideoClip {
   public:
-    /// Opens the file and reads its first picture. Null, with `error` naming the file and the
-    /// fault, when it is missing, is not a video or its pictures do not decode.
+    /// A clip on `file`, not read yet.
+    VideoClip(std::string name, std::filesystem::path file);
+    ~VideoClip();
+    VideoClip(const VideoClip&) = delete;
+    VideoClip& operator=(const VideoClip&) = delete;
+
+    /// A clip on `file`, to be read when first needed. Only the file's first bytes are read
+    /// now: null, with `error` naming the clip and the fault, when it cannot be read or is
+    /// neither a WebM (Matroska) nor an Ogg file.
+    static std::shared_ptr<const VideoClip> Open(std::string name,
+                                                 const std::filesystem::path& file,
+                                                 std::string& error);
+    /// A clip read at once: null, with `error` naming the clip and the fault, when the file is
+    /// missing, is not a video or its pictures do not decode.
     static std::shared_ptr<const VideoClip> Load(std::string name,
                                                  const std::filesystem::path& file,
                                                  std::string& error);
 
+    /// Reads the file unless done already. False, with `error` naming the clip and the fault,
+    /// when it does not decode; the fault is logged as an error once, when found.
+    bool Check(std::string& error) const;
+    /// Read, and found not to decode; reads nothing.
+    bool HasFailed() const { return checked_ && !checkError_.empty(); }
+
     const std::string& Name() const { return name_; }
     const std::filesystem::path& File() const { return file_; }
-    /// Seconds.
-    float Length() const { return length_; }
+    /// Seconds; 0 for a clip that does not decode. This and the figures below read the file
+    /// when it has not been read yet.
+    float Length() const;
     /// Pixels.
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    int Width() const;
+    int Height() const;
     /// Seconds one picture is shown.
-    double FrameDuration() const { return frameDuration_; }
-    bool HasSound() const { return hasSound_; }
+    double FrameDuration() const;
+    bool HasSound() const;
+
+    /// A decoder on the file at its first picture: the one that read the clip, the first time
+    /// it is asked for, a new one afterwards. Null, with `error` set, when the file does not
+    /// decode.
+    std::unique_ptr<VideoDecoder> OpenDecoder(std::string& error) const;
+
     /// The sound track as a clip an audio source can play, decoded on first use; null (with
     /// `error` set) when the file has none or it does not decode.
     AudioClipHandle Sound(std::string& error) const;
 
   private:
+    /// Fills in the figures from the file once; they stay 0 when it does not decode.
+    void Read() const;
+
     std::string name_;
     std::filesystem::path file_;
-    float length_ = 0.0f;
-    int width_ = 0;
-    int height_ = 0;
-    double frameDuration_ = 0.0;
-    bool hasSound_ = false;
+    mutable bool checked_ = false;
+    mutable std::string checkError_;
+    mutable std::unique_ptr<VideoDecoder> firstDecoder_;
+    mutable float length_ = 0.0f;
+    mutable int width_ = 0;
+    mutable int height_ = 0;
+    mutable double frameDuration_ = 0.0;
+    mutable bool hasSound_ = false;
     mutable AudioClipHandle sound_;
     mutable std::string soundError_;
     mutable bool soundDecoded_ = false;
@@ -49,8 +86,9 @@ class VideoClip {
 
 using VideoClipHandle = std::shared_ptr<const VideoClip>;
 
-/// A video clip field: the clip's name (assets/video/NAME.webm or .ogv), or null. A missing or
-/// damaged file logs an error naming it and leaves the field null.
+/// A video clip field: the clip's name (assets/video/NAME.webm or .ogv), or null. A missing
+/// file, or one that is no video container, logs an error naming it and leaves the field null;
+/// one damaged inside is found, and logged, when the clip is first read.
 template <>
 struct FieldCodec<VideoClipHandle> {
     static void Read(VideoClipHandle& out, const FieldReader& in);

@@ -18,10 +18,10 @@ struct VideoCodecTable {
 
 /// The video decoding module (libsb_ffmpeg.so): FFmpeg and the hundred-odd codec, container
 /// and network libraries it pulls in take longer to load than the rest of the program's start,
-/// so they are a module of their own, opened when a video is first opened. A program that is
-/// likely to show one asks for the opening to start at once on a thread of its own
-/// (OpenInBackground), while the engine and the scene load; a decoder then waits only for
-/// what is left of it. Either way the game sees the same decoders.
+/// so they are a module of their own, opened when a video is first opened. The opening starts
+/// on a thread of its own (OpenInBackground) as soon as a scene holding a clip loads, or from
+/// the program's start where a video is likely; a decoder then waits only for what is left of
+/// it. Either way the game sees the same decoders.
 class VideoCodecs {
   public:
     static constexpr const char* kModuleFile = "libsb_ffmpeg.so";

@@ -81,16 +81,22 @@ void VideoPlayer::Prepare() {
         Fail("the video player on '" + GetObject().name + "' has no video clip");
         return;
     }
-    std::string error;
-    decoder_ = VideoDecoder::Open(clip->File(), error);
-    if (decoder_) decoder_->PutOffDecoding(!pixelsWanted_);
-    if (!decoder_) {
-        Fail("video clip '" + clip->Name() + "': " + error);
-        return;
-    }
+    // The file is opened when preparing ends, a frame on: the decoding module may still be
+    // opening in the background until then.
     error_.clear();
     preparing_ = true;
     prepareFrame_ = GetEngine().Time().frameCount;
+}
+
+bool VideoPlayer::OpenDecoder() {
+    std::string error;
+    decoder_ = loaded_->OpenDecoder(error);
+    if (!decoder_) {
+        Fail(std::move(error));
+        return false;
+    }
+    decoder_->PutOffDecoding(!pixelsWanted_);
+    return true;
 }
 
 void VideoPlayer::Fail(std::string error) {
@@ -154,6 +160,7 @@ void VideoPlayer::StartPlaying() {
 
 void VideoPlayer::Tick(float dt, uint64_t frame) {
     if (preparing_ && frame > prepareFrame_) {
+        if (!OpenDecoder()) return;
         preparing_ = false;
         prepared_ = true;
         time_ = 0.0;

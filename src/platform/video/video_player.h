@@ -27,10 +27,13 @@ enum class VideoAudioOutputMode { None = 0, AudioSource };
 /// end, each frame), a player reads its pictures without decoding them where the clip allows
 /// (VP8), and decodes what it skipped when they are asked for; the state it reports is the
 /// same either way. It does not play by itself unless
-/// playOnAwake is set. Prepare opens the file and decodes the first picture, and takes one
-/// frame: IsPrepared turns true between frames, never in the frame that asked. Play on a clip
+/// playOnAwake is set. Prepare takes one frame: the file is opened and its first picture
+/// decoded as the next frame starts, when IsPrepared turns true (never in the frame that
+/// asked), so the decoding module has that frame to finish opening. Play on a clip
 /// that is not prepared prepares it first and then plays. A player with no clip, or whose clip
-/// stops decoding, fails: HasFailed and Error say so, and it neither prepares nor plays. With
+/// does not decode or stops decoding, fails: HasFailed and Error say so (at once without a
+/// clip, when preparing ends for a file that does not decode), and it neither prepares nor
+/// plays. With
 /// the sound sent to an audio source, the clip's sound plays there while the video plays.
 class VideoPlayer : public Component {
   public:
@@ -81,6 +84,8 @@ class VideoPlayer : public Component {
     ~VideoPlayer() override;
 
   private:
+    /// Opens the prepared clip's decoder; fails the player when the file does not decode.
+    bool OpenDecoder();
     void StartPlaying();
     void Fail(std::string error);
     void DropDecoder();

@@ -2,17 +2,24 @@
 
 #include "platform/core/engine.h"
 #include "platform/services/asset_files.h"
+#include "platform/video/video_codecs.h"
 #include "platform/video/video_player.h"
 
 namespace sb {
 
 VideoClipHandle VideoSystem::LoadClip(std::string_view name, std::string& error) {
-    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    if (auto it = clips_.find(name); it != clips_.end()) {
+        if (!it->second->HasFailed()) return it->second;
+        clips_.erase(it);
+    }
     for (const char* extension : {"webm", "ogv"}) {
         const auto file = FindAssetFile(GetEngine(), "video", name, extension);
         if (!file) continue;
-        VideoClipHandle clip = VideoClip::Load(std::string(name), *file, error);
-        if (clip) clips_.emplace(std::string(name), clip);
+        VideoClipHandle clip = VideoClip::Open(std::string(name), *file, error);
+        if (!clip) return nullptr;
+        // The clip is read when first needed; the decoding module opens meanwhile.
+        VideoCodecs::OpenInBackground();
+        clips_.emplace(std::string(name), clip);
         return clip;
     }
     error = "no video clip '" + std::string(name) + "' (assets/video/" + std::string(name) +

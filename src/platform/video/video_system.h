@@ -20,9 +20,10 @@ class VideoSystem : public EngineService {
   public:
     explicit VideoSystem(Engine& engine) : EngineService(engine, ServiceRank::kVideo) {}
 
-    /// A clip from assets/video/NAME.webm (or NAME.ogv), checked once and kept. Null, with
-    /// `error` set, for an unknown name or a file that does not decode; a failure is not kept,
-    /// so a file fixed while the game runs is read again.
+    /// A clip from assets/video/NAME.webm (or NAME.ogv), kept. Null, with `error` set, for an
+    /// unknown name or a file that is no video container. The file is read when first needed
+    /// (the decoding module starts opening in the background now); a clip found not to decode
+    /// is not kept, so a file fixed while the game runs is read again.
     VideoClipHandle LoadClip(std::string_view name, std::string& error);
 
     /// The picture a live player plays into under this name, or null.

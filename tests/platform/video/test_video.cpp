@@ -254,18 +254,48 @@ TEST_F(VideoTest, AMissingClipIsAnErrorAtLoadAndThePlayerFails) {
 }
 
 TEST_F(VideoTest, ADamagedFileIsRefusedWithItsReason) {
-    const std::pair<const char*, std::string> cases[] = {
-        {"Empty", ""},
-        {"Text", "not a video at all"},
-        {"Cut", clipBytes.substr(0, 80)},
+    // A file that is no video container is refused as it loads; one that breaks before its
+    // first picture only when it is first read, which fails the player preparing it.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool refusedAtLoad;
     };
-    for (const auto& [name, bytes] : cases) {
+    const Case cases[] = {
+        {"Empty", "", true},
+        {"Text", "not a video at all", true},
+        {"Cut", clipBytes.substr(0, 80), false},
+    };
+    for (const auto& [name, bytes, refusedAtLoad] : cases) {
+        SCOPED_TRACE(name);
         WriteAsset(std::string("video/") + name + ".webm", bytes);
         std::string error;
-        EXPECT_FALSE(GetEngine().Service<VideoSystem>().LoadClip(name, error)) << name;
+        const VideoClipHandle clip = GetEngine().Service<VideoSystem>().LoadClip(name, error);
+        EXPECT_EQ(!clip, refusedAtLoad);
+        if (clip) {
+            LogCapture log;
+            VideoPlayer& prepared = GetEngine().CreateObject(name).AddComponent<VideoPlayer>();
+            prepared.clip = clip;
+            prepared.Prepare();
+            EXPECT_FALSE(prepared.HasFailed());
+            Step();
+            EXPECT_FALSE(prepared.IsPrepared());
+            EXPECT_TRUE(prepared.HasFailed());
+            error = prepared.Error();
+            EXPECT_TRUE(log.Contains(LogLevel::Error, error));
+        }
         EXPECT_NE(error.find(std::string("video clip '") + name + "'"), std::string::npos) << error;
         EXPECT_NE(error.find(std::string(name) + ".webm"), std::string::npos) << error;
     }
+    // The failure is not kept: the file mended, the clip plays.
+    WriteAsset("video/Cut.webm", clipBytes);
+    std::string error;
+    const VideoClipHandle mended = GetEngine().Service<VideoSystem>().LoadClip("Cut", error);
+    ASSERT_TRUE(mended) << error;
+    player->clip = mended;
+    player->Play();
+    Step(2);
+    EXPECT_TRUE(player->IsPlaying());
 }
 
 TEST_F(VideoTest, AClipCutShortMidwayPlaysWhatItHasAndEnds) {

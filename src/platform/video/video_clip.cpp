@@ -56,21 +56,22 @@ std::shared_ptr<const VideoClip> VideoClip::Load(std::string name,
     return clip;
 }
 
-void VideoClip::Read() const {
-    if (checked_) return;
+const VideoClip::Figures& VideoClip::Read() const {
+    if (checked_) return figures_;
     checked_ = true;
     std::string error;
     firstDecoder_ = VideoDecoder::Open(file_, error);
     if (!firstDecoder_) {
         checkError_ = "video clip '" + name_ + "': " + error;
         Log::Error(checkError_);
-        return;
+        return figures_;
     }
-    length_ = static_cast<float>(firstDecoder_->Length());
-    width_ = firstDecoder_->Width();
-    height_ = firstDecoder_->Height();
-    frameDuration_ = firstDecoder_->FrameDuration();
-    hasSound_ = firstDecoder_->HasSound();
+    figures_.length = static_cast<float>(firstDecoder_->Length());
+    figures_.width = firstDecoder_->Width();
+    figures_.height = firstDecoder_->Height();
+    figures_.frameDuration = firstDecoder_->FrameDuration();
+    figures_.hasSound = firstDecoder_->HasSound();
+    return figures_;
 }
 
 bool VideoClip::Check(std::string& error) const {
@@ -78,31 +79,6 @@ bool VideoClip::Check(std::string& error) const {
     if (checkError_.empty()) return true;
     error = checkError_;
     return false;
-}
-
-float VideoClip::Length() const {
-    Read();
-    return length_;
-}
-
-int VideoClip::Width() const {
-    Read();
-    return width_;
-}
-
-int VideoClip::Height() const {
-    Read();
-    return height_;
-}
-
-double VideoClip::FrameDuration() const {
-    Read();
-    return frameDuration_;
-}
-
-bool VideoClip::HasSound() const {
-    Read();
-    return hasSound_;
 }
 
 std::unique_ptr<VideoDecoder> VideoClip::OpenDecoder(std::string& error) const {

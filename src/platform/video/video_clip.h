@@ -48,13 +48,13 @@ class VideoClip {
     const std::filesystem::path& File() const { return file_; }
     /// Seconds; 0 for a clip that does not decode. This and the figures below read the file
     /// when it has not been read yet.
-    float Length() const;
+    float Length() const { return Read().length; }
     /// Pixels.
-    int Width() const;
-    int Height() const;
+    int Width() const { return Read().width; }
+    int Height() const { return Read().height; }
     /// Seconds one picture is shown.
-    double FrameDuration() const;
-    bool HasSound() const;
+    double FrameDuration() const { return Read().frameDuration; }
+    bool HasSound() const { return Read().hasSound; }
 
     /// A decoder on the file at its first picture: the one that read the clip, the first time
     /// it is asked for, a new one afterwards. Null, with `error` set, when the file does not
@@ -66,19 +66,23 @@ class VideoClip {
     AudioClipHandle Sound(std::string& error) const;
 
   private:
-    /// Fills in the figures from the file once; they stay 0 when it does not decode.
-    void Read() const;
+    /// What the file says of itself.
+    struct Figures {
+        float length = 0.0f;
+        int width = 0;
+        int height = 0;
+        double frameDuration = 0.0;
+        bool hasSound = false;
+    };
+    /// Reads the figures from the file once; they stay 0 when it does not decode.
+    const Figures& Read() const;
 
     std::string name_;
     std::filesystem::path file_;
     mutable bool checked_ = false;
     mutable std::string checkError_;
     mutable std::unique_ptr<VideoDecoder> firstDecoder_;
-    mutable float length_ = 0.0f;
-    mutable int width_ = 0;
-    mutable int height_ = 0;
-    mutable double frameDuration_ = 0.0;
-    mutable bool hasSound_ = false;
+    mutable Figures figures_;
     mutable AudioClipHandle sound_;
     mutable std::string soundError_;
     mutable bool soundDecoded_ = false;

@@ -62,14 +62,27 @@ struct StoryRun {
     std::vector<LevelVisit> levels;
 };
 
-struct LevelFigures {
-    int reached = 0;
-    int won = 0;
-    int firstTries = 0;
+/// Deaths, checkpoint resumes and game time added up over samples (a level visit or a whole
+/// story), with the worst sample's deaths.
+struct TryTally {
     int deaths = 0;
     int worstDeaths = 0;
     int checkpointResumes = 0;
     double seconds = 0.0;
+
+    void Add(int sampleDeaths, int sampleResumes, double sampleSeconds) {
+        deaths += sampleDeaths;
+        worstDeaths = std::max(worstDeaths, sampleDeaths);
+        checkpointResumes += sampleResumes;
+        seconds += sampleSeconds;
+    }
+};
+
+struct LevelFigures {
+    int reached = 0;
+    int won = 0;
+    int firstTries = 0;
+    TryTally tries;
 };
 
 std::optional<int> ParseInt(const std::string& text) {
@@ -227,10 +240,7 @@ std::map<int, LevelFigures> FiguresOf(const std::vector<StoryRun>& runs, int dif
             ++level.reached;
             ++level.won;
             level.firstTries += visit.firstTry ? 1 : 0;
-            level.deaths += visit.deaths;
-            level.worstDeaths = std::max(level.worstDeaths, visit.deaths);
-            level.checkpointResumes += visit.checkpointResumes;
-            level.seconds += visit.seconds;
+            level.tries.Add(visit.deaths, visit.checkpointResumes, visit.seconds);
         }
         if (!run.finished)
             ++figures[run.levels.empty() ? 1 : LevelNumber(run.levels.back().scene) + 1].reached;
@@ -242,10 +252,7 @@ std::map<int, LevelFigures> FiguresOf(const std::vector<StoryRun>& runs, int dif
 struct StoryTotals {
     int stories = 0;
     int finished = 0;
-    int deaths = 0;
-    int worstDeaths = 0;
-    int checkpointResumes = 0;
-    double seconds = 0.0;
+    TryTally tries;
 };
 
 StoryTotals TotalsOf(const std::vector<StoryRun>& runs, int difficulty) {
@@ -254,14 +261,10 @@ StoryTotals TotalsOf(const std::vector<StoryRun>& runs, int difficulty) {
         if (run.difficulty != difficulty) continue;
         ++totals.stories;
         totals.finished += run.finished ? 1 : 0;
-        int deaths = 0;
-        for (const LevelVisit& visit : run.levels) {
-            deaths += visit.deaths;
-            totals.checkpointResumes += visit.checkpointResumes;
-            totals.seconds += visit.seconds;
-        }
-        totals.deaths += deaths;
-        totals.worstDeaths = std::max(totals.worstDeaths, deaths);
+        TryTally story;
+        for (const LevelVisit& visit : run.levels)
+            story.Add(visit.deaths, visit.checkpointResumes, visit.seconds);
+        totals.tries.Add(story.deaths, story.checkpointResumes, story.seconds);
     }
     return totals;
 }
@@ -279,13 +282,13 @@ void PrintDifficulty(const std::vector<StoryRun>& runs, int difficulty) {
         const double won = std::max(1, level.won);
         std::printf("| World1_%d | %d/%d | %.0f %% | %.2f | %d | %d of %d | %.1f |\n", number,
                     level.won, level.reached, 100.0 * level.firstTries / reached,
-                    level.deaths / reached, level.worstDeaths, level.checkpointResumes,
-                    level.deaths, level.seconds / won);
+                    level.tries.deaths / reached, level.tries.worstDeaths,
+                    level.tries.checkpointResumes, level.tries.deaths, level.tries.seconds / won);
     }
     const double count = std::max(1, totals.stories);
     std::printf("| whole story | %d/%d | | %.2f | %d | %d of %d | %.1f |\n", totals.finished,
-                totals.stories, totals.deaths / count, totals.worstDeaths, totals.checkpointResumes,
-                totals.deaths, totals.seconds / count);
+                totals.stories, totals.tries.deaths / count, totals.tries.worstDeaths,
+                totals.tries.checkpointResumes, totals.tries.deaths, totals.tries.seconds / count);
 }
 
 /// One table of every difficulty side by side: per level the first-try wins, the mean and
@@ -314,8 +317,8 @@ void PrintSummary(const std::vector<StoryRun>& runs, const std::vector<int>& dif
             const LevelFigures& level = found->second;
             const double reached = std::max(1, level.reached);
             std::printf(" %.0f %%, %.2f (%d), %.0f s |", 100.0 * level.firstTries / reached,
-                        level.deaths / reached, level.worstDeaths,
-                        level.seconds / std::max(1, level.won));
+                        level.tries.deaths / reached, level.tries.worstDeaths,
+                        level.tries.seconds / std::max(1, level.won));
         }
         std::printf("\n");
     }
@@ -324,7 +327,8 @@ void PrintSummary(const std::vector<StoryRun>& runs, const std::vector<int>& dif
         const StoryTotals totals = TotalsOf(runs, difficulty);
         const double count = std::max(1, totals.stories);
         std::printf(" %d/%d, %.2f (%d), %.0f s |", totals.finished, totals.stories,
-                    totals.deaths / count, totals.worstDeaths, totals.seconds / count);
+                    totals.tries.deaths / count, totals.tries.worstDeaths,
+                    totals.tries.seconds / count);
     }
     std::printf("\n");
 }

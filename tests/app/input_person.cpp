@@ -313,4 +313,13 @@ void InputPerson::Interact(SceneObject& interactButton) {
     UseControl(interactButton, SDLK_f, SDL_CONTROLLER_BUTTON_B);
 }
 
+void InputPerson::Back() {
+    ASSERT_TRUE(kind_ == InputKind::Keyboard || kind_ == InputKind::Gamepad);
+    if (kind_ == InputKind::Keyboard) {
+        TapKey(SDLK_ESCAPE);
+    } else {
+        TapPadButton(SDL_CONTROLLER_BUTTON_B);
+    }
+}
+
 }  // namespace sb::testing

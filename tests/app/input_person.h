@@ -44,6 +44,8 @@ class InputPerson {
     void Pause(SceneObject& pauseButton);
     /// The interact control: the F key, the pad's B, a tap on the interact button.
     void Interact(SceneObject& interactButton);
+    /// The way back out of whatever is on top: Escape, the pad's B (a keyboard or pad only).
+    void Back();
 
     void Step(int frames = 1);
 

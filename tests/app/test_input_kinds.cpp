@@ -92,6 +92,24 @@ class InputKinds : public ::testing::TestWithParam<InputKind> {
         // The press may end the scene, and the object with it.
         const bool isButton = target->GetComponent<Button>() != nullptr;
         const std::string name = target->name;
+        std::string why;
+        bool reached = false;
+        const std::map<std::string, int> clicks =
+            ClicksDuring([&] { reached = Person().Press(*target, &why); });
+        ASSERT_TRUE(reached) << path << ": " << why;
+        if (!isButton) return;
+        const std::map<std::string, int> expected{{name, 1}};
+        EXPECT_EQ(clicks, expected) << path;
+    }
+    /// The way back (Escape, the pad's B) presses the button at `path` and no other.
+    void Back(const std::string& path) {
+        SceneObject* target = Game().Find(path);
+        ASSERT_TRUE(target && target->ActiveInHierarchy()) << path << " is not shown";
+        const std::map<std::string, int> expected{{target->name, 1}};
+        EXPECT_EQ(ClicksDuring([&] { Person().Back(); }), expected) << path;
+    }
+    /// The buttons clicked while `act` runs, by name.
+    std::map<std::string, int> ClicksDuring(const std::function<void()>& act) {
         std::map<std::string, int> clicks;
         std::vector<std::pair<Weak<Button>, ListenerId>> listening;
         for (Button* button : Game().FindObjectsOfType<Button>()) {
@@ -100,15 +118,11 @@ class InputKinds : public ::testing::TestWithParam<InputKind> {
                 Weak<Button>(button),
                 button->onClick.AddListener([&clicks, clicked] { ++clicks[clicked]; }));
         }
-        std::string why;
-        const bool reached = Person().Press(*target, &why);
+        act();
         for (auto& [button, id] : listening) {
             if (Button* b = button.Get()) b->onClick.RemoveListener(id);
         }
-        ASSERT_TRUE(reached) << path << ": " << why;
-        if (!isButton) return;
-        const std::map<std::string, int> expected{{name, 1}};
-        EXPECT_EQ(clicks, expected) << path;
+        return clicks;
     }
 
     static SceneObject& PanelPart(const UpgradeBench& bench, const std::string& name) {
@@ -287,6 +301,92 @@ TEST_P(InputKinds, TheBenchIsOpenedTabbedAndUsed) {
     if (bench->PanelOpen()) Press(PanelPart(*bench, "Close"));
     EXPECT_FALSE(bench->PanelOpen());
 }
+
+/// The keyboard and the pad have one way back out of a screen: Escape, the pad's B.
+class BackKeys : public InputKinds {};
+
+// Each panel over a screen closes alone and leaves that screen as it was: the settings over the
+// main menu and the lobby, the lobby's question and difficulty screen, the credits, the lobby.
+TEST_P(BackKeys, CloseTheMenusPanelsOneAtATime) {
+    Start("MainSelection");
+    RunUntil([] { return false; }, 0.5);
+    Press("Menu/Settings");
+    Back("Menu/Settings Panel/Panel/Close");
+    EXPECT_FALSE(Shown("Menu/Settings Panel"));
+    EXPECT_TRUE(Shown("Menu/Story"));
+    Press("Menu/Credits");
+    ASSERT_TRUE(SceneIs("Credits"));
+    Back("Credits/Back");
+    ASSERT_TRUE(SceneIs("MainSelection"));
+
+    Press("Menu/Story");
+    ASSERT_TRUE(SceneIs("StoryLobby"));
+    const auto* lobby = Game().FindObjectOfType<StoryLobbyController>();
+    ASSERT_TRUE(RunUntil([&] { return !lobby->currentlvl.empty(); }, 3.0));
+    Press("StoryLobby/Panel/Buttons/Settings");
+    Back("StoryLobby/Settings Panel/Panel/Close");
+    EXPECT_FALSE(Shown("StoryLobby/Settings Panel"));
+    Press("StoryLobby/Panel/Buttons/Start");
+    RunUntil([] { return false; }, 0.3);
+    if (Shown("StoryLobby/Alert")) {
+        Back("StoryLobby/Alert/Cancel");
+        EXPECT_FALSE(Shown("StoryLobby/Alert"));
+        Press("StoryLobby/Panel/Buttons/Start");
+        RunUntil([] { return false; }, 0.3);
+        Press("StoryLobby/Alert/Continue");
+    }
+    ASSERT_TRUE(RunUntil([&] { return Shown("StoryLobby/Difficulty/Hard"); }, 2.0));
+    Back("StoryLobby/Difficulty/Back");
+    EXPECT_FALSE(Shown("StoryLobby/Difficulty"));
+    Back("StoryLobby/Panel/Buttons/Back");
+    EXPECT_TRUE(SceneIs("MainSelection"));
+}
+
+// In a level: the video, the tutorial question, the pause menu's own panels (which leave the
+// game paused) and the menu itself, and the bench.
+TEST_P(BackKeys, CloseTheLevelsPanelsOneAtATime) {
+    Start("World1_1");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Video Opening/Skip"); }, 3.0));
+    RunUntil([] { return false; }, 1.0);
+    Back("Video Opening/Skip");
+    ASSERT_TRUE(RunUntil([&] { return Shown("LevelController/Screen/Alert/Cancel"); }, 2.0));
+    Back("LevelController/Screen/Alert/Cancel");
+    EXPECT_FALSE(Shown("LevelController/Screen/Alert"));
+
+    const auto* menu = Game().FindObjectOfType<PlayerMenu>();
+    Person().Pause(Object("Player/HUD/Pause Button"));
+    ASSERT_TRUE(menu->IsPaused());
+    Press(menu->menuUI->GetTransform().Find("Settings")->GetObject());
+    ASSERT_TRUE(menu->SettingsCanvas->ActiveInHierarchy());
+    Back(menu->SettingsCanvas->GetTransform().Find("Panel/Close")->GetObject().Path());
+    EXPECT_FALSE(menu->SettingsCanvas->ActiveInHierarchy());
+    EXPECT_TRUE(menu->IsPaused());
+    Press(menu->menuUI->GetTransform().Find("Difficulty")->GetObject());
+    ASSERT_TRUE(menu->difficultyScreen->ActiveInHierarchy());
+    Back(menu->difficultyScreen->GetTransform().Find("Back")->GetObject().Path());
+    EXPECT_FALSE(menu->difficultyScreen->ActiveInHierarchy());
+    EXPECT_TRUE(menu->IsPaused());
+    Back(menu->menuUI->GetTransform().Find("Resume")->GetObject().Path());
+    EXPECT_FALSE(menu->IsPaused());
+
+    Start("BenchPreview");
+    auto* bench = Game().FindObjectOfType<UpgradeBench>();
+    ASSERT_NE(bench, nullptr);
+    // The player starts in the bench's reach before the room counts as won: out and back.
+    ASSERT_TRUE(RunUntil([&] { return Level().IsOver(); }, 5.0));
+    PutPlayerAt({0, -4});
+    PutPlayerAt({0, 0});
+    ASSERT_TRUE(RunUntil([&] { return Shown("Player/HUD/Interact Button"); }, 2.0));
+    Person().Interact(Object("Player/HUD/Interact Button"));
+    ASSERT_TRUE(RunUntil([&] { return bench->PanelOpen(); }, 1.0));
+    Back(PanelPart(*bench, "Close").Path());
+    EXPECT_FALSE(bench->PanelOpen());
+    RunUntil([] { return false; }, 0.2);
+    EXPECT_FALSE(bench->PanelOpen()) << "the back key opened the bench again";
+}
+
+INSTANTIATE_TEST_SUITE_P(, BackKeys, ::testing::Values(InputKind::Keyboard, InputKind::Gamepad),
+                         [](const auto& param) { return testing::NameOf(param.param); });
 
 INSTANTIATE_TEST_SUITE_P(, InputKinds,
                          ::testing::Values(InputKind::Touch, InputKind::Mouse, InputKind::Keyboard,

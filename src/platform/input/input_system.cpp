@@ -220,16 +220,16 @@ bool InputSystem::PushesAJoystick(Key key) const {
 }
 
 bool InputSystem::PressShortcuts(Key key) {
-    // Collected first: a click may show or hide other buttons.
-    std::vector<Weak<SceneObject>> targets;
+    std::vector<SceneObject*> holders;
     for (Button* button : GetEngine().FindObjectsOfType<Button>()) {
         if (button->HasShortcut(key) && button->IsActiveAndEnabled())
-            targets.emplace_back(&button->GetObject());
+            holders.push_back(&button->GetObject());
     }
-    for (const Weak<SceneObject>& target : targets) {
-        if (SceneObject* o = target.Get()) ui_.Click(*o);
-    }
-    return !targets.empty();
+    if (holders.empty()) return false;
+    // Screens stack up: a key that several of them bind (Escape, the pad's B) belongs to the
+    // uppermost, so closing a panel does not also press the menu button under it.
+    ui_.Click(*ui_.TopmostOf(holders));
+    return true;
 }
 
 Vector2 InputSystem::KeyDirection(const Joystick& joystick) const {

@@ -21,12 +21,13 @@ class UiSystem;
 /// in order at the start of the next frame (frame step 2), where pointers reach the widgets and
 /// button clicks run; game code then reads the keys for that frame.
 ///
-/// Keys also work the on-screen controls: a key down presses every active button that lists it
-/// among its shortcutKeys, and held keys push every live joystick that names them (its four
-/// keys); a gamepad stick pushes the joysticks that follow it. A key that does neither moves the
-/// focus between the controls (FocusNavigator), and so does the left stick when no joystick
-/// follows it; Return and the pad's A press the focused control first, when there is one. So the window only translates device events, and scene files say which key does
-/// what.
+/// Keys also work the on-screen controls: a key down presses the active button that lists it
+/// among its shortcutKeys (of several, the one drawn on top: the uppermost screen's), and held
+/// keys push every live joystick that names them (its four keys); a gamepad stick pushes the
+/// joysticks that follow it. A key that does neither moves the focus between the controls
+/// (FocusNavigator), and so does the left stick when no joystick follows it; Return and the
+/// pad's A press the focused control first, when there is one. So the window only translates
+/// device events, and scene files say which key does what.
 ///
 /// Main thread only.
 class InputSystem : public EngineService {

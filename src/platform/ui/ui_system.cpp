@@ -49,6 +49,17 @@ SceneObject* TopmostIn(SceneObject& object, Vector2 position) {
     return nullptr;
 }
 
+/// The last object of `object`'s tree, in drawing order, that `matches`, or null.
+template <class F>
+SceneObject* LastDrawnIn(SceneObject& object, const F& matches) {
+    if (!object.ActiveInHierarchy()) return nullptr;
+    const auto& children = object.GetTransform().Children();
+    for (size_t i = children.size(); i-- > 0;) {
+        if (SceneObject* hit = LastDrawnIn(children[i]->GetObject(), matches)) return hit;
+    }
+    return matches(object) ? &object : nullptr;
+}
+
 /// Calls `call` on every live pointer handler of `target`. Handlers may deactivate or destroy
 /// widgets while they run, so the list is taken first and each is checked before its turn.
 template <class F>
@@ -213,6 +224,17 @@ SceneObject* UiSystem::HandlerAt(Vector2 position) const {
         if (HasHandler(*o)) return o;
     }
     return nullptr;
+}
+
+SceneObject* UiSystem::TopmostOf(const std::vector<SceneObject*>& objects) const {
+    const auto listed = [&objects](const SceneObject& o) {
+        return std::find(objects.begin(), objects.end(), &o) != objects.end();
+    };
+    const std::vector<Canvas*> canvases = Canvases();
+    for (size_t i = canvases.size(); i-- > 0;) {
+        if (SceneObject* hit = LastDrawnIn(canvases[i]->GetObject(), listed)) return hit;
+    }
+    return objects.front();
 }
 
 std::vector<Canvas*> UiSystem::Canvases() const {

@@ -57,6 +57,10 @@ class UiSystem : public EngineService {
     SceneObject* WidgetAt(Vector2 position) const;
     /// The object whose handlers a pointer at `position` reaches, or null.
     SceneObject* HandlerAt(Vector2 position) const;
+    /// Of `objects` (not empty), the one drawn last, over the others: on the highest canvas,
+    /// later in its tree. One on no live canvas comes under every drawn one; among only such,
+    /// the first.
+    SceneObject* TopmostOf(const std::vector<SceneObject*>& objects) const;
 
     /// Live canvases from the bottom one to the top one.
     std::vector<Canvas*> Canvases() const;

@@ -90,6 +90,34 @@ TEST_F(Keys, ShortcutKeysPressShownInteractableButtonsAsATapWould) {
     EXPECT_EQ(reloads, 2);
 }
 
+// A key that stacked screens both bind (a panel's Close and the menu's Resume under it, both
+// Escape) works only the uppermost: on a higher canvas, else later in its canvas's drawing.
+TEST_F(Keys, AKeyTwoScreensBindWorksOnlyTheUppermost) {
+    Button& resume = Widget("Resume", 0, 0, 100, 100).AddComponent<Button>();
+    SceneObject& panel = GetEngine().CreateObject("Settings");
+    panel.AddComponent<Canvas>().sortingOrder = 5;
+    Button& close = Widget("Close", 0, 0, 100, 100, &panel).AddComponent<Button>();
+    // An alert over the menu on the menu's own canvas: drawn later, found later.
+    SceneObject& alert = Widget("Alert", 0, 0, 1000, 500);
+    Button& cancel = Widget("Cancel", 0, 0, 100, 100, &alert).AddComponent<Button>();
+    std::string clicks;
+    for (auto [button, mark] : {std::pair{&resume, 'r'}, {&close, 'c'}, {&cancel, 'a'}}) {
+        button->shortcutKeys = {Key::Escape};
+        button->onClick.AddListener([&clicks, mark = mark] { clicks += mark; });
+    }
+    const auto escape = [&] {
+        Input().KeyDown(Key::Escape);
+        Input().KeyUp(Key::Escape);
+        Step();
+    };
+    escape();
+    panel.SetActive(false);
+    escape();
+    alert.SetActive(false);
+    escape();
+    EXPECT_EQ(clicks, "car");
+}
+
 TEST_F(Keys, DirectPressesClickWhatIsShownByTheTimeTheyApply) {
     Button& button = Widget("Continue", 0, 0, 100, 100).AddComponent<Button>();
     Toggle& toggle = Widget("Music", 200, 0, 100, 100).AddComponent<Toggle>();

@@ -123,9 +123,15 @@ void UiPainter::Draw(const UiSystem& ui, const VideoSystem* videos) {
         return a->sortingOrder < b->sortingOrder;
     });
     openDropdown_ = ui.OpenDropdown();
+    // A shade hides the screens under it rather than dimming them: only the game's view
+    // shows through, so nothing of a screen behind a panel (a counter, a button's edge)
+    // can be read as part of the panel.
+    shade_ = ui.TopmostShade();
+    underShade_ = shade_ != nullptr;
     for (const Canvas* canvas : canvases) {
         mapping_ = MappingOf(*canvas);
         DrawTree(canvas->GetObject(), 0);
+        if (underShade_) continue;
         // An open list lies over everything else on its canvas.
         const Selectable* focused = ui.Focus().Focused();
         if (focused && focused->GetObject().GetComponentInParent<Canvas>() == canvas)
@@ -143,7 +149,8 @@ PixelRect UiPainter::ToPixels(const Rect& r) const {
 
 void UiPainter::DrawTree(const SceneObject& object, int depth) {
     if (!object.ActiveInHierarchy() || depth > kMaxDepth) return;
-    DrawObject(object);
+    if (&object == shade_) underShade_ = false;
+    if (!underShade_) DrawObject(object);
     for (const Transform* child : object.GetTransform().Children())
         DrawTree(child->GetObject(), depth + 1);
 }

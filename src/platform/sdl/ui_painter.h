@@ -82,6 +82,9 @@ class UiPainter {
     CanvasMapping mapping_;
     const Dropdown* openDropdown_ = nullptr;
     const VideoSystem* videos_ = nullptr;
+    /// The uppermost shade; until the drawing reaches it, what would be drawn lies under it.
+    const SceneObject* shade_ = nullptr;
+    bool underShade_ = false;
     struct UploadedVideo {
         SDL_Texture* texture = nullptr;
         int width = 0;

@@ -60,6 +60,18 @@ SceneObject* LastDrawnIn(SceneObject& object, const F& matches) {
     return matches(object) ? &object : nullptr;
 }
 
+/// A shown graphic that catches pointers over the whole of `area`.
+bool ShadesAll(const SceneObject& object, const Rect& area) {
+    if (!object.GetComponent<UiRect>()) return false;
+    const Rect covered = UiRect::AreaOf(object);
+    if (!covered.Contains(area.min) || !covered.Contains(area.max)) return false;
+    for (const auto& c : object.Components()) {
+        const auto* g = dynamic_cast<const Graphic*>(c.get());
+        if (g && IsLive(*g) && g->raycastTarget && g->color.a > 0.0f) return true;
+    }
+    return false;
+}
+
 /// Calls `call` on every live pointer handler of `target`. Handlers may deactivate or destroy
 /// widgets while they run, so the list is taken first and each is checked before its turn.
 template <class F>
@@ -235,6 +247,16 @@ SceneObject* UiSystem::TopmostOf(const std::vector<SceneObject*>& objects) const
         if (SceneObject* hit = LastDrawnIn(canvases[i]->GetObject(), listed)) return hit;
     }
     return objects.front();
+}
+
+SceneObject* UiSystem::TopmostShade() const {
+    const std::vector<Canvas*> canvases = Canvases();
+    for (size_t i = canvases.size(); i-- > 0;) {
+        const Rect area = canvases[i]->Area();
+        const auto shades = [&area](const SceneObject& o) { return ShadesAll(o, area); };
+        if (SceneObject* shade = LastDrawnIn(canvases[i]->GetObject(), shades)) return shade;
+    }
+    return nullptr;
 }
 
 std::vector<Canvas*> UiSystem::Canvases() const {

@@ -61,6 +61,10 @@ class UiSystem : public EngineService {
     /// later in its tree. One on no live canvas comes under every drawn one; among only such,
     /// the first.
     SceneObject* TopmostOf(const std::vector<SceneObject*>& objects) const;
+    /// The last widget drawn that spans its whole canvas with a visible graphic catching
+    /// pointers (a panel's shade, a full-screen backdrop), or null. It covers every widget drawn
+    /// before it, on its canvas and the ones below; only the game's view shows through it.
+    SceneObject* TopmostShade() const;
 
     /// Live canvases from the bottom one to the top one.
     std::vector<Canvas*> Canvases() const;

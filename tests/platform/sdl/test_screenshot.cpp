@@ -274,6 +274,55 @@ TEST_F(FillPictureTest, FilledImagesShowTheirShareFromTheirOrigin) {
     EXPECT_LT(empty.r, 60) << "the empty half shows the dark back";
 }
 
+// A panel's shade covers the screens under it: a HUD counter on a lower canvas and a hint drawn
+// before the shade on the panel's own canvas are gone, the game's view shows through dimmed,
+// and the panel's window, drawn after the shade, is whole. A see-through picture that catches
+// no taps (a tutorial's fade) covers nothing.
+TEST_F(FillPictureTest, AShadeCoversTheWidgetsUnderItAndDimsOnlyTheView) {
+    const auto box = [](const char* name, int x) {
+        return std::string(R"({"name": ")") + name +
+               R"(", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+                 "pivot": [0, 0], "anchoredPosition": [)" +
+               std::to_string(x) + R"(, 500], "sizeDelta": [100, 100]}, {"type": "Image"}]})";
+    };
+    const std::string shade =
+        R"({"name": "Shade", "components": [{"type": "UiRect", "anchorMin": [0, 0],
+          "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image", "color": [0, 0, 0, 0.5]}]})";
+    const std::string fade =
+        R"({"name": "Fade", "components": [{"type": "UiRect", "anchorMin": [0, 0],
+          "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Image", "color": [0, 0, 0, 0.5], "raycastTarget": false}]})";
+    WriteAsset("scenes/Shaded.json",
+               R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}]},
+      {"name": "Floor", "scale": 200, "components": [{"type": "SpriteRenderer", "sprite": "white", "color": [0.8, 0.8, 0.8, 1]}]},
+      {"name": "HUD", "components": [{"type": "Canvas", "sortingOrder": 1}], "children": [)" +
+                   box("Counter", 100) + "," + fade + "," + box("Highlighted", 300) + R"(]},
+      {"name": "Bench", "components": [{"type": "Canvas", "sortingOrder": 4}], "children": [)" +
+                   box("Hint", 500) + "," + shade + "," + box("Window", 900) + "]}]}");
+    std::filesystem::create_directories(Assets());
+    std::filesystem::create_directory_symlink(kSource / "assets/sprites", Assets() / "sprites");
+    SdlBackend& backend = OpenBackend();
+    StartScene("Shaded");
+    const auto file = folder_.Path() / "shaded.png";
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+    // Canvas y runs up: the boxes span rows 120 to 220 of the picture.
+    const Picture shaded(file);
+    // The grey floor is 204 bright; the shade halves it.
+    EXPECT_TRUE(Near(shaded.At(150, 170), {102, 102, 102})) << "the view behind the counter";
+    EXPECT_TRUE(Near(shaded.At(350, 170), {102, 102, 102})) << "the view behind the highlight";
+    EXPECT_TRUE(Near(shaded.At(550, 170), {102, 102, 102})) << "the view behind the hint";
+    EXPECT_TRUE(Near(shaded.At(950, 170), {255, 255, 255})) << "the panel's window";
+
+    GetEngine().Find("Bench")->SetActive(false);
+    Step();
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+    const Picture bare(file);
+    EXPECT_TRUE(Near(bare.At(150, 170), {127, 127, 127})) << "the counter under the fade";
+    EXPECT_TRUE(Near(bare.At(550, 170), {102, 102, 102})) << "the view under the fade";
+    EXPECT_TRUE(Near(bare.At(350, 170), {255, 255, 255})) << "the control the fade points out";
+}
+
 TEST_F(FillPictureTest, TheViewFollowsTheCameraAndItsShake) {
     WriteAsset("scenes/View.json", R"({"objects": [
       {"name": "Camera", "tag": "MainCamera", "position": [1, 0, -10],

@@ -234,6 +234,33 @@ TEST(PathfindingSearch, AReusedScratchFollowsTheGridItSearches) {
     EXPECT_NEAR(open.FindPathWith(scratch, from, to).length, 2.0 + 2.0 * std::sqrt(2.0), 1e-6);
 }
 
+// Grids set again (a level loaded again, a door shut again) take back the search data made for
+// the same cells: each must still be searched as itself, cell size and origin included.
+TEST(PathfindingSearch, AGridSetAgainIsSearchedAsItself) {
+    const std::vector<std::string> walled = {".....", ".###.", "....."};
+    const std::vector<std::string> gated = {".....", ".####", "....."};
+    GridPathfinder pathfinder(MapOf(walled));
+    const Vector2 from{0.5f, 1.5f};
+    const Vector2 to{4.5f, 1.5f};
+    for (int round = 0; round < 2; ++round) {
+        pathfinder.SetGrid(MapOf(gated));
+        EXPECT_NEAR(pathfinder.FindPath(from, to).length, 5.0,
+                    1e-6);  // to the open cell by the shut goal
+        pathfinder.SetGrid(MapOf(walled));
+        EXPECT_NEAR(pathfinder.FindPath(from, to).length, 6.0, 1e-6);
+    }
+    GridMap twiceAsLarge(5, 3, 2.0f, {10.0f, 0.0f});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) twiceAsLarge.SetWalkable({x, y}, walled[y][x] != '#');
+    pathfinder.SetGrid(twiceAsLarge);
+    const PathResult large = pathfinder.FindPath({11.0f, 3.0f}, {19.0f, 3.0f});
+    EXPECT_NEAR(large.length, 12.0, 1e-6);
+    EXPECT_EQ(large.waypoints.front(), (Vector2{11.0f, 3.0f}));
+    pathfinder.SetWalkable({2, 0}, false);
+    pathfinder.SetWalkable({2, 2}, false);
+    EXPECT_TRUE(pathfinder.FindPath({11.0f, 3.0f}, {19.0f, 3.0f}).error);
+}
+
 TEST(PathfindingWorld, WaypointsAreCellCentresAndLengthsInWorldUnits) {
     GridMap map(6, 4, 0.5f, {-2.0f, 1.0f});
     for (int y = 0; y < 4; ++y) {

@@ -44,6 +44,8 @@ class GridMap {
     /// Ignored outside the grid.
     void SetWalkable(GridCell c, bool walkable);
     int WalkableCount() const;
+    /// One byte a cell, 1 where walkable, row after row.
+    const std::vector<std::uint8_t>& Cells() const { return walkable_; }
 
     /// Row-major index of a cell inside the grid.
     int Index(GridCell c) const { return c.y * width_ + c.x; }

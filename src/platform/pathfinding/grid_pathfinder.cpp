@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "platform/pathfinding/jump_point_search.h"
 
@@ -21,8 +22,32 @@ void GridPathfinder::Prepare() {
 // The own scratch's copy of the table is made here, with the table, rather than by the first
 // search after a change.
 void GridPathfinder::BuildJumpTable() {
-    jumps_.Build(map_);
+    KeepTable();
+    if (!TakeKeptTable()) jumps_.Build(map_);
     scratch_.JumpCells().Sync(jumps_);
+}
+
+bool GridPathfinder::TakeKeptTable() {
+    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+        if (!it->Matches(map_)) continue;
+        jumps_ = std::move(*it);
+        kept_.erase(std::next(it).base());
+        jumps_.Adopt(map_);
+        return true;
+    }
+    return false;
+}
+
+void GridPathfinder::KeepTable() {
+    if (jumps_.CellCount() == 0 || jumps_.CellCount() > kKeptCells) return;
+    kept_.push_back(std::move(jumps_));
+    jumps_ = JumpTable();
+    long long cells = 0;
+    for (const JumpTable& table : kept_) cells += table.CellCount();
+    while (kept_.size() > kKeptTables || cells > kKeptCells) {
+        cells -= kept_.front().CellCount();
+        kept_.erase(kept_.begin());
+    }
 }
 
 bool GridPathfinder::Prepared() const {

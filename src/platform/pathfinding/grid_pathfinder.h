@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "platform/pathfinding/a_star_search.h"
 #include "platform/pathfinding/grid_map.h"
@@ -27,7 +29,9 @@ class GridPathfinder {
     GridPathfinder() = default;
     explicit GridPathfinder(GridMap map) { SetGrid(std::move(map)); }
 
-    /// Replaces the grid and rebuilds the search data.
+    /// Replaces the grid and rebuilds the search data; a grid whose walkable cells are those
+    /// of one searched recently gets that one's table back instead (levels are loaded again
+    /// and again, doors open and close).
     void SetGrid(GridMap map);
     const GridMap& Grid() const { return map_; }
     /// Changes one cell; the search data is rebuilt before the next search.
@@ -55,10 +59,19 @@ class GridPathfinder {
     /// Built from the map as it is now.
     bool JumpTableCurrent() const;
     void BuildJumpTable();
+    /// Moves a kept table matching the map into use; false when none does.
+    bool TakeKeptTable();
+    /// Keeps the table in use for a later grid with the same cells.
+    void KeepTable();
     bool AStarCurrent() const;
+
+    /// Tables kept, most recent last, and the most cells they may hold in all.
+    static constexpr std::size_t kKeptTables = 8;
+    static constexpr long long kKeptCells = 1LL << 21;
 
     GridMap map_;
     JumpTable jumps_;
+    std::vector<JumpTable> kept_;
     AStarSearch astar_;
     SearchScratch scratch_;
 };

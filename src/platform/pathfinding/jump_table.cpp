@@ -13,24 +13,31 @@ void JumpTable::Build(const GridMap& map) {
     height_ = map.Height();
     stride_ = width_ + 2;
     version_ = map.Version();
+    for (int d = 0; d < 8; ++d) step_[d] = D::kDy[d] * stride_ + D::kDx[d];
     walkable_.assign(static_cast<std::size_t>(stride_) * (height_ + 2), 0);
+    const std::uint8_t* cells = map.Cells().data();
     for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) walkable_[PaddedAt(x, y)] = map.IsWalkable({x, y});
+        std::memcpy(walkable_.data() + PaddedAt(0, y), cells + static_cast<std::size_t>(y) * width_,
+                    static_cast<std::size_t>(width_));
     }
     distance_.assign(static_cast<std::size_t>(CellCount()) * 8, 0);
     forced_.assign(static_cast<std::size_t>(CellCount()), 0);
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            unsigned bits = 0;
-            for (int d = 0; d < 8; d += 2) bits |= ForcedSides(x, y, d) << d;
-            forced_[y * width_ + x] = static_cast<std::uint8_t>(bits);
-        }
-    }
+    FindForcedNeighbours();
     // Diagonal runs stop where a straight run from their cells is, so straight ones come first.
     for (int d = 0; d < 8; d += 2) BuildDirection(d);
     for (int d = 1; d < 8; d += 2) BuildDirection(d);
     LabelComponents();
     fingerprint_ = Digest();
+}
+
+bool JumpTable::Matches(const GridMap& map) const {
+    if (map.Width() != width_ || map.Height() != height_ || walkable_.empty()) return false;
+    const std::uint8_t* cells = map.Cells().data();
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = cells + static_cast<std::size_t>(y) * width_;
+        if (std::memcmp(row, walkable_.data() + PaddedAt(0, y), width_) != 0) return false;
+    }
+    return true;
 }
 
 // Flood fill by straight steps; each walkable cell gets the number of its connected part.
@@ -77,58 +84,65 @@ std::uint64_t JumpTable::Digest() const {
     return hash;
 }
 
-unsigned JumpTable::ForcedSides(int x, int y, int direction) const {
-    const int bx = x - D::kDx[direction];
-    const int by = y - D::kDy[direction];
-    unsigned sides = 0;
-    for (int bit = 0; bit < 2; ++bit) {
-        const int side = D::Turn(direction, bit == 0 ? 2 : 6);
-        const int sx = D::kDx[side];
-        const int sy = D::kDy[side];
-        if (Free(x + sx, y + sy) && !Free(bx + sx, by + sy)) sides |= 1u << bit;
+// Blocked cells get their bits too: the search copies every cell's.
+void JumpTable::FindForcedNeighbours() {
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = walkable_.data() + PaddedAt(0, y);
+        std::uint8_t* out = forced_.data() + static_cast<std::size_t>(y) * width_;
+        for (int x = 0; x < width_; ++x) out[x] = static_cast<std::uint8_t>(ForcedBitsAt(row + x));
     }
-    return sides;
 }
 
-bool JumpTable::Forced(int x, int y, int direction) const {
-    return ForcedSides(x, y, direction) != 0;
-}
-
-// Jump from (x, y) given the jump already computed for the next cell along the direction.
-int JumpTable::StraightRun(int x, int y, int direction) const {
-    const int nx = x + D::kDx[direction];
-    const int ny = y + D::kDy[direction];
-    if (!Free(nx, ny)) return 0;
-    if (Forced(nx, ny, direction)) return 1;
-    const int next = distance_[(ny * width_ + nx) * 8 + direction];
-    return next > 0 ? next + 1 : next - 1;
-}
-
-int JumpTable::DiagonalRun(int x, int y, int direction) const {
-    const int dx = D::kDx[direction];
-    const int dy = D::kDy[direction];
-    if (!Free(x + dx, y) || !Free(x, y + dy) || !Free(x + dx, y + dy)) return 0;
-    const int next = ((y + dy) * width_ + x + dx) * 8;
-    if (distance_[next + D::Turn(direction, 7)] > 0 ||
-        distance_[next + D::Turn(direction, 1)] > 0) {
-        return 1;
+// For each straight d: bit d when the side d + 90 degrees is free while the cell one step back
+// has that side blocked, bit d + 1 the same for the side d - 90 degrees.
+unsigned JumpTable::ForcedBitsAt(const std::uint8_t* cell) const {
+    unsigned bits = 0;
+    for (int d = 0; d < 8; d += 2) {
+        const int back = -step_[d];
+        const int left = step_[D::Turn(d, 2)];
+        const int right = step_[D::Turn(d, 6)];
+        bits |= static_cast<unsigned>(cell[left] & (cell[back + left] ^ 1u)) << d;
+        bits |= static_cast<unsigned>(cell[right] & (cell[back + right] ^ 1u)) << (d + 1);
     }
-    const int onward = distance_[next + direction];
-    return onward > 0 ? onward + 1 : onward - 1;
+    return bits;
 }
 
-// Cells are visited so that the next cell along the direction is always done first.
+// Cells are visited so that the next cell along the direction is always done first, and a
+// cell's jump is made from the next one's: a wall (or the edge) ends it, a cell with a forced
+// neighbour or (diagonally) a straight jump point is a jump point itself.
 void JumpTable::BuildDirection(int direction) {
     const int dx = D::kDx[direction];
     const int dy = D::kDy[direction];
     const bool diagonal = D::IsDiagonal(direction);
+    const int nextCell = dy * width_ + dx;  // the next cell's row-major index, from this one's
+    const int ahead = step_[direction];
+    const int across = dx;  // the straight parts of a diagonal step, padded
+    const int along = dy * stride_;
+    const int turnLeft = D::Turn(direction, 7);
+    const int turnRight = D::Turn(direction, 1);
+    std::int16_t* distance = distance_.data();
     for (int i = 0; i < height_; ++i) {
         const int y = dy > 0 ? height_ - 1 - i : i;
+        const std::uint8_t* row = walkable_.data() + PaddedAt(0, y);
         for (int j = 0; j < width_; ++j) {
             const int x = dx > 0 ? width_ - 1 - j : j;
-            if (!Free(x, y)) continue;
-            const int run = diagonal ? DiagonalRun(x, y, direction) : StraightRun(x, y, direction);
-            distance_[(y * width_ + x) * 8 + direction] = static_cast<std::int16_t>(run);
+            const std::uint8_t* cell = row + x;
+            if (!*cell || !cell[ahead]) continue;  // a blocked cell, or a wall next: 0
+            const int index = y * width_ + x;
+            const std::int16_t* next = distance + static_cast<std::ptrdiff_t>(index + nextCell) * 8;
+            int run;
+            if (diagonal) {
+                if (!cell[across] || !cell[along]) continue;
+                run = next[turnLeft] > 0 || next[turnRight] > 0 ? 1 : 0;
+            } else {
+                run = (forced_[index + nextCell] >> direction) & 3u ? 1 : 0;
+            }
+            if (!run) {
+                const int onward = next[direction];
+                run = onward > 0 ? onward + 1 : onward - 1;
+            }
+            distance[static_cast<std::size_t>(index) * 8 + direction] =
+                static_cast<std::int16_t>(run);
         }
     }
 }

@@ -26,6 +26,10 @@ class JumpTable {
     void Build(const GridMap& map);
     /// The map version the table was built from.
     std::uint64_t BuiltVersion() const { return version_; }
+    /// Whether the table was built from cells just like `map`'s, whatever its version.
+    bool Matches(const GridMap& map) const;
+    /// Takes the version of `map`, which the table Matches, as the one it was built from.
+    void Adopt(const GridMap& map) { version_ = map.Version(); }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -65,10 +69,8 @@ class JumpTable {
     int Padded(int index) const { return (index / width_ + 1) * stride_ + index % width_ + 1; }
     int PaddedAt(int x, int y) const { return (y + 1) * stride_ + x + 1; }
     bool Free(int x, int y) const { return walkable_[PaddedAt(x, y)] != 0; }
-    bool Forced(int x, int y, int direction) const;
-    unsigned ForcedSides(int x, int y, int direction) const;
-    int StraightRun(int x, int y, int direction) const;
-    int DiagonalRun(int x, int y, int direction) const;
+    void FindForcedNeighbours();
+    unsigned ForcedBitsAt(const std::uint8_t* paddedCell) const;
     void BuildDirection(int direction);
     void LabelComponents();
     std::uint64_t Digest() const;
@@ -78,6 +80,7 @@ class JumpTable {
     int stride_ = 0;
     std::uint64_t version_ = 0;
     std::uint64_t fingerprint_ = 0;
+    int step_[8] = {};  // from a cell to its neighbour in each direction, in walkable_
     std::vector<std::uint8_t> walkable_;  // with a blocked border one cell wide
     std::vector<std::int16_t> distance_;
     // Per cell, two bits per straight direction d: the side cells d + 90 and d - 90 degrees

@@ -137,6 +137,32 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int sa
     return clip;
 }
 
+std::shared_ptr<const AudioClip> AudioClip::FromDecoder(
+    std::string name, int sampleRate, int channels, size_t sampleFrames,
+    std::function<std::vector<int16_t>()> decode) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->sampleRate_ = std::max(1, sampleRate);
+    clip->channels_ = std::max(1, channels);
+    clip->bitsPerSample_ = 16;
+    clip->sampleFrames_ = sampleFrames;
+    clip->length_ = static_cast<float>(static_cast<double>(sampleFrames) / clip->sampleRate_);
+    clip->pending_ = std::make_unique<PendingSamples>();
+    clip->pending_->decode = std::move(decode);
+    return clip;
+}
+
+const std::vector<int16_t>& AudioClip::Samples() const {
+    if (pending_) {
+        std::call_once(pending_->once, [this] {
+            samples_ = pending_->decode();
+            samples_.resize(sampleFrames_ * static_cast<size_t>(channels_), 0);
+            pending_->decode = nullptr;
+        });
+    }
+    return samples_;
+}
+
 std::shared_ptr<const AudioClip> AudioClip::LoadOgg(std::string name,
                                                     const std::filesystem::path& file,
                                                     std::string& error) {

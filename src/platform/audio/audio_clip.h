@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +29,12 @@ class AudioClip {
     /// A clip made in memory (a video's sound track): 16-bit samples, channels interleaved.
     static std::shared_ptr<const AudioClip> FromSamples(std::string name, int sampleRate,
                                                         int channels, std::vector<int16_t> samples);
+    /// A clip made in memory whose length is known before its samples: `decode` makes them when
+    /// they are first asked for (by a sound back end; headless play never asks), and they are
+    /// cut or filled with silence to `sampleFrames`, so the length holds whatever it gives.
+    static std::shared_ptr<const AudioClip> FromDecoder(
+        std::string name, int sampleRate, int channels, size_t sampleFrames,
+        std::function<std::vector<int16_t>()> decode);
     /// Reads an Ogg Vorbis file's headers and its length (the last page's sample position).
     /// Returns null and sets `error` for anything libvorbisfile cannot open or that holds no
     /// samples.
@@ -48,7 +56,7 @@ class AudioClip {
     /// The file it came from; empty for clips made in memory.
     const std::filesystem::path& File() const { return file_; }
     /// The samples of a clip made in memory; empty for clips read from a file.
-    const std::vector<int16_t>& Samples() const { return samples_; }
+    const std::vector<int16_t>& Samples() const;
 
   private:
     std::string name_;
@@ -58,7 +66,13 @@ class AudioClip {
     int channels_ = 0;
     int bitsPerSample_ = 0;
     size_t sampleFrames_ = 0;
-    std::vector<int16_t> samples_;
+    /// Made by Samples() the first time it is called, for a clip FromDecoder.
+    struct PendingSamples {
+        std::once_flag once;
+        std::function<std::vector<int16_t>()> decode;
+    };
+    mutable std::unique_ptr<PendingSamples> pending_;
+    mutable std::vector<int16_t> samples_;
 };
 
 /// A clip as a scene field holds it; null when the field is unset or the file failed to load.

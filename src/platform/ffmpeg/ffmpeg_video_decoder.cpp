@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/vorbis_parser.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
@@ -326,10 +327,55 @@ std::vector<int16_t> FfmpegVideoDecoder::DecodeSound(const std::filesystem::path
     return samples;
 }
 
+int64_t FfmpegVideoDecoder::CountSound(const std::filesystem::path& file, int sampleRate,
+                                       std::string& error) {
+    // Each Vorbis packet says how many samples it decodes to (its block sizes), and the decoder
+    // gives nothing for the first one. Anything else (another codec, another rate, a file the
+    // container's header alone does not describe) is decoded to be counted, which also says
+    // what is wrong with it.
+    QuietLibraries();
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0) return -1;
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const AVCodecParameters* sound = stream >= 0 ? format->streams[stream]->codecpar : nullptr;
+    AVVorbisParseContext* parser = nullptr;
+    if (sound && sound->codec_id == AV_CODEC_ID_VORBIS && sound->sample_rate == sampleRate)
+        parser = av_vorbis_parse_init(sound->extradata, sound->extradata_size);
+    AVPacket* packet = parser ? av_packet_alloc() : nullptr;
+    int64_t frames = packet ? 0 : -1;
+    if (packet) {
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            if (static_cast<int>(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;
+        }
+        bool first = true;
+        int rc = 0;
+        while (frames >= 0 && (rc = av_read_frame(format, packet)) >= 0) {
+            if (packet->stream_index == stream) {
+                const int samples = av_vorbis_parse_frame(parser, packet->data, packet->size);
+                if (samples < 0)
+                    frames = -1;
+                else if (!first)
+                    frames += samples;
+                first = false;
+            }
+            av_packet_unref(packet);
+        }
+        if (rc != AVERROR_EOF) frames = -1;
+    }
+    av_packet_free(&packet);
+    av_vorbis_parse_free(&parser);
+    avformat_close_input(&format);
+    if (frames < 0) return -1;
+    frames = std::min(frames, static_cast<int64_t>(kMaxSoundSeconds * sampleRate));
+    if (frames == 0) error = "'" + file.filename().string() + "' has no sound";
+    return frames;
+}
+
 }  // namespace sb
 
 extern "C" const sb::VideoCodecTable* sb_video_codec_table() {
     static const sb::VideoCodecTable table = {&sb::FfmpegVideoDecoder::Open,
-                                              &sb::FfmpegVideoDecoder::DecodeSound};
+                                              &sb::FfmpegVideoDecoder::DecodeSound,
+                                              &sb::FfmpegVideoDecoder::CountSound};
     return &table;
 }

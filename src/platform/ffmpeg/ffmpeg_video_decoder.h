@@ -27,6 +27,9 @@ class FfmpegVideoDecoder : public VideoDecoder {
     /// As VideoDecoder::DecodeSound.
     static std::vector<int16_t> DecodeSound(const std::filesystem::path& file, int sampleRate,
                                             std::string& error);
+    /// As VideoDecoder::CountSound.
+    static int64_t CountSound(const std::filesystem::path& file, int sampleRate,
+                              std::string& error);
     ~FfmpegVideoDecoder() override;
 
     bool DecodeNext() override;

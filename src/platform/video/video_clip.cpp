@@ -31,6 +31,15 @@ std::string ContainerFault(const std::filesystem::path& file) {
     return "'" + file.filename().string() + "' is neither a WebM nor an Ogg file";
 }
 
+/// The sound track's samples, for a clip whose length was told without them: a track that
+/// does not decode is logged and plays as silence of that length.
+std::vector<int16_t> DecodeSoundLogged(const std::filesystem::path& file, const std::string& name) {
+    std::string error;
+    std::vector<int16_t> samples = VideoDecoder::DecodeSound(file, kSoundRate, error);
+    if (samples.empty()) Log::Error("video clip '" + name + "': " + error);
+    return samples;
+}
+
 }  // namespace
 
 std::shared_ptr<const VideoClip> VideoClip::Open(std::string name,
@@ -92,9 +101,19 @@ std::unique_ptr<VideoDecoder> VideoClip::OpenDecoder(std::string& error) const {
 AudioClipHandle VideoClip::Sound(std::string& error) const {
     if (!soundDecoded_) {
         soundDecoded_ = true;
-        std::vector<int16_t> samples = VideoDecoder::DecodeSound(file_, kSoundRate, soundError_);
-        if (!samples.empty())
-            sound_ = AudioClip::FromSamples(name_, kSoundRate, 2, std::move(samples));
+        // Only a sound back end needs the samples; the length is what playing keeps.
+        const int64_t frames = VideoDecoder::CountSound(file_, kSoundRate, soundError_);
+        if (frames > 0) {
+            sound_ = AudioClip::FromDecoder(
+                name_, kSoundRate, 2, static_cast<size_t>(frames),
+                [file = file_, name = name_] { return DecodeSoundLogged(file, name); });
+        } else if (frames < 0) {
+            soundError_.clear();
+            std::vector<int16_t> samples =
+                VideoDecoder::DecodeSound(file_, kSoundRate, soundError_);
+            if (!samples.empty())
+                sound_ = AudioClip::FromSamples(name_, kSoundRate, 2, std::move(samples));
+        }
     }
     if (!sound_) error = "video clip '" + name_ + "': " + soundError_;
     return sound_;

@@ -61,8 +61,10 @@ class VideoClip {
     /// decode.
     std::unique_ptr<VideoDecoder> OpenDecoder(std::string& error) const;
 
-    /// The sound track as a clip an audio source can play, decoded on first use; null (with
-    /// `error` set) when the file has none or it does not decode.
+    /// The sound track as a clip an audio source can play, made on first use; null (with
+    /// `error` set) when the file has none or it does not decode. Where the packets tell the
+    /// track's length (Vorbis at the device's rate) the samples are decoded only when a sound
+    /// back end first takes them.
     AudioClipHandle Sound(std::string& error) const;
 
   private:

@@ -75,4 +75,14 @@ std::vector<int16_t> VideoDecoder::DecodeSound(const std::filesystem::path& file
     return codecs->decodeSound(file, sampleRate, error);
 }
 
+int64_t VideoDecoder::CountSound(const std::filesystem::path& file, int sampleRate,
+                                 std::string& error) {
+    const VideoCodecTable* codecs = VideoCodecs::Get(&error);
+    if (!codecs) {
+        error = "video decoding is not available: " + error;
+        return 0;
+    }
+    return codecs->countSound(file, sampleRate, error);
+}
+
 }  // namespace sb

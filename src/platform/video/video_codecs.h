@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@ struct VideoCodecTable {
     std::unique_ptr<VideoDecoder> (*open)(const std::filesystem::path& file, std::string& error);
     std::vector<int16_t> (*decodeSound)(const std::filesystem::path& file, int sampleRate,
                                         std::string& error);
+    int64_t (*countSound)(const std::filesystem::path& file, int sampleRate, std::string& error);
 };
 
 /// The video decoding module (libsb_ffmpeg.so): FFmpeg and the hundred-odd codec, container

@@ -9,10 +9,10 @@
 namespace sb {
 
 /// Reads the pictures of a video file (WebM/VP8, Ogg/Theora or anything else FFmpeg knows) one
-/// after another, and its sound track all at once. Pictures stay in the decoder's own format
-/// until someone asks for their pixels, so a headless run that never draws pays only for the
-/// decoding; with decoding put off (PutOffDecoding), VP8 pictures are not even decoded until
-/// then. Not thread-safe; one decoder per player.
+/// after another, and its sound track all at once (or only its length). Pictures stay in the
+/// decoder's own format until someone asks for their pixels, so a headless run that never draws
+/// pays only for the decoding; with decoding put off (PutOffDecoding), VP8 pictures are not even
+/// decoded until then. Not thread-safe; one decoder per player.
 ///
 /// The decoding itself is FFmpeg's, in a module of its own (see VideoCodecs): a program that
 /// shows no video never loads FFmpeg's libraries.
@@ -60,6 +60,12 @@ class VideoDecoder {
     /// Empty, with `error` set, when the file has no sound or it cannot be decoded.
     static std::vector<int16_t> DecodeSound(const std::filesystem::path& file, int sampleRate,
                                             std::string& error);
+
+    /// How many sample frames DecodeSound gives, told from the sound's packets without decoding
+    /// them where the codec allows (Vorbis at `sampleRate`); -1 where it does not. 0, with
+    /// `error` set, when the file has no sound.
+    static int64_t CountSound(const std::filesystem::path& file, int sampleRate,
+                              std::string& error);
 
   protected:
     VideoDecoder() = default;

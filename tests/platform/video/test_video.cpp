@@ -12,6 +12,8 @@
 #include "platform/core/log.h"
 #include "platform/scene/type_builder.h"
 #include "platform/ui/raw_image.h"
+#include "platform/video/video_clip.h"
+#include "platform/video/video_decoder.h"
 #include "platform/video/video_player.h"
 #include "platform/video/video_system.h"
 #include "support/test_engine.h"
@@ -240,6 +242,31 @@ TEST_F(VideoTest, TheClipsSoundPlaysThroughTheAudioSourceWhileTheVideoPlays) {
     EXPECT_NEAR(sound->clip->Length(), 5.4, 0.1);
     player->Pause();
     EXPECT_FALSE(sound->IsPlaying());
+}
+
+TEST_F(VideoTest, ASoundTrackTakesTheLengthItDecodesToBeforeItIsDecoded) {
+    // The story's clips (Vorbis at the device's rate) are counted from their packets; the
+    // countdown (at half that rate) is decoded at once. Either way the clip's length is that
+    // of the samples a sound back end gets.
+    const std::string story = std::string(STRAINBREAKER_SOURCE_DIR) + "/assets/video/";
+    const std::pair<std::string, bool> cases[] = {
+        {story + "Opening.webm", true},
+        {story + "Ending.webm", true},
+        {(Assets() / "video/Countdown.webm").string(), false}};
+    for (const auto& [file, counted] : cases) {
+        SCOPED_TRACE(file);
+        std::string error;
+        EXPECT_EQ(VideoDecoder::CountSound(file, 44100, error) > 0, counted) << error;
+        const VideoClipHandle clip = VideoClip::Open("Clip", file, error);
+        ASSERT_TRUE(clip) << error;
+        const AudioClipHandle sound = clip->Sound(error);
+        ASSERT_TRUE(sound) << error;
+        const std::vector<int16_t> decoded = VideoDecoder::DecodeSound(file, 44100, error);
+        ASSERT_GT(decoded.size(), 44100u) << error;
+        EXPECT_EQ(sound->SampleFrames() * 2, decoded.size());
+        EXPECT_FLOAT_EQ(sound->Length(), static_cast<float>(decoded.size() / 2 / 44100.0));
+        EXPECT_EQ(sound->Samples(), decoded);
+    }
 }
 
 TEST_F(VideoTest, AMissingClipIsAnErrorAtLoadAndThePlayerFails) {

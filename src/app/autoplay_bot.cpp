@@ -146,7 +146,7 @@ void AutoplayBot::PlayLevel() {
         level.startTime = now;
         if (!firstStartHere_) firstStartHere_ = now;
     }
-    enemies_ = GetEngine().FindObjectsWithTag(names::kEnemyTag);
+    GetEngine().FindObjectsWithTag(names::kEnemyTag, enemies_);
     CountKills(level);
     const Vector2 me = player->GetTransform().Position().XY();
     if (!level.won && !controller->levelStarted && enemies_.empty()) {

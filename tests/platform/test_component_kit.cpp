@@ -136,17 +136,17 @@ TEST_F(FindWithTagTest, FindsTheComponentOnTheFirstActiveObjectWithTheTag) {
     EXPECT_EQ(seeker.FindComponentWithTag<Marker>("Goal"), nullptr) << "no such tag";
 
     SceneObject& hidden = engine.CreateObject("hidden");
-    hidden.tag = "Goal";
+    hidden.SetTag("Goal");
     hidden.AddComponent<Marker>();
     hidden.SetActive(false);
     SceneObject& bare = engine.CreateObject("bare");
-    bare.tag = "Goal";
+    bare.SetTag("Goal");
     EXPECT_EQ(seeker.FindComponentWithTag<Marker>("Goal"), nullptr)
         << "the first active tagged object has no Marker";
 
-    bare.tag = "Untagged";
+    bare.SetTag("Untagged");
     SceneObject& goal = engine.CreateObject("goal");
-    goal.tag = "Goal";
+    goal.SetTag("Goal");
     auto& marker = goal.AddComponent<Marker>();
     EXPECT_EQ(seeker.FindComponentWithTag<Marker>("Goal"), &marker);
 }

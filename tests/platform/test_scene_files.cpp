@@ -338,7 +338,7 @@ TEST_F(SceneFileTest, PlacedTemplateTakesOverridesAndExtraComponents) {
     Step();
     SceneObject* grunt = GetEngine().Find("Grunt (2)");
     ASSERT_NE(grunt, nullptr);
-    EXPECT_EQ(grunt->tag, "Enemy");
+    EXPECT_EQ(grunt->Tag(), "Enemy");
     auto* e = grunt->GetComponent<Everything>();
     EXPECT_EQ(e->count, 7);
     EXPECT_FLOAT_EQ(e->speed, 2.0f);

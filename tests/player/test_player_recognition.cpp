@@ -29,11 +29,11 @@ TEST_F(PlayerRecognitionTest, OnlyAChildOfTheObjectTaggedPlayerIsThePlayers) {
         Transform* parent = nullptr;
         if (c.parentTag) {
             SceneObject& p = GetEngine().CreateObject("parent");
-            p.tag = c.parentTag;
+            p.SetTag(c.parentTag);
             parent = &p.GetTransform();
         }
         SceneObject& object = GetEngine().CreateObject("collider", parent);
-        object.tag = c.ownTag;
+        object.SetTag(c.ownTag);
         const auto& collider = object.AddComponent<BoxCollider2D>();
         EXPECT_EQ(IsPlayerCollider(collider), c.players) << c.what;
         EXPECT_EQ(PlayerOfCollider(collider), c.players ? object.Parent() : nullptr) << c.what;

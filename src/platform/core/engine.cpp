@@ -281,14 +281,17 @@ void Engine::WarnUnsetReferences(const std::vector<Weak<SceneObject>>& built) co
 
 void Engine::Register(SceneObject& object) {
     object.index_ = objects_.size();
+    object.serial_ = nextSerial_++;
     objects_.push_back(&object);
     ++objectCount_;
     componentIndex_.AddObject(object);
+    tagIndex_.Add(object);
 }
 
 void Engine::Unregister(SceneObject& object) {
     if (object.index_ == SIZE_MAX) return;
     componentIndex_.RemoveObject(object);
+    tagIndex_.Remove(object);
     objects_[object.index_] = nullptr;
     object.index_ = SIZE_MAX;
     objectsDirty_ = true;
@@ -297,6 +300,7 @@ void Engine::Unregister(SceneObject& object) {
 
 void Engine::CompactObjects() {
     if (!objectsDirty_) return;
+    tagIndex_.Compact();
     size_t kept = 0;
     for (SceneObject* o : objects_) {
         if (!o) continue;
@@ -329,18 +333,31 @@ void Engine::KeepAlive(SceneObject& object) {
 }
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
-    for (SceneObject* o : objects_) {
-        if (o && o->ActiveInHierarchy() && o->tag == tag) return o;
+    if (const std::vector<SceneObject*>* members = tagIndex_.Members(tag)) {
+        for (SceneObject* o : *members) {
+            if (o && o->ActiveInHierarchy()) return o;
+        }
     }
     return nullptr;
 }
 
 std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> found;
-    for (SceneObject* o : objects_) {
-        if (o && o->ActiveInHierarchy() && o->tag == tag) found.push_back(o);
-    }
+    FindObjectsWithTag(tag, found);
     return found;
+}
+
+void Engine::FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& found) const {
+    found.clear();
+    if (const std::vector<SceneObject*>* members = tagIndex_.Members(tag)) {
+        for (SceneObject* o : *members) {
+            if (o && o->ActiveInHierarchy()) found.push_back(o);
+        }
+    }
+}
+
+void Engine::OnTagChanged(SceneObject& object, std::string_view oldTag) {
+    if (object.index_ != SIZE_MAX) tagIndex_.Retag(object, oldTag);
 }
 
 SceneObject* Engine::Find(std::string_view nameOrPath) const {

@@ -22,6 +22,7 @@
 #include "platform/core/message.h"
 #include "platform/core/routine_scheduler.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/tag_index.h"
 
 namespace sb {
 
@@ -96,6 +97,8 @@ class Engine {
     /// Active objects only, in creation order.
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    /// The same into `found` (cleared first), which keeps its storage from call to call.
+    void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& found) const;
     /// An active object by name, or by path from a root ("Canvas/HUD").
     SceneObject* Find(std::string_view nameOrPath) const;
     /// The first component of type T (or derived from it) on an active object (or on any
@@ -156,6 +159,8 @@ class Engine {
     void OnHierarchyChanged(SceneObject& object);
     void OnComponentAttached(Component& component);
     void OnComponentEnabledChanged(Component& component);
+    /// A registered object's tag has changed from `oldTag`.
+    void OnTagChanged(SceneObject& object, std::string_view oldTag);
 
   private:
     class PhaseClock;
@@ -217,6 +222,8 @@ class Engine {
 
     std::vector<SceneObject*> objects_;  // owned; null slots until compaction
     mutable ComponentIndex componentIndex_;
+    TagIndex tagIndex_;
+    uint64_t nextSerial_ = 0;
     size_t objectCount_ = 0;
     bool objectsDirty_ = false;
     std::unique_ptr<ComponentList> updateList_;

@@ -34,6 +34,12 @@ void SceneObject::SetLayer(int layer) {
     if (watcher_) watcher_->LayerChanged(*this);
 }
 
+void SceneObject::SetTag(std::string tag) {
+    if (tag_ == tag) return;
+    std::string old = std::exchange(tag_, std::move(tag));
+    engine_->OnTagChanged(*this, old);
+}
+
 void SceneObject::SetWatcher(ObjectWatcher* watcher) {
     if ((watcher_ != nullptr) != (watcher != nullptr)) transform_.CountWatchers(watcher ? 1 : -1);
     watcher_ = watcher;

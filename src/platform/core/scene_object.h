@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +26,6 @@ class ObjectWatcher;
 class SceneObject {
   public:
     std::string name;
-    std::string tag = "Untagged";
 
     explicit SceneObject(Engine& engine, std::string objectName = "Object");
     SceneObject(const SceneObject&) = delete;
@@ -51,7 +51,10 @@ class SceneObject {
     /// Activating calls Awake (the first time) and OnEnable on the components of this object and
     /// of its children that become active; deactivating calls OnDisable and stops their routines.
     void SetActive(bool active);
-    bool CompareTag(std::string_view otherTag) const { return tag == otherTag; }
+    /// The tag finding by tag looks for ("Player", "Enemy"); "Untagged" when none was given.
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag);
+    bool CompareTag(std::string_view otherTag) const { return tag_ == otherTag; }
 
     /// Adds a component; on an active object its Awake and OnEnable run at once.
     template <class T>
@@ -132,6 +135,7 @@ class SceneObject {
   private:
     friend class ComponentIndex;
     friend class Engine;
+    friend class TagIndex;
     friend class Transform;
 
     template <class T>
@@ -147,12 +151,14 @@ class SceneObject {
     }
 
     Engine* engine_;
+    std::string tag_ = "Untagged";
     int layer_ = 0;
     ObjectWatcher* watcher_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> life_;
     size_t index_ = SIZE_MAX;  // place in the engine's object list; SIZE_MAX while staged
+    uint64_t serial_ = 0;      // registration number: the order of the engine's list, kept
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool keepAlive_ = false;

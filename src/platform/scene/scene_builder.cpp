@@ -148,7 +148,7 @@ class ObjectBuilder {
         Read(desc, "name", context, object,
              [&](const FieldReader& r) { object.name = r.AsString(); });
         Read(desc, "tag", context, object,
-             [&](const FieldReader& r) { object.tag = r.AsString(); });
+             [&](const FieldReader& r) { object.SetTag(r.AsString()); });
         Read(desc, "layer", context, object, [&](const FieldReader& r) {
             if (r.IsString()) {
                 auto layer = state_.engine->GetLayers().Find(r.AsString());

@@ -214,7 +214,7 @@ TEST_F(ContactTest, ChangingAnObjectsLayerRefiltersItsContacts) {
 
 TEST_F(ContactTest, ChildColliderReportsToItsObjectAndToTheBodysObject) {
     auto& body = Mover("Player", {-3, 0});
-    body.GetObject().tag = "Player";
+    body.GetObject().SetTag("Player");
     SceneObject& feet = Object("Feet", {-3, 0}, 0, &body.GetObject().GetTransform());
     feet.AddComponent<BoxCollider2D>().SetTrigger(true);
     auto& pickup = StaticBox("Pickup", {0, 0}, {1, 1}, true);

@@ -27,7 +27,7 @@ class RenderTest : public testing::EngineTest {
     void SetUp() override { MakeEngine(); }
     Camera& MakeCamera(Vector3 at, float rotation = 0.0f) {
         SceneObject& object = GetEngine().CreateObject("Main Camera");
-        object.tag = "MainCamera";
+        object.SetTag("MainCamera");
         object.GetTransform().SetPosition(at);
         object.GetTransform().SetRotation(rotation);
         Camera& camera = object.AddComponent<Camera>();

@@ -29,9 +29,19 @@ class AnimationSystem : public EngineService {
     friend class Animator;
     void Add(Animator& animator);
     void Remove(Animator& animator);
+    void Join(Animator& animator);
+    void Leave(const Animator& animator);
+
+    /// An animator that started or stopped during a pass, taken into the list after it.
+    struct Change {
+        Weak<Animator> animator;
+        bool joins;
+    };
 
     std::map<std::string, AnimatorControllerHandle, std::less<>> controllers_;
     std::vector<Weak<Animator>> animators_;
+    bool passing_ = false;
+    std::vector<Change> changes_;
 };
 
 }  // namespace sb

@@ -29,15 +29,46 @@ constexpr float kShortestLoop = 1e-4f;
 }  // namespace
 
 void Animator::SetTrigger(std::string name) {
-    triggers_.insert(std::move(name));
+    Arm(std::move(name), true);
 }
 
 void Animator::ResetTrigger(std::string name) {
-    triggers_.erase(name);
+    Arm(std::move(name), false);
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
-    return triggers_.find(name) != triggers_.end();
+    const int index = armedFor_ ? armedFor_->FindTrigger(name) : -1;
+    if (index >= 0) return armed_[index] != 0;
+    return otherTriggers_.find(name) != otherTriggers_.end();
+}
+
+void Animator::Arm(std::string name, bool set) {
+    FollowController();
+    const int index = armedFor_ ? armedFor_->FindTrigger(name) : -1;
+    if (index < 0) {
+        if (set) {
+            otherTriggers_.insert(std::move(name));
+        } else {
+            otherTriggers_.erase(name);
+        }
+        return;
+    }
+    if ((armed_[index] != 0) == set) return;
+    armed_[index] = set;
+    armedCount_ += set ? 1 : -1;
+}
+
+void Animator::FollowController() {
+    if (armedFor_ == controller) return;
+    std::set<std::string, std::less<>> set = std::move(otherTriggers_);
+    otherTriggers_.clear();
+    for (size_t i = 0; i < armed_.size(); ++i) {
+        if (armed_[i]) set.insert(armedFor_->Triggers()[i]);
+    }
+    armedFor_ = controller;
+    armed_.assign(armedFor_ ? armedFor_->Triggers().size() : 0, 0);
+    armedCount_ = 0;
+    for (const std::string& name : set) Arm(name, true);
 }
 
 void Animator::Play(std::string state) {
@@ -69,7 +100,9 @@ const std::string& Animator::CurrentFrame() const {
 
 void Animator::OnEnable() {
     GetEngine().Service<AnimationSystem>().Add(*this);
-    triggers_.clear();
+    std::fill(armed_.begin(), armed_.end(), 0);
+    armedCount_ = 0;
+    otherTriggers_.clear();
     state_ = -1;
     if (controller) Enter(controller->DefaultState());
 }
@@ -89,11 +122,9 @@ void Animator::Enter(int state) {
 
 void Animator::Advance(float dt) {
     if (!controller || state_ < 0) return;
-    // Keep the controller alive through end calls that might replace it.
-    const AnimatorControllerHandle running = controller;
     TakeTriggeredTransition();
-    const AnimationState& state = running->States()[state_];
     if (ended_) return;
+    const AnimationState& state = controller->States()[state_];
     time_ += dt * speed;
     if (time_ >= state.length) {
         if (state.loop && state.length >= kShortestLoop) {
@@ -102,6 +133,8 @@ void Animator::Advance(float dt) {
             time_ = state.length;
             ended_ = true;
         }
+        // Keep the controller alive through end calls that might replace it.
+        const AnimatorControllerHandle running = controller;
         ReachEnd(state);
         if (!IsActiveAndEnabled() || controller != running) return;
         if (ended_ && state.next >= 0 && &running->States()[state_] == &state) Enter(state.next);
@@ -110,16 +143,15 @@ void Animator::Advance(float dt) {
 }
 
 void Animator::TakeTriggeredTransition() {
-    // Transitions from any state are tried first, then the current state's, in file order.
-    for (const bool fromAny : {true, false}) {
-        for (const AnimationTransition& t : controller->Transitions()) {
-            if ((t.from < 0) != fromAny || (!fromAny && t.from != state_)) continue;
-            auto set = triggers_.find(t.trigger);
-            if (set == triggers_.end()) continue;
-            triggers_.erase(set);
-            Enter(t.to);
-            return;
-        }
+    FollowController();
+    if (armedCount_ == 0) return;
+    for (const int index : controller->TransitionsFrom(state_)) {
+        const AnimationTransition& t = controller->Transitions()[index];
+        if (!armed_[t.triggerIndex]) continue;
+        armed_[t.triggerIndex] = 0;
+        --armedCount_;
+        Enter(t.to);
+        return;
     }
 }
 

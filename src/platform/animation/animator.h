@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/animation/animator_controller.h"
 #include "platform/core/component.h"
@@ -45,6 +46,10 @@ class Animator : public Component {
     void OnDisable() override;
 
   private:
+    /// Sets or clears a trigger, counted against the controller the set triggers follow.
+    void Arm(std::string name, bool set);
+    /// The set triggers numbered for the current controller, once it has changed.
+    void FollowController();
     void Enter(int state);
     void TakeTriggeredTransition();
     void ReachEnd(const AnimationState& state);
@@ -58,7 +63,13 @@ class Animator : public Component {
     bool ended_ = false;
     int frame_ = -1;
     float alpha_ = -1.0f;
-    std::set<std::string, std::less<>> triggers_;
+    /// The set triggers that a transition of `armedFor_` is triggered by, by index in its
+    /// Triggers(), and how many are set; other set triggers are kept by name, so an animator
+    /// whose transitions have nothing to take costs no look at a name.
+    std::vector<char> armed_;
+    int armedCount_ = 0;
+    std::set<std::string, std::less<>> otherTriggers_;
+    AnimatorControllerHandle armedFor_;
     std::set<std::string> warned_;
 };
 

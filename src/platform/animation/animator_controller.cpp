@@ -79,6 +79,33 @@ int AnimatorController::FindState(std::string_view stateName) const {
     return -1;
 }
 
+int AnimatorController::FindTrigger(std::string_view triggerName) const {
+    for (size_t i = 0; i < triggers_.size(); ++i) {
+        if (triggers_[i] == triggerName) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void AnimatorController::Resolve() {
+    for (AnimationTransition& t : transitions_) {
+        t.triggerIndex = FindTrigger(t.trigger);
+        if (t.triggerIndex < 0) {
+            t.triggerIndex = static_cast<int>(triggers_.size());
+            triggers_.push_back(t.trigger);
+        }
+    }
+    transitionsFrom_.assign(states_.size(), {});
+    for (size_t state = 0; state < states_.size(); ++state) {
+        for (const bool fromAny : {true, false}) {
+            for (size_t i = 0; i < transitions_.size(); ++i) {
+                const int from = transitions_[i].from;
+                if (fromAny ? from < 0 : from == static_cast<int>(state))
+                    transitionsFrom_[state].push_back(static_cast<int>(i));
+            }
+        }
+    }
+}
+
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string name,
                                                                     std::string_view text,
                                                                     std::string& error) {
@@ -109,6 +136,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string 
             if (controller->defaultState_ < 0)
                 throw AssetFormatError("unknown default state '" + first + "'");
         }
+        controller->Resolve();
     } catch (const json::exception& e) {
         error = "animation controller '" + controller->name_ + "': " + e.what();
         return nullptr;

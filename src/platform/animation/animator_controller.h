@@ -39,6 +39,8 @@ struct AnimationState {
 struct AnimationTransition {
     int from = -1;
     std::string trigger;
+    /// The trigger's place in the controller's Triggers().
+    int triggerIndex = 0;
     int to = 0;
 };
 
@@ -56,11 +58,23 @@ class AnimatorController {
     int DefaultState() const { return defaultState_; }
     /// A state's index by name, or -1.
     int FindState(std::string_view stateName) const;
+    /// The names the transitions are triggered by, each once, in file order.
+    const std::vector<std::string>& Triggers() const { return triggers_; }
+    /// A trigger's index in Triggers(), or -1 for a name no transition is triggered by.
+    int FindTrigger(std::string_view triggerName) const;
+    /// The indices of the transitions that can leave `state`, in the order they are tried:
+    /// those from any state, then the state's own, each in file order.
+    const std::vector<int>& TransitionsFrom(int state) const { return transitionsFrom_[state]; }
 
   private:
+    /// Numbers the triggers and lists each state's transitions, once the file is read.
+    void Resolve();
+
     std::string name_;
     std::vector<AnimationState> states_;
     std::vector<AnimationTransition> transitions_;
+    std::vector<std::string> triggers_;
+    std::vector<std::vector<int>> transitionsFrom_;
     int defaultState_ = 0;
 };
 

@@ -33,6 +33,20 @@ SB_REGISTER_COMPONENT(ReloadProbe) {
         .Operation("Count", &ReloadProbe::Count);
 }
 
+/// Wakes one object and puts another to sleep when an animation says so.
+class SwapProbe : public Component {
+  public:
+    SceneObject* wake = nullptr;
+    SceneObject* sleep = nullptr;
+    void Swap() {
+        wake->SetActive(true);
+        sleep->SetActive(false);
+    }
+};
+SB_REGISTER_COMPONENT(SwapProbe) {
+    type.Operation("Swap", &SwapProbe::Swap);
+}
+
 constexpr const char* kPlayerController = R"({
   // The player's look: idle per weapon, a short shot, a reload that hands over at its end.
   "defaultState": "Pistol",
@@ -184,6 +198,57 @@ TEST_F(AnimatorTest, AFadingStateHandsItsAlphaToTheObjectsGraphics) {
     EXPECT_EQ(cover.color.r, 1.0f);  // only the alpha is animated
     Run(1.0f);
     EXPECT_EQ(cover.color.a, 1.0f);
+}
+
+TEST_F(AnimatorTest, SetTriggersGoOverToTheNextControllerThatTakesThem) {
+    std::string error;
+    const auto door = AnimatorController::Parse("Door", R"({"states": [
+        {"name": "Shut", "length": 1, "loop": true}, {"name": "Open", "length": 1, "loop": true}],
+        "transitions": [{"trigger": "open", "to": "Open"}]})",
+                                                error);
+    ASSERT_TRUE(door) << error;
+    animator->SetTrigger("reload");
+    Step(1, 0.02f);
+    animator->SetTrigger("rifle");  // waits: only from Pistol
+    animator->SetTrigger("open");   // no transition of this controller takes it
+    Step(1, 0.02f);
+    EXPECT_TRUE(animator->IsTriggerSet("open"));
+
+    animator->SetController(door);
+    Step(1, 0.02f);
+    EXPECT_EQ(animator->CurrentState(), "Open");
+    EXPECT_FALSE(animator->IsTriggerSet("open"));
+    EXPECT_TRUE(animator->IsTriggerSet("rifle"));
+
+    animator->SetController(controller);
+    Step(1, 0.02f);
+    EXPECT_EQ(animator->CurrentState(), "Rifle");
+    EXPECT_FALSE(animator->IsTriggerSet("rifle"));
+}
+
+TEST_F(AnimatorTest, AnimatorsStartedOrStoppedByAnEndCallWaitForTheNextFrame) {
+    std::string error;
+    const auto blink = AnimatorController::Parse("Blink", R"({"states": [
+        {"name": "Once", "length": 0.02, "onEnd": ["Swap"]}]})",
+                                                 error);
+    ASSERT_TRUE(blink) << error;
+    SceneObject& switcher = GetEngine().CreateObject("Switcher");
+    SwapProbe& swap = switcher.AddComponent<SwapProbe>();
+    switcher.AddComponent<Animator>().SetController(blink);
+    SceneObject& waking = GetEngine().CreateObject("Waking");
+    waking.AddComponent<Animator>().SetController(controller);
+    waking.SetActive(false);
+    SceneObject& sleeping = GetEngine().CreateObject("Sleeping");
+    sleeping.AddComponent<Animator>().SetController(controller);
+    swap.wake = &waking;
+    swap.sleep = &sleeping;
+
+    Step(1, 0.02f);  // the blink ends in this pass, before the sleeping one's turn
+    EXPECT_FALSE(sleeping.ActiveSelf());
+    EXPECT_EQ(sleeping.GetComponent<Animator>()->StateTime(), 0.0f);
+    EXPECT_EQ(waking.GetComponent<Animator>()->StateTime(), 0.0f);
+    Step(1, 0.02f);
+    EXPECT_NEAR(waking.GetComponent<Animator>()->StateTime(), 0.02f, 1e-6);
 }
 
 TEST(AnimatorControllerTest, FormatMistakesNameTheControllerAndWhatIsWrong) {

@@ -44,6 +44,7 @@ class Arena {
         config.assetsFolder = std::filesystem::temp_directory_path() / "sb_bench_physics_assets";
         config.dataFolder = std::filesystem::temp_directory_path() / "sb_bench_physics_data";
         engine_ = std::make_unique<Engine>(config);
+        engine_->KeepProfile(true);  // the step times itself only then
         BuildTiles();
         BuildZones();
         BuildBodies();

@@ -46,8 +46,9 @@ b2BodyType ToB2(RigidbodyType2D type) {
 
 BodyRecord* BodySync::FindHome(const Collider2D& collider) {
     for (const SceneObject* o = &collider.GetObject(); o; o = o->Parent()) {
-        for (Rigidbody2D* rb : o->GetComponents<Rigidbody2D>()) {
-            if (rb->IsAlive() && rb->record_) return rb->record_;
+        for (const auto& c : o->Components()) {
+            const Rigidbody2D* rb = SceneObject::As<Rigidbody2D>(c.get());
+            if (rb && rb->IsAlive() && rb->record_) return rb->record_;
         }
     }
     return nullptr;

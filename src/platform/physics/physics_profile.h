@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 #include "platform/core/phase_times.h"
@@ -22,6 +23,31 @@ struct PhysicsProfile {
     size_t contacts = 0;  // Box2D's contact count after the step, touching or not
     size_t bodies = 0;
     size_t colliders = 0;
+};
+
+/// Times the parts of a step one after another, in milliseconds; a clock that is off reads
+/// nothing and every part takes 0 ms, so an untimed step never asks for the time.
+class StepClock {
+  public:
+    explicit StepClock(bool on) : on_(on) {
+        if (on_) start_ = mark_ = Clock::now();
+    }
+    /// The time since the last lap (or the start).
+    float Lap() {
+        if (!on_) return 0.0f;
+        const Clock::time_point now = Clock::now();
+        const float ms = std::chrono::duration<float, std::milli>(now - mark_).count();
+        mark_ = now;
+        return ms;
+    }
+    /// From the start to the last lap.
+    float Total() const { return std::chrono::duration<float, std::milli>(mark_ - start_).count(); }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    bool on_;
+    Clock::time_point start_{};
+    Clock::time_point mark_{};
 };
 
 /// The same parts summed over every step since the world was made: count, mean and worst.

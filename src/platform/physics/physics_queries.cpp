@@ -5,6 +5,7 @@
 #include <box2d/b2_polygon_shape.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/layers.h"
 #include "platform/physics/box2d_math.h"
@@ -41,23 +42,42 @@ bool ShapesOverlap(const ColliderRecord& r, const b2Shape& shape) {
                          identity);
 }
 
-/// The nearest accepted fixture along a ray; ties go to the collider that entered first.
+/// One walk of the broad-phase tree along a ray: the nearest accepted fixture the ray enters
+/// (ties go to the collider that entered first) and, when asked for, the first accepted one
+/// in entry order that holds the origin. The walk clips the ray at each hit as Box2D's own
+/// ray cast does; fixtures the mask turns away cost no shape test.
 template <class Accept>
-struct ClosestHit final : b2RayCastCallback {
-    explicit ClosestHit(Accept accept) : accepts(accept) {}
-    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
-                        float fraction) override {
-        const ColliderRecord& r = *RecordOf(fixture);
-        if (!accepts(r)) return -1.0f;
+struct RayWalk {
+    RayWalk(const b2BroadPhase& tree, Accept accept, b2Vec2 from, bool holders)
+        : broadPhase(tree), accepts(accept), origin(from), findHolder(holders) {}
+
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
+        b2Fixture& fixture = *proxy->fixture;
+        const ColliderRecord& r = *RecordOf(&fixture);
+        if (!accepts(r)) return input.maxFraction;
+        if (findHolder && (!holder || r.id < holder->id) && fixture.TestPoint(origin))
+            holder = &r;
+        // Once the origin is held the ray's hits no longer count: only the fixtures around
+        // the origin, which may hold it too, are still looked at.
+        if (holder) return std::numeric_limits<float>::min();
+        b2RayCastOutput output;
+        if (!fixture.RayCast(&output, input, proxy->childIndex)) return input.maxFraction;
+        const float fraction = output.fraction;
         if (!best || fraction < bestFraction || (fraction == bestFraction && r.id < best->id)) {
             best = &r;
-            bestPoint = point;
-            bestNormal = normal;
+            bestPoint = (1.0f - fraction) * input.p1 + fraction * input.p2;
+            bestNormal = output.normal;
             bestFraction = fraction;
         }
         return fraction;
     }
+
+    const b2BroadPhase& broadPhase;
     Accept accepts;
+    b2Vec2 origin;
+    bool findHolder;
+    const ColliderRecord* holder = nullptr;
     const ColliderRecord* best = nullptr;
     b2Vec2 bestPoint{0.0f, 0.0f};
     b2Vec2 bestNormal{0.0f, 0.0f};
@@ -85,25 +105,18 @@ RaycastHit2D PhysicsQueries::Raycast(Vector2 origin, Vector2 direction, float di
     const Vector2 unit = direction.Normalized();
     if (!(length > 1e-6f) || unit == Vector2{} || !IsFinite(unit) || !IsFinite(origin)) return {};
     mask = mask.Without(Layers::kIgnoreRaycast);
-    if (settings_.startInColliders) {
-        if (const ColliderRecord* holder = FirstHolding(origin, mask))
-            return HitAt(*holder, ToB2(origin), ToB2(-unit), 0.0f, length);
-    }
-    ClosestHit closest(
-        [&](const ColliderRecord& r) { return Accepts(r, mask, settings_.hitTriggers); });
-    world_.RayCast(&closest, ToB2(origin), ToB2(origin + unit * length));
-    if (!closest.best) return {};
-    return HitAt(*closest.best, closest.bestPoint, closest.bestNormal, closest.bestFraction,
-                 length);
-}
-
-const ColliderRecord* PhysicsQueries::FirstHolding(Vector2 point, LayerMask mask) const {
-    const ColliderRecord* first = nullptr;
-    ForEachInBox(ToAabb(Bounds2D{point, point}), [&](const ColliderRecord& r) {
-        if (!Accepts(r, mask, settings_.hitTriggers) || !r.fixture->TestPoint(ToB2(point))) return;
-        if (!first || r.id < first->id) first = &r;
-    });
-    return first;
+    const b2BroadPhase& tree = world_.GetContactManager().m_broadPhase;
+    RayWalk walk(
+        tree, [&](const ColliderRecord& r) { return Accepts(r, mask, settings_.hitTriggers); },
+        ToB2(origin), settings_.startInColliders);
+    b2RayCastInput input;
+    input.p1 = ToB2(origin);
+    input.p2 = ToB2(origin + unit * length);
+    input.maxFraction = 1.0f;
+    tree.RayCast(&walk, input);
+    if (walk.holder) return HitAt(*walk.holder, ToB2(origin), ToB2(-unit), 0.0f, length);
+    if (!walk.best) return {};
+    return HitAt(*walk.best, walk.bestPoint, walk.bestNormal, walk.bestFraction, length);
 }
 
 template <class Test>

@@ -53,7 +53,6 @@ class PhysicsQueries {
     }
     template <class Test>
     std::vector<Collider2D*> Overlapping(const Bounds2D& area, LayerMask mask, Test&& test) const;
-    const ColliderRecord* FirstHolding(Vector2 point, LayerMask mask) const;
     static RaycastHit2D HitAt(const ColliderRecord& r, b2Vec2 point, b2Vec2 normal, float fraction,
                               float length);
 

@@ -2,7 +2,6 @@
 
 #include <box2d/b2_world.h>
 
-#include <chrono>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -17,15 +16,6 @@ namespace sb {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-float MillisecondsSince(Clock::time_point& mark) {
-    const Clock::time_point now = Clock::now();
-    const float ms = std::chrono::duration<float, std::milli>(now - mark).count();
-    mark = now;
-    return ms;
-}
-
 bool IsLayer(int layer) {
     return layer >= 0 && layer < Layers::kCount;
 }
@@ -33,8 +23,9 @@ bool IsLayer(int layer) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    explicit Impl(Engine& engine)
-        : world(b2Vec2(0.0f, 0.0f)),
+    explicit Impl(Engine& owner)
+        : engine(owner),
+          world(b2Vec2(0.0f, 0.0f)),
           contacts(settings),
           queries(world, settings),
           sync(world, contacts, queries) {
@@ -46,18 +37,19 @@ struct PhysicsWorld::Impl {
 
     void Step(float dt) {
         if (!(dt > 0.0f)) return;
-        Clock::time_point mark = Clock::now();
-        const Clock::time_point start = mark;
+        // Timed only while the engine keeps a profile (--profile, benchmarks).
+        const bool timed = engine.Profile() != nullptr;
+        StepClock clock(timed);
         sync.SyncColliders();
         sync.SyncBodies(dt);
-        profile.syncMs = MillisecondsSince(mark);
+        profile.syncMs = clock.Lap();
         world.Step(dt, settings.velocityIterations, settings.positionIterations);
-        profile.box2dMs = MillisecondsSince(mark);
+        profile.box2dMs = clock.Lap();
         sync.WriteBack();
-        profile.writeBackMs = MillisecondsSince(mark);
+        profile.writeBackMs = clock.Lap();
         contacts.DeliverPending();
-        profile.contactsMs = MillisecondsSince(mark);
-        profile.totalMs = std::chrono::duration<float, std::milli>(mark - start).count();
+        profile.contactsMs = clock.Lap();
+        profile.totalMs = clock.Total();
         const b2Profile& box2d = world.GetProfile();
         profile.collideMs = box2d.collide;
         profile.solveMs = box2d.solve;
@@ -66,9 +58,10 @@ struct PhysicsWorld::Impl {
         profile.contacts = static_cast<size_t>(world.GetContactCount());
         profile.bodies = sync.Bodies().Size();
         profile.colliders = sync.Colliders().Size();
-        stepTimes.Add(profile);
+        if (timed) stepTimes.Add(profile);
     }
 
+    Engine& engine;
     PhysicsSettings settings;
     b2World world;
     ContactManager contacts;

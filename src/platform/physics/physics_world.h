@@ -109,9 +109,10 @@ class PhysicsWorld : public EngineService {
 
     // --- stepping -----------------------------------------------------------------------
     void PhysicsStep(float dt) override;
-    /// Where the last step's time went.
+    /// Where the last step's time went (its times are zero unless the engine keeps a profile;
+    /// its counts are always there).
     const PhysicsProfile& LastStepProfile() const;
-    /// The same, over every step so far.
+    /// The same, over every step timed so far.
     const PhysicsStepTimes& StepTimes() const;
 
     // --- called by the physics components -----------------------------------------------

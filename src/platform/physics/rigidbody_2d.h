@@ -35,7 +35,7 @@ struct EnumNames<ForceMode2D> {
 /// gravity. Settings take effect at the next physics step; they go through the setters, so that
 /// the world looks only at the bodies that were edited. `Velocity()` always reads the body's
 /// velocity as of the last step or the last change from code.
-class Rigidbody2D : public Component {
+class Rigidbody2D final : public Component {
   public:
     RigidbodyType2D BodyType() const { return bodyType_; }
     void SetBodyType(RigidbodyType2D type) { Edit(bodyType_, type); }

@@ -69,6 +69,35 @@ TEST_F(RaycastTest, SettingsDecideAboutTriggersAndRaysStartingInside) {
     EXPECT_EQ(Name(World().Raycast({0, 0}, {0, 0}, 20)), "nothing");  // no direction
 }
 
+/// A ray starting inside several colliders is held by the first of them to enter the world
+/// that the mask lets through, wherever it sits in the tree; a ray meeting two faces at the same
+/// distance hits the collider that entered first.
+TEST_F(PhysicsTest, RaysHeldAtTheStartOrTiedGoToTheFirstColliderEntered) {
+    StaticBox("Wide", {0, 0}, {3, 3}, false, kEnemy);
+    StaticBox("Narrow", {0, 0}, {1, 1}, false, 0);
+    StaticBox("Upper", {5.5f, 0.5f}, {1, 1}, false, kPlayer);  // both faces at x = 5, and
+    StaticBox("Lower", {5.5f, -0.5f}, {1, 1}, false, kPlayer);  // the ray runs along their seam
+    StepPhysics();
+    const LayerMask all;
+    struct Case {
+        LayerMask mask;
+        const char* expected;
+        float expectedDistance;
+    } cases[] = {
+        {all, "Wide", 0.0f},
+        {all.Without(kEnemy), "Narrow", 0.0f},
+        {LayerMask::Only(kPlayer), "Upper", 5.0f},
+    };
+    for (const Case& c : cases) {
+        const RaycastHit2D hit = World().Raycast({0, 0}, {1, 0}, 20, c.mask);
+        ASSERT_TRUE(hit) << c.expected;
+        EXPECT_EQ(hit.object->name, c.expected);
+        EXPECT_NEAR(hit.distance, c.expectedDistance, 1e-5f) << c.expected;
+    }
+    World().SetQueriesStartInColliders(false);
+    EXPECT_EQ(World().Raycast({0, 0}, {1, 0}, 20).object->name, "Upper");
+}
+
 TEST_F(RaycastTest, OverlapQueriesListCollidersInEntryOrder) {
     auto names = [](const std::vector<Collider2D*>& found) {
         std::vector<std::string> out;

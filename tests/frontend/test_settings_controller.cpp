@@ -98,7 +98,7 @@ TEST_F(SettingsControllerTest, StoredValuesAreShownAndApplied) {
     EXPECT_EQ(Quality(), 1);
 }
 
-TEST_F(SettingsControllerTest, ChangesAreAppliedAndStoredAtOnce) {
+TEST_F(SettingsControllerTest, ChangesAreAppliedAtOnceAndStoredByTheFramesEnd) {
     LoadScene();
     ShowPanel();
     Widget<Slider>("Volume").SetValue(0.2f);
@@ -107,7 +107,8 @@ TEST_F(SettingsControllerTest, ChangesAreAppliedAndStoredAtOnce) {
     EXPECT_FLOAT_EQ(Master(), 0.2f);
     EXPECT_FLOAT_EQ(Source("GlobalObject").volume, 0.9f);
     EXPECT_EQ(Quality(), 2);
-    // Stored through to the file: a new store over it reads the same.
+    // On disk by the frame's end: a new store over the file reads the same.
+    Step();
     PreferenceStore reread(Prefs().File());
     EXPECT_FLOAT_EQ(reread.GetFloat("Volume"), 0.2f);
     EXPECT_FLOAT_EQ(reread.GetFloat("MusicVolume"), 0.9f);

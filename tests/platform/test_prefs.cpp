@@ -8,8 +8,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/core/engine.h"
+#include "platform/core/frame_end_writer.h"
 #include "platform/core/log.h"
 #include "platform/core/preference_store.h"
+#include "support/kill_at_random.h"
 #include "support/test_engine.h"
 
 namespace sb {
@@ -201,6 +204,83 @@ TEST_F(PreferenceStoreTest, InvalidUtf8IsWrittenWithoutThrowing) {
     PreferenceStore reopened(File());
     EXPECT_EQ(reopened.GetString("Name"), "bad \xEF\xBF\xBD byte");
     EXPECT_EQ(reopened.GetInt("World1"), 2);
+}
+
+// The game's store: every change is read back at once, but a frame's changes reach the disk as
+// one write at the frame's end, of the values as the last change left them; a frame whose
+// changes leave the file as it was writes nothing. Requests are counted one per change.
+class EnginePreferences : public testing::EngineTest {
+  protected:
+    std::filesystem::path File() { return Data() / "prefs.json"; }
+    nlohmann::json OnDisk() { return nlohmann::json::parse(ReadFile(File())); }
+    static nlohmann::json Int(int value) { return {{"type", "int"}, {"value", value}}; }
+};
+
+TEST_F(EnginePreferences, AFramesChangesAreOneWriteOfTheLastValuesAtItsEnd) {
+    PreferenceStore& prefs = MakeEngine().Prefs();
+    const FrameEndWriter& writer = GetEngine().Service<FrameEndWriter>();
+    const uint64_t requests = prefs.WriteRequests();
+    prefs.SetInt("World1", 3);
+    prefs.SetInt("World1", 4);
+    prefs.SetInt("ShowTutorial", 1);
+    EXPECT_EQ(prefs.GetInt("World1"), 4);
+    EXPECT_FALSE(std::filesystem::exists(File())) << "written before the frame's end";
+    Step();
+    EXPECT_EQ(prefs.WriteRequests(), requests + 3);
+    EXPECT_EQ(writer.DiskWrites(), 1u);
+    EXPECT_EQ(OnDisk(), (nlohmann::json{{"World1", Int(4)}, {"ShowTutorial", Int(1)}}));
+
+    prefs.SetInt("World1", 5);
+    prefs.SetInt("World1", 4);  // back as the file has it
+    Step(2);
+    EXPECT_EQ(writer.DiskWrites(), 1u);
+
+    prefs.SetInt("World1", 6);  // pending when the game ends: written as it goes
+    engine_.reset();
+    EXPECT_EQ(OnDisk()["World1"], Int(6));
+    EXPECT_EQ(PreferenceStore(File()).GetInt("ShowTutorial"), 1);
+}
+
+/// Frame after frame, three changes a frame, until the process is killed: the frame's number,
+/// the change's place in its frame, and a text whose length changes from frame to frame, so
+/// that a file cut short or mixed from two frames shows.
+[[noreturn]] void ChangeUntilKilled(const std::filesystem::path& assets,
+                                    const std::filesystem::path& data) {
+    EngineConfig config;
+    config.assetsFolder = assets;
+    config.dataFolder = data;
+    Engine engine(config);
+    PreferenceStore& prefs = engine.Prefs();
+    for (int frame = 1;; ++frame) {
+        prefs.SetInt("Frame", frame);
+        prefs.SetInt("Change", 1);
+        prefs.SetString("Pad", std::string(static_cast<size_t>(frame % 13) * 211, 'p'));
+        prefs.SetInt("Change", 3);
+        engine.Frame(1.0f / 60.0f);
+    }
+}
+
+// A game killed at any moment, in the middle of a write too, leaves the preferences of a whole
+// frame: its last change, complete.
+TEST(PreferenceKillTest, KilledAtAnyMomentTheFileHoldsTheLastChangeOfAWholeFrame) {
+    testing::TempFolder folder;
+    for (const char* sub : {"assets/scenes", "assets/templates", "assets/resources"})
+        std::filesystem::create_directories(folder.Path() / sub);
+    testing::KillAtRandomMoments(
+        folder.Path(), "prefs.json", 30, 16,
+        [&](const std::filesystem::path& data) {
+            ChangeUntilKilled(folder.Path() / "assets", data);
+        },
+        [](const std::filesystem::path& data, int run) {
+            LogCapture log;
+            const PreferenceStore kept(data / "prefs.json");
+            ASSERT_EQ(log.Lines().size(), 0u) << "run " << run << ": " << log.Lines()[0].text;
+            const int frame = kept.GetInt("Frame");
+            EXPECT_GE(frame, 1) << "run " << run;
+            EXPECT_EQ(kept.GetInt("Change"), 3) << "run " << run;
+            EXPECT_EQ(kept.GetString("Pad").size(), static_cast<size_t>(frame % 13) * 211)
+                << "run " << run;
+        });
 }
 
 }  // namespace

@@ -1,21 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "state/player_save_state_codec.h"
 #include "state/save_writer.h"
+#include "support/kill_at_random.h"
 #include "support/test_engine.h"
 
 namespace sb {
@@ -56,29 +50,17 @@ TEST(SaveWriterTest, KilledAtAnyMomentTheFileHoldsTheLastSaveOfAWholeFrame) {
     testing::TempFolder folder;
     for (const char* sub : {"assets/scenes", "assets/templates", "assets/resources"})
         fs::create_directories(folder.Path() / sub);
-    std::mt19937 random(15);
-    std::uniform_int_distribution<int> delayUs(0, 20000);
-    for (int run = 0; run < 30; ++run) {
-        const fs::path data = folder.Path() / ("data" + std::to_string(run));
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) SaveUntilKilled(folder.Path() / "assets", data);
-        // Killed once it has written at least one frame, at a random moment after.
-        for (int wait = 0; wait < 5000 && !fs::exists(data / kName); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "run " << run << ": the writer stopped by itself";
-
-        std::ifstream in(data / kName, std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-        std::optional<PlayerSaveState> saved;
-        ASSERT_NO_THROW(saved = PlayerSaveStateCodec::Decode(bytes)) << "run " << run;
-        ASSERT_TRUE(saved) << "run " << run;
-        EXPECT_EQ(*saved, RecordOf(saved->totalPistolAmmo, 3)) << "run " << run;
-    }
+    testing::KillAtRandomMoments(
+        folder.Path(), kName, 30, 15,
+        [&](const fs::path& data) { SaveUntilKilled(folder.Path() / "assets", data); },
+        [](const fs::path& data, int run) {
+            std::ifstream in(data / kName, std::ios::binary);
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            std::optional<PlayerSaveState> saved;
+            ASSERT_NO_THROW(saved = PlayerSaveStateCodec::Decode(bytes)) << "run " << run;
+            ASSERT_TRUE(saved) << "run " << run;
+            EXPECT_EQ(*saved, RecordOf(saved->totalPistolAmmo, 3)) << "run " << run;
+        });
 }
 
 }  // namespace

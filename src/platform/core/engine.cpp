@@ -9,6 +9,7 @@
 
 #include "platform/core/component_list.h"
 #include "platform/core/data_folder.h"
+#include "platform/core/frame_end_writer.h"
 #include "platform/core/log.h"
 #include "platform/core/preference_store.h"
 #include "platform/core/random.h"
@@ -63,6 +64,8 @@ PreferenceStore& Engine::Prefs() {
     if (!prefs_) {
         EnsureFolder(config_.dataFolder);
         prefs_ = std::make_unique<PreferenceStore>(config_.dataFolder / "prefs.json");
+        // The services, this writer among them, go before the store does.
+        prefs_->WriteAtFrameEnds(Service<FrameEndWriter>());
     }
     return *prefs_;
 }

@@ -24,6 +24,9 @@ enum class ServiceRank : int {
     kTimeline = 1200,
     kWebPages = 1300,
     kGame = 10000,
+    /// The frame's file writes (FrameEndWriter): after every other service's end of frame,
+    /// the game's included, so that what they asked to write there is written in this frame.
+    kFileWrites = 1000000,
 };
 
 /// A platform service the engine ticks at fixed points of each frame (physics, input,

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/frame_end_writer.h"
 #include "platform/core/log.h"
 #include "platform/core/safe_file.h"
 
@@ -190,12 +191,22 @@ void PreferenceStore::SetAside(const std::string& reason) {
 }
 
 void PreferenceStore::Save() {
+    ++writeRequests_;
+    std::string text = ToJson(values_).dump(2, ' ', false, json::error_handler_t::replace);
+    if (!writer_) {
+        WriteFile(text);
+        return;
+    }
+    writer_->Request(file_, std::move(text),
+                     [this](const std::string& bytes) { WriteFile(bytes); });
+}
+
+void PreferenceStore::WriteFile(const std::string& text) {
     try {
         std::error_code ignored;  // a missing folder shows up as the open failing below
         if (file_.has_parent_path())
             std::filesystem::create_directories(file_.parent_path(), ignored);
-        SafeFile::Replace(file_,
-                          ToJson(values_).dump(2, ' ', false, json::error_handler_t::replace));
+        SafeFile::Replace(file_, text);
         lastWriteFailure_.clear();
     } catch (const std::exception& e) {
         // Said once per reason: a folder that cannot be written fails every change alike.

@@ -319,6 +319,8 @@ TEST_P(BackKeys, CloseTheMenusPanelsOneAtATime) {
     Back("Credits/Back");
     ASSERT_TRUE(SceneIs("MainSelection"));
 
+    // A story under way, so that starting over asks first.
+    GlobalController::SaveRecord()->currentLevel = "World1_3";
     Press("Menu/Story");
     ASSERT_TRUE(SceneIs("StoryLobby"));
     const auto* lobby = Game().FindObjectOfType<StoryLobbyController>();
@@ -327,14 +329,12 @@ TEST_P(BackKeys, CloseTheMenusPanelsOneAtATime) {
     Back("StoryLobby/Settings Panel/Panel/Close");
     EXPECT_FALSE(Shown("StoryLobby/Settings Panel"));
     Press("StoryLobby/Panel/Buttons/Start");
-    RunUntil([] { return false; }, 0.3);
-    if (Shown("StoryLobby/Alert")) {
-        Back("StoryLobby/Alert/Cancel");
-        EXPECT_FALSE(Shown("StoryLobby/Alert"));
-        Press("StoryLobby/Panel/Buttons/Start");
-        RunUntil([] { return false; }, 0.3);
-        Press("StoryLobby/Alert/Continue");
-    }
+    ASSERT_TRUE(RunUntil([&] { return Shown("StoryLobby/Alert/Cancel"); }, 1.0));
+    Back("StoryLobby/Alert/Cancel");
+    EXPECT_FALSE(Shown("StoryLobby/Alert"));
+    Press("StoryLobby/Panel/Buttons/Start");
+    ASSERT_TRUE(RunUntil([&] { return Shown("StoryLobby/Alert/Continue"); }, 1.0));
+    Press("StoryLobby/Alert/Continue");
     ASSERT_TRUE(RunUntil([&] { return Shown("StoryLobby/Difficulty/Hard"); }, 2.0));
     Back("StoryLobby/Difficulty/Back");
     EXPECT_FALSE(Shown("StoryLobby/Difficulty"));

@@ -12,6 +12,7 @@
 #include "platform/physics/box2d_math.h"
 #include "platform/physics/contact_manager.h"
 #include "platform/physics/physics_queries.h"
+#include "platform/physics/trigger_tree.h"
 
 namespace sb {
 
@@ -62,6 +63,8 @@ void BodySync::AttachFixture(ColliderRecord& r) {
     r.offset = c.Offset();
     r.trigger = c.IsTrigger();
     r.layer = LayerOf(object);
+    // A trigger on a layer that meets only a few others stays out of Box2D's world.
+    if (triggers_.KeepsApart(r.trigger, r.layer)) r.apart = std::make_unique<ApartTrigger>();
     b2Body* body = nullptr;
     if (r.owner) {
         const SceneObject& ownerObject = r.owner->component->GetObject();
@@ -77,13 +80,17 @@ void BodySync::AttachFixture(ColliderRecord& r) {
         def.type = b2_staticBody;
         def.position = ToB2(r.pose.position);
         def.angle = r.pose.degrees * kDegreesToRadians;
-        r.staticBody = world_.CreateBody(&def);
-        body = r.staticBody;
+        if (r.apart) {
+            r.apart->staticPose = b2Transform(def.position, b2Rot(def.angle));
+        } else {
+            r.staticBody = world_.CreateBody(&def);
+            body = r.staticBody;
+        }
     }
     const PhysicsPose local = r.owner ? r.pose : PhysicsPose{};
     b2FixtureDef def;
     def.isSensor = r.trigger;
-    def.density = 1.0f;
+    def.density = kColliderDensity;
     def.friction = kFriction;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
     const Vector2 centre =
@@ -99,33 +106,44 @@ void BodySync::AttachFixture(ColliderRecord& r) {
                      local.degrees * kDegreesToRadians);
         def.shape = &box;
     }
-    r.fixture = body->CreateFixture(&def);
+    if (r.apart) {
+        r.apart->isCircle = def.shape == &circle;
+        r.apart->circle = circle;
+        r.apart->polygon = box;
+    } else {
+        r.fixture = body->CreateFixture(&def);
+    }
     if (r.owner) UpdateMass(*r.owner);
-    WakeAround(*r.fixture);
+    triggers_.Enter(r);
+    WakeAround(r);
 }
 
 /// Sleeping bodies_ skip contact updates, so a collider that appears, moves or changes its
 /// filter wakes the bodies_ it may now touch.
-void BodySync::WakeAround(b2Fixture& fixture) {
-    queries_.ForEachInBox(fixture.GetAABB(0), [](const ColliderRecord& near) {
-        b2Body* body = near.fixture ? near.fixture->GetBody() : nullptr;
+void BodySync::WakeAround(const ColliderRecord& r) {
+    queries_.ForEachInBox(r.Aabb(), [](const ColliderRecord& near) {
+        b2Body* body = near.Body();
         if (body && body->GetType() == b2_dynamicBody) body->SetAwake(true);
     });
 }
 
 /// Refiltered fixtures only pair up again once Box2D looks for new contacts, which it
 /// does at the next step after a body is placed anew.
-void BodySync::Refilter(b2Fixture& fixture) {
-    fixture.Refilter();
-    b2Body* body = fixture.GetBody();
-    body->SetTransform(body->GetPosition(), body->GetAngle());
-    WakeAround(fixture);
+/// A kept-apart trigger's pairs are filtered again at every step anyway.
+void BodySync::Refilter(ColliderRecord& r) {
+    if (r.fixture) {
+        r.fixture->Refilter();
+        b2Body* body = r.fixture->GetBody();
+        body->SetTransform(body->GetPosition(), body->GetAngle());
+    }
+    WakeAround(r);
 }
 
 /// Box2D reports the contacts this ends to the current sink.
 void BodySync::DetachFixture(ColliderRecord& r) {
+    triggers_.Leave(r);
     if (r.owner) {
-        r.owner->body->DestroyFixture(r.fixture);
+        if (r.fixture) r.owner->body->DestroyFixture(r.fixture);
         std::erase(r.owner->colliders, &r);
         UpdateMass(*r.owner);
         r.owner = nullptr;
@@ -134,6 +152,7 @@ void BodySync::DetachFixture(ColliderRecord& r) {
         r.staticBody = nullptr;
     }
     r.fixture = nullptr;
+    r.apart.reset();
 }
 
 void BodySync::Rebuild(ColliderRecord& r) {
@@ -143,9 +162,7 @@ void BodySync::Rebuild(ColliderRecord& r) {
 
 void BodySync::UpdateMass(BodyRecord& b) {
     if (b.body->GetType() != b2_dynamicBody) return;
-    b.body->ResetMassData();
-    b2MassData data;
-    b.body->GetMassData(&data);
+    b2MassData data = TriggerTree::MassOf(b);
     const float mass = IsFinite(b.component->mass_) ? std::max(b.component->mass_, kMinMass) : 1.0f;
     if (data.mass > 0.0f) {
         data.I *= mass / data.mass;
@@ -361,22 +378,31 @@ void BodySync::SyncCollider(ColliderRecord& r) {
     const Collider2D& c = *r.component;
     const SceneObject& object = c.GetObject();
     // A collider moved under another body (or out from under its own) goes with its new one.
+    const int layer = LayerOf(object);
     if (c.IsTrigger() != r.trigger || !SameBits(c.Offset(), r.offset) ||
-        !SameBits(c.Shape(), r.shape) || FindHome(c) != r.owner) {
+        !SameBits(c.Shape(), r.shape) || FindHome(c) != r.owner ||
+        triggers_.KeepsApart(r.trigger, layer) != (r.apart != nullptr)) {
         Rebuild(r);
         return;
     }
-    const int layer = LayerOf(object);
     if (layer != r.layer) {
+        const int oldLayer = r.layer;
         r.layer = layer;
-        Refilter(*r.fixture);
+        triggers_.Relayer(r, oldLayer);
+        Refilter(r);
     }
     if (!r.owner) {
         const PhysicsPose pose = PhysicsPose::OfObject(object);
         if (pose == r.pose || !pose.IsFinite()) return;
         r.pose = pose;
-        r.staticBody->SetTransform(ToB2(pose.position), pose.degrees * kDegreesToRadians);
-        WakeAround(*r.fixture);
+        if (r.apart) {
+            r.apart->staticPose =
+                b2Transform(ToB2(pose.position), b2Rot(pose.degrees * kDegreesToRadians));
+            triggers_.Fit(r);
+        } else {
+            r.staticBody->SetTransform(ToB2(pose.position), pose.degrees * kDegreesToRadians);
+        }
+        WakeAround(r);
         return;
     }
     const SceneObject& ownerObject = r.owner->component->GetObject();
@@ -464,7 +490,10 @@ void BodySync::SyncSettings(BodyRecord& b) {
     b.settingsEdited = false;
     const Rigidbody2D& rb = *b.component;
     b2Body& body = *b.body;
-    if (rb.bodyType_ != b.type) body.SetType(ToB2(rb.bodyType_));
+    if (rb.bodyType_ != b.type) {
+        body.SetType(ToB2(rb.bodyType_));  // Box2D ends the body's contacts
+        triggers_.EndPairsOf(b);
+    }
     if (rb.linearDrag_ != b.linearDrag && IsFinite(rb.linearDrag_))
         body.SetLinearDamping(std::max(rb.linearDrag_, 0.0f));
     if (rb.angularDrag_ != b.angularDrag && IsFinite(rb.angularDrag_))

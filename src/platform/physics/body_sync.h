@@ -14,6 +14,7 @@ namespace sb {
 
 class ContactManager;
 class PhysicsQueries;
+class TriggerTree;
 
 /// Keeps Box2D's bodies and fixtures in step with the body and collider components: makes and
 /// removes them as components enter and leave the world, carries edits made in code (moved
@@ -25,8 +26,9 @@ class PhysicsQueries;
 /// sync, and a moved object marks its bodies, so an untouched collider costs nothing a step.
 class BodySync {
   public:
-    BodySync(b2World& world, ContactManager& contacts, const PhysicsQueries& queries)
-        : world_(world), contacts_(contacts), queries_(queries) {}
+    BodySync(b2World& world, ContactManager& contacts, TriggerTree& triggers,
+             const PhysicsQueries& queries)
+        : world_(world), contacts_(contacts), triggers_(triggers), queries_(queries) {}
     ~BodySync();
     BodySync(const BodySync&) = delete;
     BodySync& operator=(const BodySync&) = delete;
@@ -61,8 +63,8 @@ class BodySync {
 
     /// Field edits on the body since the last step take effect now.
     void SyncSettings(BodyRecord& b);
-    /// Filters the fixture again by its layer (the layer or the matrix changed).
-    void Refilter(b2Fixture& fixture);
+    /// Filters the collider again by its layer (the layer or the matrix changed).
+    void Refilter(ColliderRecord& r);
 
     const RecordList<BodyRecord>& Bodies() const { return bodies_; }
     const RecordList<ColliderRecord>& Colliders() const { return colliders_; }
@@ -71,7 +73,7 @@ class BodySync {
     void AttachFixture(ColliderRecord& r);
     void DetachFixture(ColliderRecord& r);
     void Rebuild(ColliderRecord& r);
-    void WakeAround(b2Fixture& fixture);
+    void WakeAround(const ColliderRecord& r);
     void AdoptColliders(BodyRecord& b);
     void SyncCollider(ColliderRecord& r);
     void SyncBody(BodyRecord& b, float dt);
@@ -86,6 +88,7 @@ class BodySync {
 
     b2World& world_;
     ContactManager& contacts_;
+    TriggerTree& triggers_;
     const PhysicsQueries& queries_;
     RecordList<BodyRecord> bodies_;
     RecordList<ColliderRecord> colliders_;

@@ -76,6 +76,15 @@ void ContactManager::Record(b2Contact& contact, bool begin) {
     sink_->push_back(e);
 }
 
+void ContactManager::RecordTrigger(ColliderRecord& a, ColliderRecord& b, bool begin) {
+    ContactEvent e;
+    e.a = &a;
+    e.b = &b;
+    e.begin = begin;
+    e.trigger = true;
+    sink_->push_back(e);
+}
+
 void ContactManager::DeliverPending() {
     DeliverAll(pending_);
     pending_.clear();

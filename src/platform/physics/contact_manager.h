@@ -42,6 +42,8 @@ class ContactManager final : public b2ContactListener, public b2ContactFilter {
     bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
     void BeginContact(b2Contact* contact) override { Record(*contact, true); }
     void EndContact(b2Contact* contact) override { Record(*contact, false); }
+    /// A trigger pair that began or ended outside Box2D's world (see TriggerTree).
+    void RecordTrigger(ColliderRecord& a, ColliderRecord& b, bool begin);
 
     /// Sends Box2D's contact reports of the calls in its scope to `list` instead.
     class Redirect {

@@ -38,14 +38,14 @@ std::vector<Collider2D*> InEntryOrder(std::vector<const ColliderRecord*>& found)
 bool ShapesOverlap(const ColliderRecord& r, const b2Shape& shape) {
     b2Transform identity;
     identity.SetIdentity();
-    return b2TestOverlap(r.fixture->GetShape(), 0, &shape, 0, r.fixture->GetBody()->GetTransform(),
-                         identity);
+    return b2TestOverlap(&r.Shape(), 0, &shape, 0, r.Transform(), identity);
 }
 
 /// One walk of the broad-phase tree along a ray: the nearest accepted fixture the ray enters
 /// (ties go to the collider that entered first) and, when asked for, the first accepted one
 /// in entry order that holds the origin. The walk clips the ray at each hit as Box2D's own
-/// ray cast does; fixtures the mask turns away cost no shape test.
+/// ray cast does; fixtures the mask turns away cost no shape test. The kept-apart triggers'
+/// tree is walked the same way after it, on what is left of the ray.
 template <class Accept>
 struct RayWalk {
     RayWalk(const b2BroadPhase& tree, Accept accept, b2Vec2 from, bool holders)
@@ -53,16 +53,17 @@ struct RayWalk {
 
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
         const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
-        b2Fixture& fixture = *proxy->fixture;
-        const ColliderRecord& r = *RecordOf(&fixture);
+        return Visit(*RecordOf(proxy->fixture), input);
+    }
+
+    float Visit(const ColliderRecord& r, const b2RayCastInput& input) {
         if (!accepts(r)) return input.maxFraction;
-        if (findHolder && (!holder || r.id < holder->id) && fixture.TestPoint(origin))
-            holder = &r;
+        if (findHolder && (!holder || r.id < holder->id) && r.TestPoint(origin)) holder = &r;
         // Once the origin is held the ray's hits no longer count: only the fixtures around
         // the origin, which may hold it too, are still looked at.
         if (holder) return std::numeric_limits<float>::min();
         b2RayCastOutput output;
-        if (!fixture.RayCast(&output, input, proxy->childIndex)) return input.maxFraction;
+        if (!r.RayCast(&output, input)) return input.maxFraction;
         const float fraction = output.fraction;
         if (!best || fraction < bestFraction || (fraction == bestFraction && r.id < best->id)) {
             best = &r;
@@ -114,6 +115,12 @@ RaycastHit2D PhysicsQueries::Raycast(Vector2 origin, Vector2 direction, float di
     input.p2 = ToB2(origin + unit * length);
     input.maxFraction = 1.0f;
     tree.RayCast(&walk, input);
+    if (settings_.hitTriggers && (mask.bits & triggers_.Layers())) {
+        input.maxFraction = walk.holder ? std::numeric_limits<float>::min() : walk.bestFraction;
+        triggers_.RayCast(input, [&walk](const ColliderRecord& r, const b2RayCastInput& part) {
+            return walk.Visit(r, part);
+        });
+    }
     if (walk.holder) return HitAt(*walk.holder, ToB2(origin), ToB2(-unit), 0.0f, length);
     if (!walk.best) return {};
     return HitAt(*walk.best, walk.bestPoint, walk.bestNormal, walk.bestFraction, length);
@@ -123,17 +130,19 @@ template <class Test>
 std::vector<Collider2D*> PhysicsQueries::Overlapping(const Bounds2D& area, LayerMask mask,
                                                      Test&& test) const {
     std::vector<const ColliderRecord*> found;
-    ForEachInBox(ToAabb(area), [&](const ColliderRecord& r) {
-        if (Accepts(r, mask, settings_.hitTriggers) && test(r)) found.push_back(&r);
-    });
+    ForEachInBox(
+        ToAabb(area),
+        [&](const ColliderRecord& r) {
+            if (Accepts(r, mask, settings_.hitTriggers) && test(r)) found.push_back(&r);
+        },
+        settings_.hitTriggers ? mask.bits : 0u);
     return InEntryOrder(found);
 }
 
 std::vector<Collider2D*> PhysicsQueries::OverlapPoint(Vector2 point, LayerMask mask) const {
     if (!IsFinite(point)) return {};
-    return Overlapping(Bounds2D{point, point}, mask, [point](const ColliderRecord& r) {
-        return r.fixture->TestPoint(ToB2(point));
-    });
+    return Overlapping(Bounds2D{point, point}, mask,
+                       [point](const ColliderRecord& r) { return r.TestPoint(ToB2(point)); });
 }
 
 std::vector<Collider2D*> PhysicsQueries::OverlapCircle(Vector2 centre, float radius,
@@ -161,10 +170,13 @@ void PhysicsQueries::QueryBounds(const Bounds2D& box, LayerMask mask, bool inclu
                                  std::vector<Collider2D*>& out) const {
     const b2AABB area = ToAabb(box);
     std::vector<const ColliderRecord*> found;
-    ForEachInBox(area, [&](const ColliderRecord& r) {
-        if (Accepts(r, mask, includeTriggers) && b2TestOverlap(r.fixture->GetAABB(0), area))
-            found.push_back(&r);
-    });
+    ForEachInBox(
+        area,
+        [&](const ColliderRecord& r) {
+            if (Accepts(r, mask, includeTriggers) && b2TestOverlap(r.Aabb(), area))
+                found.push_back(&r);
+        },
+        includeTriggers ? mask.bits : 0u);
     // Tree order depends on history; entry order keeps callers deterministic.
     std::sort(found.begin(), found.end(),
               [](const ColliderRecord* x, const ColliderRecord* y) { return x->id < y->id; });
@@ -179,7 +191,7 @@ RaycastHit2D PhysicsQueries::RaycastCollider(const ColliderRecord& r, Vector2 fr
     input.p2 = ToB2(to);
     input.maxFraction = 1.0f;
     b2RayCastOutput output;
-    if (!r.fixture->RayCast(&output, input, 0)) return {};
+    if (!r.RayCast(&output, input)) return {};
     const b2Vec2 point = input.p1 + output.fraction * (input.p2 - input.p1);
     return HitAt(r, point, output.normal, output.fraction, (to - from).Magnitude());
 }
@@ -192,11 +204,11 @@ bool PhysicsQueries::OverlapsBox(const ColliderRecord& r, const Bounds2D& box) {
     area.SetAsBox(half.x, half.y, ToB2(box.Centre()), 0.0f);
     // Core shapes without Box2D's collision skin: a circle is its centre plus its radius, a
     // box exactly its size.
-    const b2Shape& shape = *r.fixture->GetShape();
+    const b2Shape& shape = r.Shape();
     b2DistanceInput input;
     input.proxyA.Set(&shape, 0);
     input.proxyB.Set(&area, 0);
-    input.transformA = r.fixture->GetBody()->GetTransform();
+    input.transformA = r.Transform();
     input.transformB.SetIdentity();
     input.useRadii = false;
     b2SimplexCache cache;
@@ -208,10 +220,9 @@ bool PhysicsQueries::OverlapsBox(const ColliderRecord& r, const Bounds2D& box) {
 }
 
 Bounds2D PhysicsQueries::BoundsOf(const ColliderRecord& r) {
-    const b2Fixture& fixture = *r.fixture;
-    const b2Shape& shape = *fixture.GetShape();
+    const b2Shape& shape = r.Shape();
     b2AABB box;
-    shape.ComputeAABB(&box, fixture.GetBody()->GetTransform(), 0);
+    shape.ComputeAABB(&box, r.Transform(), 0);
     // Polygons carry a thin collision skin; the collider's own extent is without it.
     const float skin = shape.GetType() == b2Shape::e_polygon ? shape.m_radius : 0.0f;
     return {FromB2(box.lowerBound) + Vector2{skin, skin},

@@ -10,6 +10,7 @@
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_records.h"
 #include "platform/physics/raycast_hit_2d.h"
+#include "platform/physics/trigger_tree.h"
 
 namespace sb {
 
@@ -20,8 +21,9 @@ class PhysicsSettings;
 /// the colliders entered the world, whatever the order of Box2D's tree.
 class PhysicsQueries {
   public:
-    PhysicsQueries(const b2World& world, const PhysicsSettings& settings)
-        : world_(world), settings_(settings) {}
+    PhysicsQueries(const b2World& world, const PhysicsSettings& settings,
+                   const TriggerTree& triggers)
+        : world_(world), settings_(settings), triggers_(triggers) {}
 
     RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, LayerMask mask) const;
     std::vector<Collider2D*> OverlapPoint(Vector2 point, LayerMask mask) const;
@@ -33,9 +35,10 @@ class PhysicsQueries {
     static bool OverlapsBox(const ColliderRecord& r, const Bounds2D& box);
     static Bounds2D BoundsOf(const ColliderRecord& r);
 
-    /// Visits the record of every fixture whose bounding box overlaps `box`.
+    /// Visits the record of every collider whose bounding box overlaps `box`; kept-apart
+    /// triggers only where `layers` holds theirs.
     template <class F>
-    void ForEachInBox(const b2AABB& box, F&& visit) const {
+    void ForEachInBox(const b2AABB& box, F&& visit, uint32_t layers = LayerMask::kAll) const {
         struct Query final : b2QueryCallback {
             explicit Query(F& f) : fn(f) {}
             bool ReportFixture(b2Fixture* fixture) override {
@@ -45,11 +48,12 @@ class PhysicsQueries {
             F& fn;
         } query(visit);
         world_.QueryAABB(&query, box);
+        if (layers & triggers_.Layers()) triggers_.Query(box, visit);
     }
 
   private:
     bool Accepts(const ColliderRecord& r, LayerMask mask, bool triggers) const {
-        return mask.Contains(r.layer) && (triggers || !r.trigger) && r.fixture;
+        return mask.Contains(r.layer) && (triggers || !r.trigger) && r.InWorld();
     }
     template <class Test>
     std::vector<Collider2D*> Overlapping(const Bounds2D& area, LayerMask mask, Test&& test) const;
@@ -58,6 +62,7 @@ class PhysicsQueries {
 
     const b2World& world_;
     const PhysicsSettings& settings_;
+    const TriggerTree& triggers_;
 };
 
 }  // namespace sb

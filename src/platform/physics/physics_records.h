@@ -3,9 +3,12 @@
 // Private to the physics world: its side of each body and collider component.
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/object_watcher.h"
@@ -17,6 +20,9 @@ namespace sb {
 
 class BodySync;
 struct ColliderRecord;
+
+/// Every collider's density; a body's mass is then spread over its colliders by their area.
+constexpr float kColliderDensity = 1.0f;
 struct WatchedObject;
 
 /// The world's side of a Rigidbody2D.
@@ -49,18 +55,38 @@ struct BodyRecord {
     b2Vec2 velocityBeforeMove{0.0f, 0.0f};
 };
 
+/// A trigger kept out of Box2D's world (see TriggerTree): the shape its fixture would have, in
+/// its body's frame (or placed at `staticPose` when it has no body), and its place in the tree.
+struct ApartTrigger {
+    b2CircleShape circle;
+    b2PolygonShape polygon;
+    bool isCircle = true;
+    b2Transform staticPose;
+    int proxy = -1;
+    b2Transform fitted;  // the pose its box was last fitted to
+    b2AABB box;          // as a fixture's: its sweep over the last step, or where code put it
+
+    const b2Shape& Shape() const {
+        return isCircle ? static_cast<const b2Shape&>(circle)
+                        : static_cast<const b2Shape&>(polygon);
+    }
+};
+
 /// The world's side of a Collider2D.
 struct ColliderRecord {
     Collider2D* component = nullptr;
     BodySync* sync = nullptr;
     WatchedObject* watch = nullptr;
-    uint32_t id = 0;               // entry order: queries and delivery sort by it
-    size_t slot = 0;               // place in the world's collider list
-    int editedSlot = -1;           // place in the list of colliders to sync, or -1
-    BodyRecord* owner = nullptr;   // the body it is attached to, or null when static
-    bool onBodyObject = false;     // attached, and on the body's own object
-    b2Body* staticBody = nullptr;  // its own body when static
-    b2Fixture* fixture = nullptr;
+    uint32_t id = 0;                      // entry order: queries and delivery sort by it
+    size_t slot = 0;                      // place in the world's collider list
+    int editedSlot = -1;                  // place in the list of colliders to sync, or -1
+    BodyRecord* owner = nullptr;          // the body it is attached to, or null when static
+    bool onBodyObject = false;            // attached, and on the body's own object
+    b2Body* staticBody = nullptr;         // its own body when static
+    b2Fixture* fixture = nullptr;         // in Box2D's world, or
+    std::unique_ptr<ApartTrigger> apart;  // a trigger kept out of it
+    int layerSlot = -1;                   // place in the trigger tree's list of its layer
+    int apartTouches = 0;                 // touching pairs with kept-apart triggers
     bool leaving = false;
     // What the fixture was built from.
     ColliderShape shape;
@@ -68,7 +94,29 @@ struct ColliderRecord {
     bool trigger = false;
     int layer = 0;
     PhysicsPose pose;  // static: the object's world pose; attached: its pose in the owner's frame
+
+    bool InWorld() const { return fixture || apart; }
+    /// The Box2D body it moves with; null for a kept-apart trigger without one.
+    b2Body* Body() const;
+    const b2Shape& Shape() const { return fixture ? *fixture->GetShape() : apart->Shape(); }
+    const b2Transform& Transform() const;
+    bool TestPoint(b2Vec2 point) const { return Shape().TestPoint(Transform(), point); }
+    bool RayCast(b2RayCastOutput* output, const b2RayCastInput& input) const {
+        return Shape().RayCast(output, input, Transform(), 0);
+    }
+    /// Its box as Box2D's fixtures keep it: covering its move over the last step.
+    const b2AABB& Aabb() const { return fixture ? fixture->GetAABB(0) : apart->box; }
 };
+
+inline b2Body* ColliderRecord::Body() const {
+    if (fixture) return fixture->GetBody();
+    return owner ? owner->body : nullptr;
+}
+
+inline const b2Transform& ColliderRecord::Transform() const {
+    const b2Body* body = Body();
+    return body ? body->GetTransform() : apart->staticPose;
+}
 
 /// The world's watch on an object that carries bodies or colliders: it hears the object's pose
 /// and layer change, and marks the records that depend on them for the next step.

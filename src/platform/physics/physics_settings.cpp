@@ -96,6 +96,7 @@ void PhysicsSettings::ReadMeetsOnly(const nlohmann::json& rows, const std::files
         }
         for (int other = 0; other < Layers::kCount; ++other) SetCollides(*layer, other, false);
         for (int partner : met) SetCollides(*layer, partner, true);
+        apartLayers_ |= 1u << *layer;
     }
 }
 

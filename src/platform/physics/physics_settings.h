@@ -20,7 +20,10 @@ namespace sb {
 /// thin colliders within one step; off, where nothing is that fast, it saves its cost.
 /// `layerMeetsOnly` gives a layer the only layers it collides with (applied after the ignored
 /// pairs): Box2D then never pairs its colliders with any other, which for a crowd's wide
-/// triggers is most of the contacts. A value that does not fit is logged and its default kept.
+/// triggers is most of the contacts. The triggers on such a layer are also kept out of Box2D's
+/// broad phase altogether (see TriggerTree): only the colliders of the layers they meet look
+/// for them, so the layer suits wide triggers that meet a few colliders. A value that does not
+/// fit is logged and its default kept.
 class PhysicsSettings {
   public:
     PhysicsSettings();
@@ -31,6 +34,9 @@ class PhysicsSettings {
     void SetCollides(int a, int b, bool collide);
     /// The layers that collide with `layer` (a valid layer), as bits.
     uint32_t MaskOf(int layer) const { return matrix_[layer]; }
+    /// The layers named in `layerMeetsOnly`, as bits: their triggers are kept apart.
+    uint32_t ApartLayers() const { return apartLayers_; }
+    bool KeepsApart(int layer) const { return (apartLayers_ & (1u << layer)) != 0; }
 
     bool hitTriggers = true;
     bool startInColliders = true;
@@ -45,6 +51,7 @@ class PhysicsSettings {
                        const Layers& layers);
 
     std::array<uint32_t, Layers::kCount> matrix_{};
+    uint32_t apartLayers_ = 0;
 };
 
 }  // namespace sb

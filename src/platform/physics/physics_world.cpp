@@ -11,6 +11,7 @@
 #include "platform/physics/contact_manager.h"
 #include "platform/physics/physics_queries.h"
 #include "platform/physics/physics_settings.h"
+#include "platform/physics/trigger_tree.h"
 
 namespace sb {
 
@@ -27,8 +28,9 @@ struct PhysicsWorld::Impl {
         : engine(owner),
           world(b2Vec2(0.0f, 0.0f)),
           contacts(settings),
-          queries(world, settings),
-          sync(world, contacts, queries) {
+          triggers(settings, contacts),
+          queries(world, settings, triggers),
+          sync(world, contacts, triggers, queries) {
         settings.Load(engine.AssetsFolder() / "physics.json", engine.GetLayers());
         world.SetContactListener(&contacts);
         world.SetContactFilter(&contacts);
@@ -42,9 +44,11 @@ struct PhysicsWorld::Impl {
         StepClock clock(timed);
         sync.SyncColliders();
         sync.SyncBodies(dt);
+        triggers.UpdatePairs();
         profile.syncMs = clock.Lap();
         world.Step(dt, settings.velocityIterations, settings.positionIterations);
         profile.box2dMs = clock.Lap();
+        triggers.Refit();
         sync.WriteBack();
         profile.writeBackMs = clock.Lap();
         contacts.DeliverPending();
@@ -55,7 +59,7 @@ struct PhysicsWorld::Impl {
         profile.solveMs = box2d.solve;
         profile.solveToiMs = box2d.solveTOI;
         profile.broadphaseMs = box2d.broadphase;
-        profile.contacts = static_cast<size_t>(world.GetContactCount());
+        profile.contacts = static_cast<size_t>(world.GetContactCount()) + triggers.TouchingCount();
         profile.bodies = sync.Bodies().Size();
         profile.colliders = sync.Colliders().Size();
         if (timed) stepTimes.Add(profile);
@@ -65,6 +69,7 @@ struct PhysicsWorld::Impl {
     PhysicsSettings settings;
     b2World world;
     ContactManager contacts;
+    TriggerTree triggers;
     PhysicsQueries queries;
     BodySync sync;
     PhysicsProfile profile;
@@ -92,7 +97,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     impl_->settings.SetCollides(layerA, layerB, !ignore);
     // Contacts between the two layers are filtered again at the next step.
     impl_->sync.Colliders().ForEach([&](ColliderRecord& r) {
-        if (r.layer == layerA || r.layer == layerB) impl_->sync.Refilter(*r.fixture);
+        if (r.layer == layerA || r.layer == layerB) impl_->sync.Refilter(r);
     });
 }
 
@@ -159,7 +164,7 @@ Bounds2D PhysicsWorld::BoundsOf(const Collider2D& collider) const {
 }
 
 bool PhysicsWorld::OverlapPoint(const Collider2D& collider, Vector2 point) const {
-    return collider.record_ && collider.record_->fixture->TestPoint(ToB2(point));
+    return collider.record_ && collider.record_->TestPoint(ToB2(point));
 }
 
 std::vector<Collider2D*> PhysicsWorld::Colliders() const {

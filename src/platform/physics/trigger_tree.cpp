@@ -1,0 +1,273 @@
+#include "platform/physics/trigger_tree.h"
+
+#include <box2d/b2_collision.h>
+
+#include <algorithm>
+
+#include "platform/physics/contact_manager.h"
+#include "platform/physics/physics_settings.h"
+
+namespace sb {
+
+namespace {
+
+uint32_t Bit(int layer) {
+    return 1u << layer;
+}
+
+bool SamePose(const b2Transform& x, const b2Transform& y) {
+    return x.p.x == y.p.x && x.p.y == y.p.y && x.q.s == y.q.s && x.q.c == y.q.c;
+}
+
+b2AABB BoxAt(const ColliderRecord& r, const b2Transform& pose) {
+    b2AABB box;
+    r.Shape().ComputeAABB(&box, pose, 0);
+    return box;
+}
+
+}  // namespace
+
+bool TriggerTree::KeepsApart(bool trigger, int layer) const {
+    return trigger && settings_.KeepsApart(layer);
+}
+
+// --- membership --------------------------------------------------------------------------
+
+void TriggerTree::Enter(ColliderRecord& r) {
+    List(r);
+    if (!r.apart) return;
+    const b2AABB box = BoxAt(r, r.Transform());
+    r.apart->box = box;
+    r.apart->fitted = r.Transform();
+    r.apart->proxy = tree_.CreateProxy(box, &r);
+    if (apartCount_[r.layer]++ == 0) apartLayers_ |= Bit(r.layer);
+}
+
+void TriggerTree::Leave(ColliderRecord& r) {
+    EndPairsWith(r);
+    Unlist(r, r.layer);
+    if (!r.apart) return;
+    tree_.DestroyProxy(r.apart->proxy);
+    r.apart->proxy = -1;
+    if (--apartCount_[r.layer] == 0) apartLayers_ &= ~Bit(r.layer);
+}
+
+void TriggerTree::Relayer(ColliderRecord& r, int oldLayer) {
+    Unlist(r, oldLayer);
+    List(r);
+    if (!r.apart) return;
+    if (--apartCount_[oldLayer] == 0) apartLayers_ &= ~Bit(oldLayer);
+    if (apartCount_[r.layer]++ == 0) apartLayers_ |= Bit(r.layer);
+}
+
+void TriggerTree::List(ColliderRecord& r) {
+    std::vector<ColliderRecord*>& list = byLayer_[r.layer];
+    r.layerSlot = static_cast<int>(list.size());
+    list.push_back(&r);
+}
+
+void TriggerTree::Unlist(ColliderRecord& r, int layer) {
+    std::vector<ColliderRecord*>& list = byLayer_[layer];
+    ColliderRecord* last = list.back();
+    list[static_cast<size_t>(r.layerSlot)] = last;
+    last->layerSlot = r.layerSlot;
+    list.pop_back();
+    r.layerSlot = -1;
+}
+
+template <class F>
+void TriggerTree::ForEachApart(F&& visit) {
+    for (int layer = 0; layer < Layers::kCount; ++layer) {
+        if ((apartLayers_ & Bit(layer)) == 0) continue;
+        for (ColliderRecord* r : byLayer_[layer]) {
+            if (r->apart) visit(*r);
+        }
+    }
+}
+
+// --- boxes -------------------------------------------------------------------------------
+
+void TriggerTree::FitTo(ColliderRecord& r, const b2AABB& box, b2Vec2 displacement) {
+    r.apart->box = box;
+    r.apart->fitted = r.Transform();
+    tree_.MoveProxy(r.apart->proxy, box, displacement);
+}
+
+void TriggerTree::Fit(ColliderRecord& r) {
+    if (r.apart) FitTo(r, BoxAt(r, r.Transform()), b2Vec2_zero);
+}
+
+/// A body's fixtures get their box over the step's move: from where the step started to where
+/// it ended, for every body the step moved.
+void TriggerTree::Refit() {
+    ForEachApart([this](ColliderRecord& r) {
+        const b2Body* body = r.Body();
+        if (!body) return;
+        const b2Transform& now = body->GetTransform();
+        const bool moving = body->IsAwake() && body->GetType() != b2_staticBody;
+        if (!moving && SamePose(now, r.apart->fitted)) return;
+        const b2AABB before = BoxAt(r, r.apart->fitted);
+        const b2AABB after = BoxAt(r, now);
+        b2AABB swept;
+        swept.Combine(before, after);
+        FitTo(r, swept, after.GetCenter() - before.GetCenter());
+    });
+}
+
+// --- pairs -------------------------------------------------------------------------------
+
+/// As Box2D orders a contact's sides: a polygon before a circle, otherwise (where Box2D goes by
+/// its tree's proxy numbers) the collider that entered the world first.
+TriggerTree::Pair TriggerTree::Ordered(ColliderRecord& x, ColliderRecord& y) {
+    const b2Shape::Type tx = x.Shape().GetType();
+    const b2Shape::Type ty = y.Shape().GetType();
+    if (tx != ty) return tx == b2Shape::e_polygon ? Pair{&x, &y} : Pair{&y, &x};
+    return x.id < y.id ? Pair{&x, &y} : Pair{&y, &x};
+}
+
+bool TriggerTree::Meets(const Pair& p) const {
+    const b2Body* x = p.a->Body();
+    const b2Body* y = p.b->Body();
+    if (x && x == y) return false;
+    const bool dynamic =
+        (x && x->GetType() == b2_dynamicBody) || (y && y->GetType() == b2_dynamicBody);
+    return dynamic && settings_.Collides(p.a->layer, p.b->layer);
+}
+
+bool TriggerTree::Active(const ColliderRecord& r) {
+    const b2Body* body = r.Body();
+    return body && body->IsAwake() && body->GetType() != b2_staticBody;
+}
+
+bool TriggerTree::Overlap(const Pair& p) {
+    return b2TestOverlap(&p.a->Shape(), 0, &p.b->Shape(), 0, p.a->Transform(), p.b->Transform());
+}
+
+bool TriggerTree::WasTouching(const Pair& p) const {
+    const uint64_t key = p.Key();
+    const auto at = std::lower_bound(touching_.begin(), touching_.end(), key,
+                                     [](const Pair& q, uint64_t k) { return q.Key() < k; });
+    return at != touching_.end() && at->Key() == key;
+}
+
+void TriggerTree::LookAround(ColliderRecord& r, std::vector<Pair>& found) const {
+    Query(BoxAt(r, r.Transform()), [&](ColliderRecord& near) {
+        if (&near != &r) found.push_back(Ordered(r, near));
+    });
+}
+
+void TriggerTree::UpdatePairs() {
+    if (apartLayers_ == 0 && touching_.empty()) return;
+    // Where code put the triggers since the last step (Box2D boxes a placed fixture exactly).
+    ForEachApart([this](ColliderRecord& r) {
+        if (!SamePose(r.Transform(), r.apart->fitted)) Fit(r);
+    });
+    std::vector<Pair> kept;
+    std::vector<Pair> ended;
+    for (const Pair& p : touching_) {
+        const bool looked = Active(*p.a) || Active(*p.b);
+        const bool stays = Meets(p) && (!looked || Overlap(p));
+        (stays ? kept : ended).push_back(p);
+    }
+    std::vector<Pair> found;
+    uint32_t lookers = 0;
+    for (int layer = 0; layer < Layers::kCount; ++layer) {
+        if (apartLayers_ & Bit(layer)) lookers |= settings_.MaskOf(layer);
+    }
+    for (int layer = 0; layer < Layers::kCount; ++layer) {
+        if ((lookers & Bit(layer)) == 0) continue;
+        for (ColliderRecord* r : byLayer_[layer]) LookAround(*r, found);
+    }
+    const auto byKey = [](const Pair& x, const Pair& y) { return x.Key() < y.Key(); };
+    std::sort(found.begin(), found.end(), byKey);
+    std::vector<Pair> begun;
+    for (size_t i = 0; i < found.size(); ++i) {
+        const Pair& p = found[i];
+        if (i > 0 && found[i - 1].Key() == p.Key()) continue;
+        if (WasTouching(p)) continue;
+        if (Meets(p) && (Active(*p.a) || Active(*p.b)) && Overlap(p)) begun.push_back(p);
+    }
+    Count(ended, -1);
+    Count(begun, 1);
+    touching_.clear();
+    std::merge(kept.begin(), kept.end(), begun.begin(), begun.end(), std::back_inserter(touching_),
+               byKey);
+    Report(ended, begun);
+}
+
+void TriggerTree::EndPairsWith(const ColliderRecord& r) {
+    if (r.apartTouches == 0) return;
+    std::vector<Pair> ended;
+    std::erase_if(touching_, [&](const Pair& p) {
+        if (p.a != &r && p.b != &r) return false;
+        ended.push_back(p);
+        return true;
+    });
+    Count(ended, -1);
+    Report(ended, {});
+}
+
+void TriggerTree::EndPairsOf(const BodyRecord& b) {
+    for (const ColliderRecord* r : b.colliders) EndPairsWith(*r);
+}
+
+void TriggerTree::Count(const std::vector<Pair>& pairs, int change) {
+    for (const Pair& p : pairs) {
+        p.a->apartTouches += change;
+        p.b->apartTouches += change;
+    }
+}
+
+/// Both lists are in key order; the reports go out merged in that order.
+void TriggerTree::Report(const std::vector<Pair>& ended, const std::vector<Pair>& begun) {
+    size_t e = 0;
+    size_t b = 0;
+    while (e < ended.size() || b < begun.size()) {
+        const bool end = b == begun.size() || (e < ended.size() && ended[e].Key() < begun[b].Key());
+        const Pair& p = end ? ended[e++] : begun[b++];
+        contacts_.RecordTrigger(*p.a, *p.b, !end);
+    }
+}
+
+// --- mass --------------------------------------------------------------------------------
+
+/// Box2D's own reset walks the body's fixtures newest first; a kept-apart trigger counts where
+/// its fixture would be in that walk, with the density every collider has.
+b2MassData TriggerTree::MassOf(const BodyRecord& b) {
+    b2MassData data;
+    const bool anyApart = std::any_of(b.colliders.begin(), b.colliders.end(),
+                                      [](const ColliderRecord* r) { return r->apart != nullptr; });
+    if (!anyApart) {
+        b.body->ResetMassData();
+        b.body->GetMassData(&data);
+        return data;
+    }
+    float mass = 0.0f;
+    float inertia = 0.0f;
+    b2Vec2 centre = b2Vec2_zero;
+    for (auto it = b.colliders.rbegin(); it != b.colliders.rend(); ++it) {
+        const ColliderRecord& r = **it;
+        b2MassData part;
+        if (r.fixture) {
+            if (r.fixture->GetDensity() == 0.0f) continue;
+            r.fixture->GetMassData(&part);
+        } else {
+            r.Shape().ComputeMass(&part, kColliderDensity);
+        }
+        mass += part.mass;
+        centre += part.mass * part.center;
+        inertia += part.I;
+    }
+    if (mass > 0.0f) centre *= 1.0f / mass;
+    if (inertia > 0.0f && !b.body->IsFixedRotation()) {
+        inertia -= mass * b2Dot(centre, centre);
+    } else {
+        inertia = 0.0f;
+    }
+    data.mass = mass;
+    data.center = centre;
+    data.I = inertia + mass * b2Dot(centre, centre);
+    return data;
+}
+
+}  // namespace sb

@@ -1,6 +1,7 @@
 #include "app/bot_combat.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/bot_controls.h"
 #include "app/bot_navigator.h"
@@ -91,40 +92,82 @@ bool BotCombat::FirearmHasRounds() const {
     return false;
 }
 
-bool BotCombat::UnderThreat(Vector2 me, const std::vector<SceneObject*>& enemies) const {
-    for (const SceneObject* enemy : enemies) {
+void BotCombat::LookAt(Vector2 me, const std::vector<SceneObject*>& enemies) {
+    sightings_.clear();
+    for (SceneObject* enemy : enemies) {
         const Vector2 at = PositionOf(*enemy);
-        const float d = Vector2::Distance(me, at);
-        if (d < kCloseThreat) return true;
-        if (d < kSeenThreat && BotNavigator::OnScreen(me, at) && navigator_.InSight(me, at))
-            return true;
+        const float distance = Vector2::Distance(me, at);
+        if (std::isnan(distance)) continue;
+        sightings_.push_back({enemy, at, distance, static_cast<int>(sightings_.size()), -1});
+    }
+    std::sort(sightings_.begin(), sightings_.end(), [](const Sighting& a, const Sighting& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+    });
+}
+
+bool BotCombat::Sees(Vector2 me, Sighting& sighting) {
+    if (sighting.inSight < 0)
+        sighting.inSight =
+            BotNavigator::OnScreen(me, sighting.at) && navigator_.InSight(me, sighting.at);
+    return sighting.inSight != 0;
+}
+
+bool BotCombat::UnderThreat(Vector2 me, const std::vector<SceneObject*>& enemies) {
+    LookAt(me, enemies);
+    if (!sightings_.empty() && sightings_.front().distance < kCloseThreat) return true;
+    for (Sighting& sighting : sightings_) {
+        if (!(sighting.distance < kSeenThreat)) break;
+        if (Sees(me, sighting)) return true;
     }
     return false;
 }
 
-BotCombat::Target BotCombat::Choose(Vector2 me, const std::vector<SceneObject*>& enemies,
-                                    std::vector<Vector2>& threats) const {
-    // Threats are the enemies in sight: one behind a wall has to walk round it first.
+BotCombat::Target BotCombat::Choose(Vector2 me) {
+    // Threats are the enemies in sight: one behind a wall has to walk round it first, so
+    // enemies in sight count as nearer, and the bot does not stare at a wall.
     Target nearest;
     float nearestDistance = 1e9f;
-    for (SceneObject* enemy : enemies) {
-        const Vector2 at = PositionOf(*enemy);
-        const bool seen = BotNavigator::OnScreen(me, at) && navigator_.InSight(me, at);
-        if (seen) threats.push_back(at);
-        // Enemies in sight count as nearer, so that the bot does not stare at a wall.
-        float d = Vector2::Distance(me, at);
+    int nearestOrder = -1;
+    // Ties go to the first in the enemy list; nothing ties with the start.
+    const auto nearer = [&](float distance, int order) {
+        return distance < nearestDistance ||
+               (distance == nearestDistance && nearestOrder >= 0 && order < nearestOrder);
+    };
+    for (Sighting& sighting : sightings_) {
+        // In sight is the nearest an enemy can count, and the ones after are farther.
+        if (!nearer(sighting.distance, sighting.order)) break;
+        const bool seen = Sees(me, sighting);
+        float d = sighting.distance;
         if (!seen) d += 6.0f;
-        if (d < nearestDistance) {
+        if (nearer(d, sighting.order)) {
             nearestDistance = d;
-            nearest = {enemy, seen};
+            nearestOrder = sighting.order;
+            nearest = {sighting.enemy, seen};
         }
     }
     return nearest;
 }
 
+const std::vector<Vector2>& BotCombat::InSightWithin(Vector2 me, float radius) {
+    near_.clear();
+    for (Sighting& sighting : sightings_) {
+        if (!(sighting.distance < radius)) break;
+        if (Sees(me, sighting)) near_.push_back(sighting.at);
+    }
+    return near_;
+}
+
+float BotCombat::NearestInSightWithin(Vector2 me, float radius) {
+    for (Sighting& sighting : sightings_) {
+        if (!(sighting.distance < radius)) break;
+        if (Sees(me, sighting)) return sighting.distance;
+    }
+    return 1e9f;
+}
+
 void BotCombat::Fight(Vector2 me, const std::vector<SceneObject*>& enemies) {
-    std::vector<Vector2> threats;
-    const Target target = Choose(me, enemies, threats);
+    LookAt(me, enemies);
+    const Target target = Choose(me);
     if (!target.enemy) {
         controls_.LetGo();
         return;
@@ -145,7 +188,7 @@ void BotCombat::Fight(Vector2 me, const std::vector<SceneObject*>& enemies) {
         keepAway = 3.0f;
         cooling_ = false;
     }
-    const Vector2 move = Approach(me, target, threats, reach, keepAway);
+    const Vector2 move = Approach(me, target, reach, keepAway);
     controls_.Move(navigator_.Unstick(me, move));
 
     const Vector2 at = PositionOf(*target.enemy);
@@ -155,27 +198,20 @@ void BotCombat::Fight(Vector2 me, const std::vector<SceneObject*>& enemies) {
     controls_.Aim(fire ? toward : toward * 0.15f);
 }
 
-Vector2 BotCombat::Approach(Vector2 me, const Target& target, const std::vector<Vector2>& threats,
-                            float reach, float keepAway) const {
+Vector2 BotCombat::Approach(Vector2 me, const Target& target, float reach, float keepAway) {
     const Vector2 at = PositionOf(*target.enemy);
     const float distance = Vector2::Distance(me, at);
     const auto* enemy = target.enemy->GetComponent<EnemyController>();
     const bool ranged = enemy && enemy->isRanged;
-    float closest = 1e9f;
-    for (Vector2 t : threats) closest = std::min(closest, Vector2::Distance(me, t));
-    const auto within = [&](float radius) {
-        std::vector<Vector2> near;
-        for (Vector2 t : threats)
-            if (Vector2::Distance(me, t) < radius) near.push_back(t);
-        return near;
-    };
     if (cooling_) {
         // Stay out of reach while the flamethrower cools.
-        const std::vector<Vector2> near = within(7.0f);
+        const std::vector<Vector2>& near = InSightWithin(me, 7.0f);
         return near.empty() ? Vector2{} : navigator_.Retreat(me, near);
     }
+    // Too close to an enemy in sight, unless it is the spitter being closed in on.
+    const float closest = NearestInSightWithin(me, keepAway);
     if (closest < keepAway && !(ranged && closest == distance))
-        return navigator_.Retreat(me, within(keepAway + 1.0f)) * 0.8f;
+        return navigator_.Retreat(me, InSightWithin(me, keepAway + 1.0f)) * 0.8f;
     // Spitters stand and shoot: close in on them rather than trade volleys.
     if (!target.inSight || distance > reach - 0.4f || (ranged && distance > 1.6f))
         return navigator_.Steer(me, at);

@@ -28,18 +28,35 @@ class BotCombat {
     /// One look at the `enemies` from `me`, answered with both joysticks.
     void Fight(Vector2 me, const std::vector<SceneObject*>& enemies);
     /// An enemy is close, or in sight and not far: no time for errands.
-    bool UnderThreat(Vector2 me, const std::vector<SceneObject*>& enemies) const;
+    bool UnderThreat(Vector2 me, const std::vector<SceneObject*>& enemies);
 
   private:
     struct Target;
+    /// One enemy as seen from the player in this look.
+    struct Sighting {
+        SceneObject* enemy;
+        Vector2 at;
+        float distance;
+        /// Place in the enemy list: of two equally near, the first is chosen.
+        int order;
+        /// Not yet looked along: -1; else whether nothing solid stands in between.
+        signed char inSight;
+    };
 
-    /// The nearest enemy, those in sight counting as nearer; the positions in sight go to
-    /// `threats`.
-    Target Choose(Vector2 me, const std::vector<SceneObject*>& enemies,
-                  std::vector<Vector2>& threats) const;
+    /// The enemies by distance (then by order) into `sightings_`; one whose distance is no
+    /// number is none of anybody's concern and is left out.
+    void LookAt(Vector2 me, const std::vector<SceneObject*>& enemies);
+    /// On screen and in sight, looked along once per look.
+    bool Sees(Vector2 me, Sighting& sighting);
+    /// The nearest enemy, those in sight counting as nearer. Lines of sight are looked along
+    /// only for enemies that could still be the nearest.
+    Target Choose(Vector2 me);
+    /// The positions of the enemies in sight nearer than `radius`, into `near_`.
+    const std::vector<Vector2>& InSightWithin(Vector2 me, float radius);
+    /// The distance of the nearest enemy in sight nearer than `radius`; else far beyond it.
+    float NearestInSightWithin(Vector2 me, float radius);
     /// Where to walk given the weapon's `reach` and the distance it wants to keep.
-    Vector2 Approach(Vector2 me, const Target& target, const std::vector<Vector2>& threats,
-                     float reach, float keepAway) const;
+    Vector2 Approach(Vector2 me, const Target& target, float reach, float keepAway);
     double Now() const;
     /// An unlocked firearm has rounds in its magazine or its pool.
     bool FirearmHasRounds() const;
@@ -54,6 +71,8 @@ class BotCombat {
     bool cooling_ = false;
     /// Since when the weapon in hand has had an empty magazine; negative while it has not.
     double emptySince_ = -1.0;
+    std::vector<Sighting> sightings_;
+    std::vector<Vector2> near_;
 };
 
 }  // namespace sb

@@ -104,30 +104,62 @@ bool BotNavigator::NearBackwardDoorway(Vector2 at) const {
 }
 
 Vector2 BotNavigator::Retreat(Vector2 me, const std::vector<Vector2>& threats) const {
-    Vector2 best;
-    float bestScore = -1e9f;
-    constexpr int kDirections = 12;
-    std::vector<Vector2> backward;
+    // Each of the directions scores its step's distance from the nearest threat, and open
+    // space ahead adds a little (a corner is a trap); the best clear one wins, the first
+    // of equals. The walls are looked at only for directions that could still win.
+    constexpr float kOpenBonus = 0.75f;
+    backwardDoors_.clear();
     for (const Doorway* doorway : engine_.FindObjectsOfType<Doorway>())
         if (doorway->progression == Progression::Backward)
-            backward.push_back(doorway->GetTransform().Position().XY());
+            backwardDoors_.push_back(doorway->GetTransform().Position().XY());
     const auto nearBackward = [&](Vector2 at) {
-        return std::any_of(backward.begin(), backward.end(),
+        return std::any_of(backwardDoors_.begin(), backwardDoors_.end(),
                            [&](Vector2 door) { return Vector2::Distance(at, door) < 2.0f; });
     };
-    for (int i = 0; i < kDirections; ++i) {
-        const float angle = static_cast<float>(i) * 2.0f * 3.14159265f / kDirections;
+    struct Candidate {
+        int turn;
+        Vector2 direction;
+        float score;
+    };
+    Candidate candidates[kRetreatDirections];
+    int count = 0;
+    for (int i = 0; i < kRetreatDirections; ++i) {
+        const float angle = static_cast<float>(i) * 2.0f * 3.14159265f / kRetreatDirections;
         const Vector2 direction{std::cos(angle), std::sin(angle)};
-        if (!ClearAhead(me, direction, 1.6f)) continue;
         const Vector2 next = me + direction * 1.5f;
         if (nearBackward(next)) continue;
         float score = 1e9f;
         for (Vector2 t : threats) score = std::min(score, Vector2::Distance(next, t));
-        // Open space ahead is worth a little: a corner is a trap.
-        if (InSight(me, me + direction * 3.5f)) score += 0.75f;
-        if (score > bestScore) {
+        candidates[count++] = {i, direction, score};
+    }
+    // Highest possible score first: once one cannot reach the best found, none after can.
+    const auto before = [&](const Candidate& a, const Candidate& b) {
+        const float reachA = a.score + kOpenBonus;
+        const float reachB = b.score + kOpenBonus;
+        return reachA != reachB ? reachA > reachB : a.turn < b.turn;
+    };
+    for (int a = 1; a < count; ++a) {
+        const Candidate moving = candidates[a];
+        int b = a;
+        for (; b > 0 && before(moving, candidates[b - 1]); --b) candidates[b] = candidates[b - 1];
+        candidates[b] = moving;
+    }
+    Vector2 best;
+    float bestScore = -1e9f;
+    int bestTurn = -1;
+    const auto beats = [&](float score, int turn) {
+        return score > bestScore || (score == bestScore && bestTurn >= 0 && turn < bestTurn);
+    };
+    for (int c = 0; c < count; ++c) {
+        const Candidate& candidate = candidates[c];
+        if (!beats(candidate.score + kOpenBonus, candidate.turn)) break;
+        if (!ClearAhead(me, candidate.direction, 1.6f)) continue;
+        float score = candidate.score;
+        if (InSight(me, me + candidate.direction * 3.5f)) score += kOpenBonus;
+        if (beats(score, candidate.turn)) {
             bestScore = score;
-            best = direction;
+            bestTurn = candidate.turn;
+            best = candidate.direction;
         }
     }
     return best;

@@ -40,6 +40,8 @@ class BotNavigator {
     static bool OnScreen(Vector2 me, Vector2 at);
 
   private:
+    /// The ways a retreat considers, evenly round the circle.
+    static constexpr int kRetreatDirections = 12;
     /// A line looked along in this frame; the walls cannot move before the next physics step.
     struct Sight {
         Vector2 from;
@@ -59,6 +61,8 @@ class BotNavigator {
     mutable std::optional<LayerMask> wallMask_;
     mutable std::vector<Sight> sights_;
     mutable std::uint64_t sightsFrame_ = 0;
+    /// Scratch for Retreat: where the backward doorways are.
+    mutable std::vector<Vector2> backwardDoors_;
     /// The level's grid with the backward doorways closed, for PlainPaths.
     GridMap closedGrid_;
     std::unique_ptr<GridPathfinder> plainPaths_;

@@ -33,5 +33,23 @@ TEST_F(BotNavigatorTest, ALineOfSightFollowsAWallThatMovesBetweenFrames) {
     EXPECT_FALSE(navigator.InSight({-3.0f, 10.0f}, {3.0f, 10.0f}));
 }
 
+TEST_F(BotNavigatorTest, ARetreatTakesTheFarthestClearWayAndPrefersOpenSpace) {
+    const auto wall = [&](Vector2 at, Vector2 size) {
+        SceneObject& object = GetEngine().CreateObject("Wall");
+        object.SetLayer(12);
+        object.GetTransform().SetPosition({at.x, at.y, 0.0f});
+        object.AddComponent<BoxCollider2D>().SetSize(size);
+    };
+    // Straight away from the threat is shut; of the two ways beside it the upper one ends a
+    // little farther from the threat but has a wall soon after, and the lower one is open.
+    wall({1.3f, 0.0f}, {0.4f, 0.4f});
+    wall({2.42f, 1.4f}, {0.6f, 0.6f});
+    Step(1, 0.02f);  // a physics step puts the walls in place
+    BotNavigator navigator(GetEngine());
+    const Vector2 away = navigator.Retreat({0.0f, 0.0f}, {{-2.0f, -0.1f}});
+    EXPECT_NEAR(away.x, 0.866f, 1e-3f);
+    EXPECT_NEAR(away.y, -0.5f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace sb

@@ -12,6 +12,7 @@
 #include "platform/physics/box2d_math.h"
 #include "platform/physics/contact_manager.h"
 #include "platform/physics/physics_queries.h"
+#include "platform/physics/static_ray_trees.h"
 #include "platform/physics/trigger_tree.h"
 
 namespace sb {
@@ -113,6 +114,7 @@ void BodySync::AttachFixture(ColliderRecord& r) {
     } else {
         r.fixture = body->CreateFixture(&def);
     }
+    rayTrees_.Enter(r);
     if (r.owner) UpdateMass(*r.owner);
     triggers_.Enter(r);
     WakeAround(r);
@@ -142,6 +144,7 @@ void BodySync::Refilter(ColliderRecord& r) {
 /// Box2D reports the contacts this ends to the current sink.
 void BodySync::DetachFixture(ColliderRecord& r) {
     triggers_.Leave(r);
+    rayTrees_.Leave(r);
     if (r.owner) {
         if (r.fixture) r.owner->body->DestroyFixture(r.fixture);
         std::erase(r.owner->colliders, &r);
@@ -389,6 +392,7 @@ void BodySync::SyncCollider(ColliderRecord& r) {
         const int oldLayer = r.layer;
         r.layer = layer;
         triggers_.Relayer(r, oldLayer);
+        rayTrees_.Relayer(r, oldLayer);
         Refilter(r);
     }
     if (!r.owner) {
@@ -401,6 +405,7 @@ void BodySync::SyncCollider(ColliderRecord& r) {
             triggers_.Fit(r);
         } else {
             r.staticBody->SetTransform(ToB2(pose.position), pose.degrees * kDegreesToRadians);
+            rayTrees_.Moved(r);
         }
         WakeAround(r);
         return;

@@ -15,6 +15,7 @@ namespace sb {
 class ContactManager;
 class PhysicsQueries;
 class TriggerTree;
+class StaticRayTrees;
 
 /// Keeps Box2D's bodies and fixtures in step with the body and collider components: makes and
 /// removes them as components enter and leave the world, carries edits made in code (moved
@@ -27,8 +28,12 @@ class TriggerTree;
 class BodySync {
   public:
     BodySync(b2World& world, ContactManager& contacts, TriggerTree& triggers,
-             const PhysicsQueries& queries)
-        : world_(world), contacts_(contacts), triggers_(triggers), queries_(queries) {}
+             StaticRayTrees& rayTrees, const PhysicsQueries& queries)
+        : world_(world),
+          contacts_(contacts),
+          triggers_(triggers),
+          rayTrees_(rayTrees),
+          queries_(queries) {}
     ~BodySync();
     BodySync(const BodySync&) = delete;
     BodySync& operator=(const BodySync&) = delete;
@@ -89,6 +94,7 @@ class BodySync {
     b2World& world_;
     ContactManager& contacts_;
     TriggerTree& triggers_;
+    StaticRayTrees& rayTrees_;
     const PhysicsQueries& queries_;
     RecordList<BodyRecord> bodies_;
     RecordList<ColliderRecord> colliders_;

@@ -11,6 +11,7 @@
 #include "platform/physics/box2d_math.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/static_ray_trees.h"
 
 namespace sb {
 
@@ -41,11 +42,11 @@ bool ShapesOverlap(const ColliderRecord& r, const b2Shape& shape) {
     return b2TestOverlap(&r.Shape(), 0, &shape, 0, r.Transform(), identity);
 }
 
-/// One walk of the broad-phase tree along a ray: the nearest accepted fixture the ray enters
-/// (ties go to the collider that entered first) and, when asked for, the first accepted one
-/// in entry order that holds the origin. The walk clips the ray at each hit as Box2D's own
-/// ray cast does; fixtures the mask turns away cost no shape test. The kept-apart triggers'
-/// tree is walked the same way after it, on what is left of the ray.
+/// One walk along a ray, through Box2D's broad phase or the trees of bodiless colliders and
+/// then the kept-apart triggers' tree, on what is left of the ray: the nearest accepted
+/// collider the ray enters (ties go to the collider that entered first) and, when asked for,
+/// the first accepted one in entry order that holds the origin. The walk clips the ray at each
+/// hit as Box2D's own ray cast does; colliders the mask turns away cost no shape test.
 template <class Accept>
 struct RayWalk {
     RayWalk(const b2BroadPhase& tree, Accept accept, b2Vec2 from, bool holders)
@@ -114,12 +115,17 @@ RaycastHit2D PhysicsQueries::Raycast(Vector2 origin, Vector2 direction, float di
     input.p1 = ToB2(origin);
     input.p2 = ToB2(origin + unit * length);
     input.maxFraction = 1.0f;
-    tree.RayCast(&walk, input);
+    const auto visit = [&walk](const ColliderRecord& r, const b2RayCastInput& part) {
+        return walk.Visit(r, part);
+    };
+    if (rayTrees_.Cover(mask.bits)) {
+        rayTrees_.RayCast(input, mask.bits, visit);
+    } else {
+        tree.RayCast(&walk, input);
+    }
     if (settings_.hitTriggers && (mask.bits & triggers_.Layers())) {
         input.maxFraction = walk.holder ? std::numeric_limits<float>::min() : walk.bestFraction;
-        triggers_.RayCast(input, [&walk](const ColliderRecord& r, const b2RayCastInput& part) {
-            return walk.Visit(r, part);
-        });
+        triggers_.RayCast(input, visit);
     }
     if (walk.holder) return HitAt(*walk.holder, ToB2(origin), ToB2(-unit), 0.0f, length);
     if (!walk.best) return {};

@@ -16,14 +16,15 @@ namespace sb {
 
 class Collider2D;
 class PhysicsSettings;
+class StaticRayTrees;
 
 /// Ray casts and overlap tests against the poses of the last step. Results come in the order
 /// the colliders entered the world, whatever the order of Box2D's tree.
 class PhysicsQueries {
   public:
     PhysicsQueries(const b2World& world, const PhysicsSettings& settings,
-                   const TriggerTree& triggers)
-        : world_(world), settings_(settings), triggers_(triggers) {}
+                   const TriggerTree& triggers, const StaticRayTrees& rayTrees)
+        : world_(world), settings_(settings), triggers_(triggers), rayTrees_(rayTrees) {}
 
     RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, LayerMask mask) const;
     std::vector<Collider2D*> OverlapPoint(Vector2 point, LayerMask mask) const;
@@ -63,6 +64,7 @@ class PhysicsQueries {
     const b2World& world_;
     const PhysicsSettings& settings_;
     const TriggerTree& triggers_;
+    const StaticRayTrees& rayTrees_;
 };
 
 }  // namespace sb

@@ -87,6 +87,7 @@ struct ColliderRecord {
     std::unique_ptr<ApartTrigger> apart;  // a trigger kept out of it
     int layerSlot = -1;                   // place in the trigger tree's list of its layer
     int apartTouches = 0;                 // touching pairs with kept-apart triggers
+    int rayProxy = -1;                    // place in its layer's tree of bodiless colliders
     bool leaving = false;
     // What the fixture was built from.
     ColliderShape shape;

@@ -11,6 +11,7 @@
 #include "platform/physics/contact_manager.h"
 #include "platform/physics/physics_queries.h"
 #include "platform/physics/physics_settings.h"
+#include "platform/physics/static_ray_trees.h"
 #include "platform/physics/trigger_tree.h"
 
 namespace sb {
@@ -29,8 +30,8 @@ struct PhysicsWorld::Impl {
           world(b2Vec2(0.0f, 0.0f)),
           contacts(settings),
           triggers(settings, contacts),
-          queries(world, settings, triggers),
-          sync(world, contacts, triggers, queries) {
+          queries(world, settings, triggers, rayTrees),
+          sync(world, contacts, triggers, rayTrees, queries) {
         settings.Load(engine.AssetsFolder() / "physics.json", engine.GetLayers());
         world.SetContactListener(&contacts);
         world.SetContactFilter(&contacts);
@@ -70,6 +71,7 @@ struct PhysicsWorld::Impl {
     b2World world;
     ContactManager contacts;
     TriggerTree triggers;
+    StaticRayTrees rayTrees;
     PhysicsQueries queries;
     BodySync sync;
     PhysicsProfile profile;

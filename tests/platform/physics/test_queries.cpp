@@ -70,12 +70,13 @@ TEST_F(RaycastTest, SettingsDecideAboutTriggersAndRaysStartingInside) {
 }
 
 /// A ray starting inside several colliders is held by the first of them to enter the world
-/// that the mask lets through, wherever it sits in the tree; a ray meeting two faces at the same
-/// distance hits the collider that entered first.
+/// that the mask lets through, wherever it sits in the trees; a ray meeting two faces at the
+/// same distance hits the collider that entered first. The same answers come while the layers
+/// hold only bodiless colliders and once a body's collider sits on one of them.
 TEST_F(PhysicsTest, RaysHeldAtTheStartOrTiedGoToTheFirstColliderEntered) {
     StaticBox("Wide", {0, 0}, {3, 3}, false, kEnemy);
     StaticBox("Narrow", {0, 0}, {1, 1}, false, 0);
-    StaticBox("Upper", {5.5f, 0.5f}, {1, 1}, false, kPlayer);  // both faces at x = 5, and
+    StaticBox("Upper", {5.5f, 0.5f}, {1, 1}, false, kPlayer);   // both faces at x = 5, and
     StaticBox("Lower", {5.5f, -0.5f}, {1, 1}, false, kPlayer);  // the ray runs along their seam
     StepPhysics();
     const LayerMask all;
@@ -87,15 +88,44 @@ TEST_F(PhysicsTest, RaysHeldAtTheStartOrTiedGoToTheFirstColliderEntered) {
         {all, "Wide", 0.0f},
         {all.Without(kEnemy), "Narrow", 0.0f},
         {LayerMask::Only(kPlayer), "Upper", 5.0f},
+        {LayerMask::Only(kPlayer).With(kEnemy), "Wide", 0.0f},
     };
-    for (const Case& c : cases) {
-        const RaycastHit2D hit = World().Raycast({0, 0}, {1, 0}, 20, c.mask);
-        ASSERT_TRUE(hit) << c.expected;
-        EXPECT_EQ(hit.object->name, c.expected);
-        EXPECT_NEAR(hit.distance, c.expectedDistance, 1e-5f) << c.expected;
+    for (const char* world : {"bodiless", "with a body"}) {
+        for (const Case& c : cases) {
+            const RaycastHit2D hit = World().Raycast({0, 0}, {1, 0}, 20, c.mask);
+            ASSERT_TRUE(hit) << world << ": " << c.expected;
+            EXPECT_EQ(hit.object->name, c.expected) << world;
+            EXPECT_NEAR(hit.distance, c.expectedDistance, 1e-5f) << world << ": " << c.expected;
+        }
+        Mover("Far", {0, 50}, {1, 1}, kPlayer);
+        StepPhysics();
     }
     World().SetQueriesStartInColliders(false);
     EXPECT_EQ(World().Raycast({0, 0}, {1, 0}, 20).object->name, "Upper");
+}
+
+/// Rays see a bodiless collider where code last put it, on its current layer, and not at all
+/// once it has left the world.
+TEST_F(PhysicsTest, RaysFollowBodilessCollidersMovedRelayeredOrRemoved) {
+    BoxCollider2D& door = StaticBox("Door", {5, 0}, {1, 1}, false, kEnemy);
+    StaticBox("Wall", {9, 0}, {1, 1}, false, kEnemy);
+    StepPhysics();
+    const LayerMask enemies = LayerMask::Only(kEnemy);
+    auto first = [&](LayerMask mask) {
+        const RaycastHit2D hit = World().Raycast({0, 0}, {1, 0}, 20, mask);
+        return hit ? hit.object->name + " " + std::to_string(hit.distance) : std::string("none");
+    };
+    EXPECT_EQ(first(enemies), "Door 4.500000");
+    door.GetTransform().SetPosition(Vector2{3, 0});
+    StepPhysics();
+    EXPECT_EQ(first(enemies), "Door 2.500000");
+    door.GetObject().SetLayer(kPlayer);
+    StepPhysics();
+    EXPECT_EQ(first(enemies), "Wall 8.500000");
+    EXPECT_EQ(first(LayerMask::Only(kPlayer)), "Door 2.500000");
+    door.SetEnabled(false);
+    StepPhysics();
+    EXPECT_EQ(first(LayerMask::Only(kPlayer)), "none");
 }
 
 TEST_F(RaycastTest, OverlapQueriesListCollidersInEntryOrder) {

@@ -8,6 +8,7 @@
 #include "app/bot_errands.h"
 #include "app/bot_navigator.h"
 #include "level/level_controller.h"
+#include "level/tutorial.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
@@ -41,11 +42,11 @@ SceneObject* ChildObject(SceneObject& parent, std::string_view path) {
 /// One level being played, from its scene's first sight to the next scene (a restart builds
 /// the scene again, and with it a new Level).
 struct AutoplayBot::Level {
-    Level(Engine& engine, BotControls& controls, LevelController& level, PlayerController* player,
-          SceneObject& playerObject)
+    Level(Engine& engine, BotControls& controls, BotPathSearches& searches, LevelController& level,
+          PlayerController* player, SceneObject& playerObject)
         : controller(&level),
           player(player),
-          navigator(engine),
+          navigator(engine, &searches),
           combat(engine, controls, navigator, playerObject.GetComponent<PlayerGunController>(),
                  ChildObject(playerObject, names::kReloadButton),
                  ChildObject(playerObject, names::kSwitchWeaponButton)),
@@ -74,7 +75,8 @@ AutoplayBot::AutoplayBot(Engine& engine)
       menuControls_(engine),
       menus_(engine, menuControls_),
       screens_(controls_),
-      prompts_(controls_) {}
+      prompts_(controls_),
+      searches_(std::make_unique<BotPathSearches>()) {}
 AutoplayBot::~AutoplayBot() = default;
 
 void AutoplayBot::EndOfFrame() {
@@ -121,7 +123,8 @@ AutoplayBot::Level* AutoplayBot::CurrentLevel() {
     SceneObject* playerObject = GetEngine().FindWithTag(names::kPlayerTag);
     if (!controller || !playerObject) return nullptr;
     auto* player = playerObject->GetComponent<PlayerController>();
-    level_ = std::make_unique<Level>(GetEngine(), controls_, *controller, player, *playerObject);
+    level_ = std::make_unique<Level>(GetEngine(), controls_, *searches_, *controller, player,
+                                     *playerObject);
     firearms_.LoseSight();
     if (player) controls_.Hold(player->movementJoystick, player->shootingJoystick);
     return level_.get();
@@ -153,7 +156,16 @@ void AutoplayBot::PlayLevel() {
         level.won = true;
         RecordWin(level);
     }
-    if (prompts_.Follow(controller->GetTutorial(), Toward(level, me), now)) return;
+    // Only a prompt wants the way to go; the navigator keeps to it all the same, since where
+    // it last steered decides when it next searches.
+    const Tutorial* tutorial = controller->GetTutorial();
+    Vector2 toward;
+    if (tutorial && tutorial->IsPrompting()) {
+        toward = Toward(level, me);
+    } else {
+        KeepToward(level, me);
+    }
+    if (prompts_.Follow(tutorial, toward, now)) return;
     // Held by a cutscene, a video or a dialogue: wait it out.
     if (player->playerLocked) {
         controls_.LetGo();
@@ -176,6 +188,14 @@ Vector2 AutoplayBot::Toward(Level& level, Vector2 me) {
         return level.navigator.Steer(me, enemies_.front()->GetTransform().Position().XY());
     const std::optional<Vector2> exit = level.navigator.TowardExit(me);
     return exit ? *exit : Vector2{1.0f, 0.0f};
+}
+
+void AutoplayBot::KeepToward(Level& level, Vector2 me) {
+    if (!enemies_.empty()) {
+        level.navigator.Track(me, enemies_.front()->GetTransform().Position().XY());
+    } else {
+        level.navigator.TrackExit(me);
+    }
 }
 
 void AutoplayBot::WalkOut(Level& level, Vector2 me) {

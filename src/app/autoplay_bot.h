@@ -18,6 +18,7 @@ namespace sb {
 
 class Engine;
 class LevelController;
+struct BotPathSearches;
 class SceneObject;
 
 /// What the bot reports for each level it wins.
@@ -82,6 +83,8 @@ class AutoplayBot : public EngineService {
     void WalkOut(Level& level, Vector2 me);
     /// Where the bot would go now: toward an enemy, else toward the way out.
     Vector2 Toward(Level& level, Vector2 me);
+    /// The same goal kept track of by the navigator, when no direction is wanted.
+    void KeepToward(Level& level, Vector2 me);
     void RecordWin(Level& level);
     static void PrintReport(const LevelReport& report);
     void CountKills(Level& level);
@@ -96,6 +99,8 @@ class AutoplayBot : public EngineService {
     BlockingScreens screens_;
     FirearmTally firearms_;
     BotTutorialFollower prompts_;
+    /// Kept from level to level, restarts included (see BotPathSearches).
+    std::unique_ptr<BotPathSearches> searches_;
     std::unique_ptr<Level> level_;
     std::vector<LevelReport> reports_;
     int restartsHere_ = 0;

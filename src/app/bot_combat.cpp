@@ -93,6 +93,14 @@ bool BotCombat::FirearmHasRounds() const {
 }
 
 void BotCombat::LookAt(Vector2 me, const std::vector<SceneObject*>& enemies) {
+    const std::uint64_t frame = engine_.Time().frameCount;
+    if (frame == lookFrame_ && me == lookFrom_ && &enemies == lookList_ &&
+        enemies.size() == lookCount_)
+        return;
+    lookFrame_ = frame;
+    lookFrom_ = me;
+    lookList_ = &enemies;
+    lookCount_ = enemies.size();
     sightings_.clear();
     for (SceneObject* enemy : enemies) {
         const Vector2 at = PositionOf(*enemy);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -44,7 +45,8 @@ class BotCombat {
     };
 
     /// The enemies by distance (then by order) into `sightings_`; one whose distance is no
-    /// number is none of anybody's concern and is left out.
+    /// number is none of anybody's concern and is left out. Looked at once a frame: the
+    /// threat check and the fight see the same scene.
     void LookAt(Vector2 me, const std::vector<SceneObject*>& enemies);
     /// On screen and in sight, looked along once per look.
     bool Sees(Vector2 me, Sighting& sighting);
@@ -72,6 +74,11 @@ class BotCombat {
     /// Since when the weapon in hand has had an empty magazine; negative while it has not.
     double emptySince_ = -1.0;
     std::vector<Sighting> sightings_;
+    /// What the sightings were looked at from: the frame, the place and the enemy list.
+    std::uint64_t lookFrame_ = UINT64_MAX;
+    Vector2 lookFrom_;
+    const std::vector<SceneObject*>* lookList_ = nullptr;
+    std::size_t lookCount_ = 0;
     std::vector<Vector2> near_;
 };
 

@@ -6,7 +6,6 @@
 #include "level/doorway.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
-#include "platform/pathfinding/grid_pathfinder.h"
 #include "platform/pathfinding/pathfinding_service.h"
 #include "platform/physics/physics_world.h"
 #include "state/game_names.h"
@@ -46,7 +45,10 @@ void CloseBackwardDoorways(Engine& engine, GridMap& grid) {
 
 }  // namespace
 
-BotNavigator::BotNavigator(Engine& engine) : engine_(engine) {}
+BotNavigator::BotNavigator(Engine& engine, BotPathSearches* searches)
+    : engine_(engine),
+      ownSearches_(searches ? nullptr : std::make_unique<BotPathSearches>()),
+      searches_(searches ? *searches : *ownSearches_) {}
 BotNavigator::~BotNavigator() = default;
 
 double BotNavigator::Now() const {
@@ -54,45 +56,89 @@ double BotNavigator::Now() const {
 }
 
 Vector2 BotNavigator::Steer(Vector2 me, Vector2 goal) {
-    const double now = Now();
-    const GridMap& grid = engine_.Service<PathfindingService>().Grid();
-    // A copy of the level's grid, made again when a door or gate changes it.
-    if (!widePaths_ || grid.Version() != gridVersion_) {
-        if (grid.Width() == 0) return (goal - me).Normalized();
-        closedGrid_ = grid;
-        CloseBackwardDoorways(engine_, closedGrid_);
-        plainPaths_.reset();
-        widePaths_ = std::make_unique<GridPathfinder>(Inflated(closedGrid_));
-        gridVersion_ = grid.Version();
-        pathTime_ = -1.0;
-    }
-    if (now - pathTime_ >= kPathRefreshSeconds || Vector2::Distance(goal, pathGoal_) > 1.0f) {
-        PathResult result = widePaths_->FindPath(me, goal);
-        if (result.error || result.length > 3.0 * Vector2::Distance(me, goal) + 6.0)
-            result = PlainPaths().FindPath(me, goal);
-        path_ = result.error ? std::vector<Vector2>{goal} : result.waypoints;
-        pathGoal_ = goal;
-        pathTime_ = now;
-    }
-    while (path_.size() > 1 && Vector2::Distance(me, path_.front()) < 0.35f)
-        path_.erase(path_.begin());
+    if (!Follow(me, goal)) return (goal - me).Normalized();
+    SettleSearch();
     if (path_.empty()) return (goal - me).Normalized();
     return (path_.front() - me).Normalized();
 }
 
-GridPathfinder& BotNavigator::PlainPaths() {
-    if (!plainPaths_) plainPaths_ = std::make_unique<GridPathfinder>(closedGrid_);
-    return *plainPaths_;
+void BotNavigator::Track(Vector2 me, Vector2 goal) {
+    Follow(me, goal);
 }
 
-std::optional<Vector2> BotNavigator::TowardExit(Vector2 me) {
+bool BotNavigator::Follow(Vector2 me, Vector2 goal) {
+    const GridMap& grid = engine_.Service<PathfindingService>().Grid();
+    // A copy of the level's grid, made again when a door or gate changes it.
+    if (!searchesBuilt_ || grid.Version() != gridVersion_) {
+        if (grid.Width() == 0) return false;
+        closedGrid_ = grid;
+        CloseBackwardDoorways(engine_, closedGrid_);
+        plainCurrent_ = false;
+        searches_.wide.SetGrid(Inflated(closedGrid_));
+        searchesBuilt_ = true;
+        gridVersion_ = grid.Version();
+        pathTime_ = -1.0;
+    }
+    const double now = Now();
+    if (now - pathTime_ >= kPathRefreshSeconds || Vector2::Distance(goal, pathGoal_) > 1.0f) {
+        // A search put off before is dropped: this one replaces its path.
+        searchPending_ = true;
+        searchGoal_ = goal;
+        stepsSinceSearch_.clear();
+        pathGoal_ = goal;
+        pathTime_ = now;
+    }
+    if (searchPending_) {
+        stepsSinceSearch_.push_back(me);
+    } else {
+        DropReached(me);
+    }
+    return true;
+}
+
+void BotNavigator::SettleSearch() {
+    if (!searchPending_) return;
+    searchPending_ = false;
+    const Vector2 from = stepsSinceSearch_.front();
+    PathResult result = searches_.wide.FindPath(from, searchGoal_);
+    if (result.error || result.length > 3.0 * Vector2::Distance(from, searchGoal_) + 6.0)
+        result = PlainPaths().FindPath(from, searchGoal_);
+    path_ = result.error ? std::vector<Vector2>{searchGoal_} : result.waypoints;
+    for (Vector2 step : stepsSinceSearch_) DropReached(step);
+}
+
+void BotNavigator::DropReached(Vector2 me) {
+    while (path_.size() > 1 && Vector2::Distance(me, path_.front()) < 0.35f)
+        path_.erase(path_.begin());
+}
+
+GridPathfinder& BotNavigator::PlainPaths() {
+    if (!plainCurrent_) searches_.plain.SetGrid(closedGrid_);
+    plainCurrent_ = true;
+    return searches_.plain;
+}
+
+std::optional<Vector2> BotNavigator::ExitDoor() const {
     for (Doorway* doorway : engine_.FindObjectsOfType<Doorway>()) {
-        if (doorway->progression != Progression::Forward) continue;
-        const Vector2 door = doorway->GetTransform().Position().XY();
-        // The last steps go straight in: the doorway itself is no walkable cell of the grid.
-        return Vector2::Distance(me, door) < 2.2f ? (door - me).Normalized() : Steer(me, door);
+        if (doorway->progression == Progression::Forward)
+            return doorway->GetTransform().Position().XY();
     }
     return std::nullopt;
+}
+
+// The last steps go straight in: the doorway itself is no walkable cell of the grid.
+constexpr float kStraightToTheDoor = 2.2f;
+
+std::optional<Vector2> BotNavigator::TowardExit(Vector2 me) {
+    const std::optional<Vector2> door = ExitDoor();
+    if (!door) return std::nullopt;
+    return Vector2::Distance(me, *door) < kStraightToTheDoor ? (*door - me).Normalized()
+                                                             : Steer(me, *door);
+}
+
+void BotNavigator::TrackExit(Vector2 me) {
+    const std::optional<Vector2> door = ExitDoor();
+    if (door && !(Vector2::Distance(me, *door) < kStraightToTheDoor)) Track(me, *door);
 }
 
 bool BotNavigator::NearBackwardDoorway(Vector2 at) const {

@@ -18,7 +18,7 @@ class SpriteRenderer;
 /// One enemy's health, melee strikes or projectile volleys, red damage flash, and death, which
 /// may first split it into copies of a template. Deaths and copies are reported to the level's
 /// controller, which counts the enemies.
-class EnemyController : public Component {
+class EnemyController final : public Component {
   public:
     /// On death, create `multiplyAmount` copies of `enemyTemplate` before leaving.
     bool multiplyOnDeath = false;

@@ -2,6 +2,7 @@
 
 #include "app/bot_navigator.h"
 #include "platform/core/engine.h"
+#include "platform/pathfinding/pathfinding_service.h"
 #include "platform/physics/box_collider_2d.h"
 #include "support/test_engine.h"
 
@@ -49,6 +50,26 @@ TEST_F(BotNavigatorTest, ARetreatTakesTheFarthestClearWayAndPrefersOpenSpace) {
     const Vector2 away = navigator.Retreat({0.0f, 0.0f}, {{-2.0f, -0.1f}});
     EXPECT_NEAR(away.x, 0.866f, 1e-3f);
     EXPECT_NEAR(away.y, -0.5f, 1e-3f);
+}
+
+TEST_F(BotNavigatorTest, AGoalKeptTrackOfWithoutADirectionIsSteeredToAsIfSteeredAllAlong) {
+    // A wall with a way round below and above. Within one refresh the path searched from the
+    // first step is kept, even by a step that would have gone the other way round.
+    GridMap room(20, 13);
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 20; ++x) room.SetWalkable({x, y}, x != 10 || y < 4 || y > 8);
+    GetEngine().Service<PathfindingService>().SetGrid(room);
+    const Vector2 goal{16.5f, 6.5f};
+    const Vector2 below{3.5f, 1.5f}, between{3.5f, 6.5f}, above{3.5f, 11.5f};
+    BotNavigator steered(GetEngine());
+    BotNavigator tracked(GetEngine());
+    steered.Steer(below, goal);
+    steered.Steer(between, goal);
+    const Vector2 direction = steered.Steer(above, goal);
+    tracked.Track(below, goal);
+    tracked.Track(between, goal);
+    EXPECT_EQ(tracked.Steer(above, goal), direction);
+    EXPECT_LT(direction.y, 0.0f) << "still the way round below";
 }
 
 }  // namespace

@@ -475,6 +475,7 @@ void BodySync::SyncBody(BodyRecord& b, float dt) {
             b.angle = pose.degrees * kDegreesToRadians;
             body.SetTransform(ToB2(pose.position), b.angle);
             body.SetAwake(true);
+            triggers_.Placed(b);
         }
     }
     if (!IsFinite(rb.angularVelocity_)) rb.angularVelocity_ = b.angularVelocity;
@@ -517,6 +518,7 @@ void BodySync::StartMove(BodyRecord& b, float dt) {
     b2Body& body = *b.body;
     if (body.GetType() == b2_staticBody) {
         body.SetTransform(ToB2(b.moveTarget), body.GetAngle());
+        triggers_.Placed(b);
         WritePose(b);
         return;
     }

@@ -63,7 +63,9 @@ struct ApartTrigger {
     bool isCircle = true;
     b2Transform staticPose;
     int proxy = -1;
+    int slot = -1;       // place in the trigger tree's list
     b2Transform fitted;  // the pose its box was last fitted to
+    b2AABB tight;        // its box at that pose
     b2AABB box;          // as a fixture's: its sweep over the last step, or where code put it
 
     const b2Shape& Shape() const {

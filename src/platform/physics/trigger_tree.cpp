@@ -37,9 +37,11 @@ void TriggerTree::Enter(ColliderRecord& r) {
     List(r);
     if (!r.apart) return;
     const b2AABB box = BoxAt(r, r.Transform());
-    r.apart->box = box;
+    r.apart->box = r.apart->tight = box;
     r.apart->fitted = r.Transform();
     r.apart->proxy = tree_.CreateProxy(box, &r);
+    r.apart->slot = static_cast<int>(apart_.size());
+    apart_.push_back(&r);
     if (apartCount_[r.layer]++ == 0) apartLayers_ |= Bit(r.layer);
 }
 
@@ -49,6 +51,11 @@ void TriggerTree::Leave(ColliderRecord& r) {
     if (!r.apart) return;
     tree_.DestroyProxy(r.apart->proxy);
     r.apart->proxy = -1;
+    ColliderRecord* last = apart_.back();
+    apart_[static_cast<size_t>(r.apart->slot)] = last;
+    last->apart->slot = r.apart->slot;
+    apart_.pop_back();
+    r.apart->slot = -1;
     if (--apartCount_[r.layer] == 0) apartLayers_ &= ~Bit(r.layer);
 }
 
@@ -75,43 +82,42 @@ void TriggerTree::Unlist(ColliderRecord& r, int layer) {
     r.layerSlot = -1;
 }
 
-template <class F>
-void TriggerTree::ForEachApart(F&& visit) {
-    for (int layer = 0; layer < Layers::kCount; ++layer) {
-        if ((apartLayers_ & Bit(layer)) == 0) continue;
-        for (ColliderRecord* r : byLayer_[layer]) {
-            if (r->apart) visit(*r);
-        }
-    }
-}
-
 // --- boxes -------------------------------------------------------------------------------
 
-void TriggerTree::FitTo(ColliderRecord& r, const b2AABB& box, b2Vec2 displacement) {
+void TriggerTree::FitTo(ColliderRecord& r, const b2AABB& tight, const b2AABB& box,
+                        b2Vec2 displacement) {
+    r.apart->tight = tight;
     r.apart->box = box;
     r.apart->fitted = r.Transform();
     tree_.MoveProxy(r.apart->proxy, box, displacement);
 }
 
+/// Box2D boxes a fixture placed by code exactly where it now is.
 void TriggerTree::Fit(ColliderRecord& r) {
-    if (r.apart) FitTo(r, BoxAt(r, r.Transform()), b2Vec2_zero);
+    if (!r.apart || SamePose(r.Transform(), r.apart->fitted)) return;
+    const b2AABB box = BoxAt(r, r.Transform());
+    FitTo(r, box, box, b2Vec2_zero);
+}
+
+void TriggerTree::Placed(const BodyRecord& b) {
+    for (ColliderRecord* r : b.colliders) Fit(*r);
 }
 
 /// A body's fixtures get their box over the step's move: from where the step started to where
 /// it ended, for every body the step moved.
 void TriggerTree::Refit() {
-    ForEachApart([this](ColliderRecord& r) {
-        const b2Body* body = r.Body();
-        if (!body) return;
+    for (ColliderRecord* r : apart_) {
+        const b2Body* body = r->owner ? r->owner->body : nullptr;
+        if (!body) continue;
         const b2Transform& now = body->GetTransform();
         const bool moving = body->IsAwake() && body->GetType() != b2_staticBody;
-        if (!moving && SamePose(now, r.apart->fitted)) return;
-        const b2AABB before = BoxAt(r, r.apart->fitted);
-        const b2AABB after = BoxAt(r, now);
+        if (!moving && SamePose(now, r->apart->fitted)) continue;
+        const b2AABB& before = r->apart->tight;
+        const b2AABB after = BoxAt(*r, now);
         b2AABB swept;
         swept.Combine(before, after);
-        FitTo(r, swept, after.GetCenter() - before.GetCenter());
-    });
+        FitTo(*r, after, swept, after.GetCenter() - before.GetCenter());
+    }
 }
 
 // --- pairs -------------------------------------------------------------------------------
@@ -158,18 +164,19 @@ void TriggerTree::LookAround(ColliderRecord& r, std::vector<Pair>& found) const 
 
 void TriggerTree::UpdatePairs() {
     if (apartLayers_ == 0 && touching_.empty()) return;
-    // Where code put the triggers since the last step (Box2D boxes a placed fixture exactly).
-    ForEachApart([this](ColliderRecord& r) {
-        if (!SamePose(r.Transform(), r.apart->fitted)) Fit(r);
-    });
-    std::vector<Pair> kept;
-    std::vector<Pair> ended;
+    std::vector<Pair>& kept = kept_;
+    std::vector<Pair>& ended = ended_;
+    std::vector<Pair>& found = found_;
+    std::vector<Pair>& begun = begun_;
+    kept.clear();
+    ended.clear();
+    found.clear();
+    begun.clear();
     for (const Pair& p : touching_) {
         const bool looked = Active(*p.a) || Active(*p.b);
         const bool stays = Meets(p) && (!looked || Overlap(p));
         (stays ? kept : ended).push_back(p);
     }
-    std::vector<Pair> found;
     uint32_t lookers = 0;
     for (int layer = 0; layer < Layers::kCount; ++layer) {
         if (apartLayers_ & Bit(layer)) lookers |= settings_.MaskOf(layer);
@@ -180,7 +187,6 @@ void TriggerTree::UpdatePairs() {
     }
     const auto byKey = [](const Pair& x, const Pair& y) { return x.Key() < y.Key(); };
     std::sort(found.begin(), found.end(), byKey);
-    std::vector<Pair> begun;
     for (size_t i = 0; i < found.size(); ++i) {
         const Pair& p = found[i];
         if (i > 0 && found[i - 1].Key() == p.Key()) continue;

@@ -47,10 +47,12 @@ class TriggerTree {
     void Relayer(ColliderRecord& r, int oldLayer);
     /// After a kept-apart trigger without a body was placed anew by code.
     void Fit(ColliderRecord& r);
+    /// After code placed the body anew: its kept-apart triggers' boxes go there.
+    void Placed(const BodyRecord& b);
     /// A body changed type: its colliders' pairs end now, as Box2D ends the body's contacts.
     void EndPairsOf(const BodyRecord& b);
 
-    /// Before the step: the boxes go where code put the triggers, and the pairs are looked at.
+    /// Before the step: the pairs are looked at.
     void UpdatePairs();
     /// After the step: the boxes follow the bodies' moves, for the queries.
     void Refit();
@@ -83,14 +85,12 @@ class TriggerTree {
     static bool Overlap(const Pair& p);
     bool WasTouching(const Pair& p) const;
     void LookAround(ColliderRecord& r, std::vector<Pair>& found) const;
-    void FitTo(ColliderRecord& r, const b2AABB& box, b2Vec2 displacement);
+    void FitTo(ColliderRecord& r, const b2AABB& tight, const b2AABB& box, b2Vec2 displacement);
     void EndPairsWith(const ColliderRecord& r);
     void Report(const std::vector<Pair>& ended, const std::vector<Pair>& begun);
     void Count(const std::vector<Pair>& pairs, int change);
     void List(ColliderRecord& r);
     void Unlist(ColliderRecord& r, int layer);
-    template <class F>
-    void ForEachApart(F&& visit);
 
     const PhysicsSettings& settings_;
     ContactManager& contacts_;
@@ -98,7 +98,10 @@ class TriggerTree {
     std::array<std::vector<ColliderRecord*>, Layers::kCount> byLayer_;
     std::array<int, Layers::kCount> apartCount_{};
     uint32_t apartLayers_ = 0;
-    std::vector<Pair> touching_;  // by key
+    std::vector<ColliderRecord*> apart_;  // every kept-apart trigger, in no order
+    std::vector<Pair> touching_;          // by key
+    // Each step's working lists, kept for their room.
+    std::vector<Pair> kept_, ended_, found_, begun_;
 };
 
 template <class F>

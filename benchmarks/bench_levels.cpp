@@ -21,6 +21,7 @@
 #include "app/autoplay_bot.h"
 #include "enemies/enemy_ai.h"
 #include "platform/core/engine.h"
+#include "platform/core/engine_profile.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/pathfinding/pathfinding_service.h"
@@ -153,6 +154,29 @@ double ShareNearPlayer(Engine& engine, Vector2 player) {
     return static_cast<double>(near) / static_cast<double>(enemies.size());
 }
 
+/// Mean milliseconds a frame of the engine's phases and of the physics step's parts over the
+/// measured frames (the step times are counted from the world's start, hence the difference).
+void ReportPhases(benchmark::State& state, const EngineProfile& profile,
+                  const PhysicsStepTimes& before, const PhysicsStepTimes& after) {
+    const double frames = static_cast<double>(profile.phases[EngineProfile::kWholeFrame].count);
+    if (frames == 0.0) return;
+    const auto perFrame = [&](const PhaseTimes& from, const PhaseTimes& to) {
+        return (to.totalMs - from.totalMs) / frames;
+    };
+    const PhaseTimes none;
+    state.counters["fixed_ms"] = perFrame(none, profile.phases[EngineProfile::kFixedSteps]);
+    state.counters["updates_ms"] = perFrame(none, profile.phases[EngineProfile::kUpdates]);
+    state.counters["services_ms"] = perFrame(none, profile.phases[EngineProfile::kServicesEnd]);
+    state.counters["physics_ms"] = perFrame(before.total, after.total);
+    state.counters["box2d_ms"] = perFrame(before.box2d, after.box2d);
+    state.counters["sync_ms"] = perFrame(before.sync, after.sync);
+    state.counters["writeback_ms"] = perFrame(before.writeBack, after.writeBack);
+    state.counters["deliver_ms"] = perFrame(before.contacts, after.contacts);
+    state.counters["b2collide_ms"] = perFrame(before.collide, after.collide);
+    state.counters["b2solve_ms"] = perFrame(before.solve, after.solve);
+    state.counters["b2pairs_ms"] = perFrame(before.broadphase, after.broadphase);
+}
+
 /// The crowd in its steady state: a fixed warm-up long enough for the enemies to reach the
 /// player from the far corners (the player stands still), then a fixed number of measured
 /// frames, so the figure does not depend on how long the benchmark runs. Arguments: enemies,
@@ -197,6 +221,9 @@ void BM_CrowdedFrame(benchmark::State& state) {
         TopUpBullets(engine, *bullet, at, bulletCount);
         engine.Frame(kFrame);
     }
+    // Where the measured frames' time goes (the profile's clock reads are a few per frame).
+    engine.KeepProfile(true);
+    const PhysicsStepTimes stepsBefore = engine.Service<PhysicsWorld>().StepTimes();
     std::vector<double> frameMs;
     for (auto _ : state) {
         TopUpBullets(engine, *bullet, at, bulletCount);
@@ -214,6 +241,7 @@ void BM_CrowdedFrame(benchmark::State& state) {
     state.counters["bullets"] = static_cast<double>(engine.FindObjectsWithTag("Bullet").size());
     state.counters["contacts"] =
         static_cast<double>(engine.Service<PhysicsWorld>().LastStepProfile().contacts);
+    ReportPhases(state, *engine.Profile(), stepsBefore, engine.Service<PhysicsWorld>().StepTimes());
     state.counters["us_per_enemy"] =
         frameMs.empty() ? 0.0
                         : 1e3 * std::accumulate(frameMs.begin(), frameMs.end(), 0.0) /

@@ -5,7 +5,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +12,8 @@
 
 #include "platform/scene/object_template.h"
 #include "platform/scene/scene_builder.h"
+#include "platform/scene/scene_document.h"
+#include "platform/scene/scene_value.h"
 
 namespace sb {
 
@@ -22,13 +23,13 @@ class SceneCatalog;
 /// One parsed file and the templates it declares.
 struct ParsedFile {
     std::string file;  // as shown in messages
-    nlohmann::json document;
-    std::unordered_map<std::string, const nlohmann::json*> templates;
+    std::unique_ptr<const SceneDocument> document;
+    std::unordered_map<std::string_view, SceneValue> templates;  // keys in the document
 };
 
 struct ObjectTemplate::Description {
     std::shared_ptr<const ParsedFile> file;
-    const nlohmann::json* object = nullptr;
+    SceneValue object;
 };
 
 struct BuildState;

@@ -10,55 +10,57 @@
 
 namespace sb {
 
-namespace {
+FieldReader::FieldReader(SceneValue value, BuildContext& context, SceneObject& object,
+                         std::string_view owner, std::string_view key, std::string suffix)
+    : value_(value),
+      context_(&context),
+      object_(&object),
+      owner_(owner),
+      key_(key),
+      suffix_(std::move(suffix)) {}
 
-const nlohmann::json& J(const void* json) {
-    return *static_cast<const nlohmann::json*>(json);
+std::string FieldReader::FieldName() const {
+    std::string name;
+    if (!owner_.empty()) name.append(owner_).append(".");
+    return name.append(key_).append(suffix_);
 }
-
-}  // namespace
-
-FieldReader::FieldReader(const void* json, BuildContext& context, SceneObject& owner,
-                         std::string field)
-    : json_(json), context_(&context), owner_(&owner), field_(std::move(field)) {}
 
 bool FieldReader::IsNull() const {
-    return J(json_).is_null();
+    return value_.IsNull();
 }
 bool FieldReader::IsBool() const {
-    return J(json_).is_boolean();
+    return value_.IsBool();
 }
 bool FieldReader::IsNumber() const {
-    return J(json_).is_number();
+    return value_.IsNumber();
 }
 bool FieldReader::IsInteger() const {
-    return J(json_).is_number_integer();
+    return value_.IsInteger();
 }
 bool FieldReader::IsString() const {
-    return J(json_).is_string();
+    return value_.IsString();
 }
 bool FieldReader::IsArray() const {
-    return J(json_).is_array();
+    return value_.IsArray();
 }
 bool FieldReader::IsObject() const {
-    return J(json_).is_object();
+    return value_.IsObject();
 }
 
 bool FieldReader::AsBool() const {
     if (!IsBool()) Fail("expected true or false");
-    return J(json_).get<bool>();
+    return value_.Bool();
 }
 
 int FieldReader::AsInt() const {
-    const auto& j = J(json_);
-    if (j.is_number_integer()) {
-        const auto v = j.get<int64_t>();
+    if (value_.IsInteger()) {
+        const int64_t v = value_.Integer();
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
             Fail("whole number out of range");
         return static_cast<int>(v);
     }
-    if (j.is_number_float()) {
-        const double d = j.get<double>();
+    if (value_.IsFloat()) {
+        const double d = value_.Number();
         if (d == std::floor(d) && std::abs(d) < 2e9) return static_cast<int>(d);
     }
     Fail("expected a whole number");
@@ -70,50 +72,48 @@ float FieldReader::AsFloat() const {
     // the largest one, included); beyond, it would be infinite, which the physics and the
     // drawing cannot place.
     static const double kBeyondFloat = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-    const double d = J(json_).get<double>();
+    const double d = value_.Number();
     if (!(std::abs(d) < kBeyondFloat)) Fail("a number beyond single precision");
     return static_cast<float>(d);
 }
 
 std::string FieldReader::AsString() const {
     if (!IsString()) Fail("expected a text");
-    return J(json_).get<std::string>();
+    return std::string(value_.Text());
 }
 
 Value FieldReader::AsValue() const {
-    const auto& j = J(json_);
-    if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return AsInt();
-    if (j.is_number()) return j.get<float>();
-    if (j.is_string()) return j.get<std::string>();
-    if (j.is_null()) return {};
+    if (value_.IsBool()) return value_.Bool();
+    if (value_.IsInteger()) return AsInt();
+    if (value_.IsNumber()) return static_cast<float>(value_.Number());
+    if (value_.IsString()) return std::string(value_.Text());
+    if (value_.IsNull()) return {};
     Fail("expected a plain value (true/false, a number or a text)");
 }
 
 size_t FieldReader::Size() const {
-    const auto& j = J(json_);
-    return j.is_array() || j.is_object() ? j.size() : 0;
+    return value_.Size();
 }
 
 FieldReader FieldReader::At(size_t index) const {
     if (!IsArray() || index >= Size()) Fail("no element " + std::to_string(index));
-    return FieldReader(&J(json_)[index], *context_, *owner_,
-                       field_ + "[" + std::to_string(index) + "]");
+    return FieldReader(value_.At(index), *context_, *object_, owner_, key_,
+                       suffix_ + "[" + std::to_string(index) + "]");
 }
 
 bool FieldReader::Has(std::string_view key) const {
-    return IsObject() && J(json_).contains(key);
+    return value_.Contains(key);
 }
 
 FieldReader FieldReader::Member(std::string_view key) const {
-    if (!Has(key)) Fail("missing member '" + std::string(key) + "'");
-    return FieldReader(&J(json_)[std::string(key)], *context_, *owner_,
-                       field_ + "." + std::string(key));
+    const SceneValue member = value_.Find(key);
+    if (!member) Fail("missing member '" + std::string(key) + "'");
+    return FieldReader(member, *context_, *object_, owner_, key_, suffix_ + "." + std::string(key));
 }
 
 void FieldReader::Fail(std::string_view why) const {
-    throw SceneError(context_->file->file + ": object '" + owner_->Path() + "': field '" +
-                     field_ + "': " + std::string(why));
+    throw SceneError(context_->file->file + ": object '" + object_->Path() + "': field '" +
+                     FieldName() + "': " + std::string(why));
 }
 
 void FieldReader::Later(std::function<void()> fixup) const {
@@ -122,9 +122,9 @@ void FieldReader::Later(std::function<void()> fixup) const {
 
 SceneObject* FieldReader::ResolvePath(std::string_view path) const {
     Transform* current = nullptr;
-    if (path == ".") return owner_;
+    if (path == ".") return object_;
     if (path.starts_with("./") || path.starts_with("../")) {
-        current = &owner_->GetTransform();
+        current = &object_->GetTransform();
         while (path.starts_with("../") || path.starts_with("./")) {
             if (path.starts_with("../")) {
                 current = current ? current->Parent() : nullptr;
@@ -164,7 +164,7 @@ std::shared_ptr<const ObjectTemplate> FieldReader::FindTemplate(std::string_view
 std::shared_ptr<const ObjectTemplate> FindTemplate(const BuildContext& context,
                                                    std::string_view name) {
     const auto& local = context.file->templates;
-    if (auto it = local.find(std::string(name)); it != local.end()) {
+    if (auto it = local.find(name); it != local.end()) {
         auto description = std::make_shared<ObjectTemplate::Description>();
         description->file = context.file;
         description->object = it->second;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/core/value.h"
+#include "platform/scene/scene_value.h"
 
 namespace sb {
 
@@ -19,7 +20,10 @@ class SceneObject;
 /// every object of the file exists.
 class FieldReader {
   public:
-    FieldReader(const void* json, BuildContext& context, SceneObject& owner, std::string field);
+    /// The value's name in messages is `owner` and `key` joined by a dot (`key` alone when
+    /// `owner` is empty), then `suffix` (the elements and members within it).
+    FieldReader(SceneValue value, BuildContext& context, SceneObject& object,
+                std::string_view owner, std::string_view key, std::string suffix = {});
 
     bool IsNull() const;
     bool IsBool() const;
@@ -43,8 +47,8 @@ class FieldReader {
 
     [[noreturn]] void Fail(std::string_view why) const;
 
-    SceneObject& Owner() const { return *owner_; }
-    const std::string& FieldName() const { return field_; }
+    SceneObject& Owner() const { return *object_; }
+    std::string FieldName() const;
 
     /// Runs `fixup` after every object of the file has been built (for references); fixups run
     /// in the order they were registered.
@@ -56,10 +60,15 @@ class FieldReader {
     std::shared_ptr<const ObjectTemplate> FindTemplate(std::string_view name) const;
 
   private:
-    const void* json_;
+    // The name is put together only for a message: building a scene reads many thousands of
+    // fields and fails on none. `owner_` and `key_` point into the component type and the
+    // parsed file, which outlive the build and its fixups.
+    SceneValue value_;
     BuildContext* context_;
-    SceneObject* owner_;
-    std::string field_;
+    SceneObject* object_;
+    std::string_view owner_;
+    std::string_view key_;
+    std::string suffix_;
 };
 
 }  // namespace sb

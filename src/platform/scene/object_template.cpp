@@ -6,13 +6,13 @@ namespace sb {
 
 int ObjectTemplate::RootLayer(const Layers& layers) const {
     if (!description_ || !description_->object) return 0;
-    const auto it = description_->object->find("layer");
-    if (it == description_->object->end()) return 0;
-    if (it->is_number_integer()) {
-        const int layer = it->get<int>();
-        return layer >= 0 && layer < Layers::kCount ? layer : 0;
+    const SceneValue layer = description_->object.Find("layer");
+    if (!layer) return 0;
+    if (layer.IsInteger()) {
+        const int number = static_cast<int>(layer.Integer());
+        return number >= 0 && number < Layers::kCount ? number : 0;
     }
-    if (it->is_string()) return layers.Find(it->get<std::string>()).value_or(0);
+    if (layer.IsString()) return layers.Find(layer.Text()).value_or(0);
     return 0;
 }
 

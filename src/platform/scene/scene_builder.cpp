@@ -1,6 +1,8 @@
 #include "platform/scene/scene_builder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
@@ -13,8 +15,6 @@
 namespace sb {
 
 namespace {
-
-using nlohmann::json;
 
 constexpr int kMaxTemplateDepth = 16;
 // Templates placing templates multiply: a small file could otherwise ask for billions.
@@ -32,10 +32,9 @@ int NestingOf(const Transform& object) {
 
 /// A member's text, or `fallback` when it is missing or no text; the field reader names that
 /// mistake when the member itself is read.
-std::string TextOr(const json& object, const char* key, const std::string& fallback) {
-    if (!object.is_object()) return fallback;
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
+std::string_view TextOr(SceneValue object, std::string_view key, std::string_view fallback) {
+    const SceneValue value = object.Find(key);
+    return value && value.IsString() ? value.Text() : fallback;
 }
 
 class ObjectBuilder {
@@ -43,11 +42,12 @@ class ObjectBuilder {
     explicit ObjectBuilder(BuildState& state) : state_(state) {}
 
     /// Builds `desc` (and its children) under `parent`; returns the new object.
-    SceneObject& Build(const json& desc, BuildContext& context, Transform* parent) {
-        if (!desc.is_object()) Fail(context, parent, "an object must be a JSON object");
-        if (auto it = desc.find("template"); it != desc.end())
-            return BuildPlacedTemplate(*it, desc, context, parent);
-        SceneObject* object = &NewObject(TextOr(desc, "name", "Object"), parent, context);
+    SceneObject& Build(SceneValue desc, BuildContext& context, Transform* parent) {
+        if (!desc.IsObject()) Fail(context, parent, "an object must be a JSON object");
+        if (const SceneValue name = desc.Find("template"))
+            return BuildPlacedTemplate(name, desc, context, parent);
+        SceneObject* object =
+            &NewObject(std::string(TextOr(desc, "name", "Object")), parent, context);
         ApplyObjectValues(desc, context, *object);
         ApplyComponents(desc, context, *object);
         BuildChildren(desc, context, *object);
@@ -58,63 +58,65 @@ class ObjectBuilder {
     /// (an object of a scene with "template") overrides values; each field is read only once,
     /// from the placement if it sets it, else from the template.
     SceneObject& BuildTemplateRoot(const ObjectTemplate& source, Transform* parent,
-                                   const json* placement = nullptr,
+                                   SceneValue placement = {},
                                    BuildContext* placementContext = nullptr) {
         if (++state_.templateDepth > kMaxTemplateDepth)
             throw SceneError(source.Data().file->file + ": template '" + source.Name() +
                              "' contains itself");
         const ObjectTemplate::Description& d = source.Data();
-        if (!d.object->is_object())
+        if (!d.object.IsObject())
             throw SceneError(d.file->file + ": template '" + source.Name() + "' must be an object");
         BuildContext& context = state_.contexts.emplace_back();
         context.state = &state_;
         context.file = d.file;
-        context.templateRootName = TextOr(*d.object, "name", "Object");
+        context.templateRootName = TextOr(d.object, "name", "Object");
         // The root must exist before its fields are read, so build it in two steps.
         SceneObject& root = NewObject(context.templateRootName, parent, context);
         context.templateRoot = &root;
-        ApplyObjectValues(*d.object, context, root);
-        if (placement) ApplyObjectValues(*placement, *placementContext, root);
+        ApplyObjectValues(d.object, context, root);
+        if (placement) ApplyObjectValues(placement, *placementContext, root);
 
-        const json* placed =
-            placement ? ComponentList(*placement, *placementContext, root) : nullptr;
-        std::vector<bool> used(placed ? placed->size() : 0, false);
-        if (const json* own = ComponentList(*d.object, context, root)) {
-            for (const json& entry : *own) {
-                const json* replacement = nullptr;
-                for (size_t i = 0; placed && i < placed->size() && !replacement; ++i) {
-                    if (!used[i] && TextOr((*placed)[i], "type", "") == TextOr(entry, "type", "")) {
+        const SceneValue placed =
+            placement ? ComponentList(placement, *placementContext, root) : SceneValue();
+        std::vector<bool> used(placed.Size(), false);
+        if (const SceneValue own = ComponentList(d.object, context, root)) {
+            for (size_t e = 0; e < own.Size(); ++e) {
+                const SceneValue entry = own.At(e);
+                SceneValue replacement;
+                for (size_t i = 0; i < placed.Size() && !replacement; ++i) {
+                    if (!used[i] && TextOr(placed.At(i), "type", "") == TextOr(entry, "type", "")) {
                         used[i] = true;
-                        replacement = &(*placed)[i];
+                        replacement = placed.At(i);
                     }
                 }
                 Component& c = ApplyComponent(entry, context, root, replacement);
-                if (replacement) ApplyFields(*replacement, *placementContext, root, c, nullptr);
+                if (replacement) ApplyFields(replacement, *placementContext, root, c, {});
             }
         }
-        for (size_t i = 0; placed && i < placed->size(); ++i) {
-            if (!used[i]) ApplyComponent((*placed)[i], *placementContext, root, nullptr);
+        for (size_t i = 0; i < placed.Size(); ++i) {
+            if (!used[i]) ApplyComponent(placed.At(i), *placementContext, root, {});
         }
-        BuildChildren(*d.object, context, root);
-        if (placement) BuildChildren(*placement, *placementContext, root);
+        BuildChildren(d.object, context, root);
+        if (placement) BuildChildren(placement, *placementContext, root);
         --state_.templateDepth;
         return root;
     }
 
   private:
-    void BuildChildren(const json& desc, BuildContext& context, SceneObject& object) {
-        if (auto it = desc.find("children"); it != desc.end()) {
-            if (!it->is_array()) FailAt(context, object, "'children' must be a list");
-            for (const json& child : *it) Build(child, context, &object.GetTransform());
+    void BuildChildren(SceneValue desc, BuildContext& context, SceneObject& object) {
+        if (const SceneValue children = desc.Find("children")) {
+            if (!children.IsArray()) FailAt(context, object, "'children' must be a list");
+            for (size_t i = 0; i < children.Size(); ++i)
+                Build(children.At(i), context, &object.GetTransform());
         }
     }
 
-    SceneObject& BuildPlacedTemplate(const json& name, const json& placement, BuildContext& context,
+    SceneObject& BuildPlacedTemplate(SceneValue name, SceneValue placement, BuildContext& context,
                                      Transform* parent) {
-        if (!name.is_string()) Fail(context, parent, "'template' must be a template name");
-        auto source = FindTemplate(context, name.get<std::string>());
-        if (!source) Fail(context, parent, "unknown template '" + name.get<std::string>() + "'");
-        return BuildTemplateRoot(*source, parent, &placement, &context);
+        if (!name.IsString()) Fail(context, parent, "'template' must be a template name");
+        auto source = FindTemplate(context, name.Text());
+        if (!source) Fail(context, parent, "unknown template '" + std::string(name.Text()) + "'");
+        return BuildTemplateRoot(*source, parent, placement, &context);
     }
 
     SceneObject& NewObject(std::string name, Transform* parent, BuildContext& context) {
@@ -136,14 +138,14 @@ class ObjectBuilder {
         return object;
     }
 
-    void ApplyObjectValues(const json& desc, BuildContext& context, SceneObject& object) {
-        static const char* const kKeys[] = {
+    void ApplyObjectValues(SceneValue desc, BuildContext& context, SceneObject& object) {
+        static constexpr std::string_view kKeys[] = {
             "name",      "tag",      "layer",      "active",   "position",  "rotation", "scale",
             "keepAlive", "template", "components", "children", "templates", "comment"};
-        for (const auto& [key, value] : desc.items()) {
-            bool known = false;
-            for (const char* k : kKeys) known = known || key == k;
-            if (!known) FailAt(context, object, "unknown key", key);
+        for (size_t i = 0; i < desc.Size(); ++i) {
+            const std::string_view key = desc.KeyAt(i);
+            if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
+                FailAt(context, object, "unknown key", key);
         }
         Read(desc, "name", context, object,
              [&](const FieldReader& r) { object.name = r.AsString(); });
@@ -189,40 +191,40 @@ class ObjectBuilder {
         });
     }
 
-    const json* ComponentList(const json& desc, BuildContext& context, SceneObject& object) {
-        auto it = desc.find("components");
-        if (it == desc.end()) return nullptr;
-        if (!it->is_array()) FailAt(context, object, "'components' must be a list");
-        return &*it;
+    SceneValue ComponentList(SceneValue desc, BuildContext& context, SceneObject& object) {
+        const SceneValue list = desc.Find("components");
+        if (list && !list.IsArray()) FailAt(context, object, "'components' must be a list");
+        return list;
     }
 
-    void ApplyComponents(const json& desc, BuildContext& context, SceneObject& object) {
-        if (const json* list = ComponentList(desc, context, object)) {
-            for (const json& entry : *list) ApplyComponent(entry, context, object, nullptr);
-        }
+    void ApplyComponents(SceneValue desc, BuildContext& context, SceneObject& object) {
+        const SceneValue list = ComponentList(desc, context, object);
+        for (size_t i = 0; i < list.Size(); ++i) ApplyComponent(list.At(i), context, object, {});
     }
 
     /// Adds the component an entry describes and reads its fields, except those that
     /// `replacement` sets (they are read from there afterwards).
-    Component& ApplyComponent(const json& entry, BuildContext& context, SceneObject& object,
-                              const json* replacement) {
-        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+    Component& ApplyComponent(SceneValue entry, BuildContext& context, SceneObject& object,
+                              SceneValue replacement) {
+        const SceneValue typeName = entry.Find("type");
+        if (!typeName || !typeName.IsString())
             FailAt(context, object, "a component needs a \"type\"");
-        const std::string typeName = entry["type"].get<std::string>();
-        const ComponentType* type = TypeRegistry::Get().Find(typeName);
+        const ComponentType* type = TypeRegistry::Get().Find(typeName.Text());
         if (!type || !type->CanCreate())
-            FailAt(context, object, "unknown component type '" + typeName + "'");
+            FailAt(context, object,
+                   "unknown component type '" + std::string(typeName.Text()) + "'");
         Component& component = object.Attach(type->Create(), *type, type->Hooks());
         ApplyFields(entry, context, object, component, replacement);
         return component;
     }
 
-    void ApplyFields(const json& entry, BuildContext& context, SceneObject& object,
-                     Component& component, const json* skip) {
+    void ApplyFields(SceneValue entry, BuildContext& context, SceneObject& object,
+                     Component& component, SceneValue skip) {
         const ComponentType& type = component.Type();
-        for (const auto& [key, value] : entry.items()) {
-            if (key == "type" || key == "comment" || (skip && skip->contains(key))) continue;
-            FieldReader reader(&value, context, object, type.Name() + "." + key);
+        for (size_t i = 0; i < entry.Size(); ++i) {
+            const std::string_view key = entry.KeyAt(i);
+            if (key == "type" || key == "comment" || skip.Contains(key)) continue;
+            FieldReader reader(entry.ValueAt(i), context, object, type.Name(), key);
             if (key == "enabled") {
                 component.SetEnabled(reader.AsBool());
                 continue;
@@ -234,16 +236,15 @@ class ObjectBuilder {
     }
 
     template <class F>
-    void Read(const json& desc, const char* key, BuildContext& context, SceneObject& object,
+    void Read(SceneValue desc, std::string_view key, BuildContext& context, SceneObject& object,
               F&& apply) {
-        auto it = desc.find(key);
-        if (it == desc.end()) return;
-        apply(FieldReader(&*it, context, object, key));
+        if (const SceneValue value = desc.Find(key))
+            apply(FieldReader(value, context, object, {}, key));
     }
 
     [[noreturn]] void FailAt(BuildContext& context, SceneObject& object, const std::string& why,
-                             const std::string& field = "-") {
-        FieldReader(nullptr, context, object, field).Fail(why);
+                             std::string_view field = "-") {
+        FieldReader({}, context, object, {}, field).Fail(why);
     }
     [[noreturn]] void Fail(BuildContext& context, Transform* parent, const std::string& why) {
         if (parent) FailAt(context, parent->GetObject(), why);
@@ -272,16 +273,17 @@ StagedObjects BuildSceneFile(Engine& engine, SceneCatalog& catalog,
     BuildContext& context = state.contexts.emplace_back();
     context.state = &state;
     context.file = SceneCatalog::ParseFile(file);
-    const json& document = context.file->document;
-    for (const auto& [key, value] : document.items()) {
+    const SceneValue document = context.file->document->Root();
+    for (size_t i = 0; i < document.Size(); ++i) {
+        const std::string_view key = document.KeyAt(i);
         if (key != "objects" && key != "templates" && key != "comment")
-            throw SceneError(context.file->file + ": unknown key '" + key + "'");
+            throw SceneError(context.file->file + ": unknown key '" + std::string(key) + "'");
     }
-    auto objects = document.find("objects");
-    if (objects == document.end() || !objects->is_array())
+    const SceneValue objects = document.Find("objects");
+    if (!objects || !objects.IsArray())
         throw SceneError(context.file->file + ": expected an \"objects\" list");
     ObjectBuilder builder(state);
-    for (const json& desc : *objects) builder.Build(desc, context, nullptr);
+    for (size_t i = 0; i < objects.Size(); ++i) builder.Build(objects.At(i), context, nullptr);
     RunFixups(state);
     return std::move(state.staged);
 }

@@ -1,6 +1,7 @@
 #include "platform/scene/scene_catalog.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/log.h"
@@ -47,14 +48,17 @@ std::shared_ptr<ParsedFile> SceneCatalog::ParseFile(const std::filesystem::path&
     auto parsed = std::make_shared<ParsedFile>();
     parsed->file = file.filename().string();
     try {
-        parsed->document = nlohmann::json::parse(text.str(), nullptr, true, true);
+        parsed->document = std::make_unique<const SceneDocument>(text.str());
     } catch (const nlohmann::json::exception& e) {  // also a number too large ("1e999")
         throw SceneError(parsed->file + ": not valid JSON: " + e.what());
     }
-    if (!parsed->document.is_object()) throw SceneError(parsed->file + ": expected a JSON object");
-    if (auto it = parsed->document.find("templates"); it != parsed->document.end()) {
-        if (!it->is_object()) throw SceneError(parsed->file + ": 'templates' must be an object");
-        for (const auto& [name, object] : it->items()) parsed->templates[name] = &object;
+    const SceneValue document = parsed->document->Root();
+    if (!document.IsObject()) throw SceneError(parsed->file + ": expected a JSON object");
+    if (const SceneValue templates = document.Find("templates")) {
+        if (!templates.IsObject())
+            throw SceneError(parsed->file + ": 'templates' must be an object");
+        for (size_t i = 0; i < templates.Size(); ++i)
+            parsed->templates[templates.KeyAt(i)] = templates.ValueAt(i);
     }
     return parsed;
 }
@@ -65,7 +69,7 @@ std::shared_ptr<const ObjectTemplate> SceneCatalog::LoadTemplate(std::string_vie
     if (file == templateFiles_.end()) return nullptr;
     auto description = std::make_shared<ObjectTemplate::Description>();
     description->file = ParseFile(file->second);
-    description->object = &description->file->document;
+    description->object = description->file->document->Root();
     auto made = std::make_shared<const ObjectTemplate>(std::string(name), std::move(description));
     templates_.emplace(std::string(name), made);
     return made;

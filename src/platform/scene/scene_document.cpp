@@ -1,0 +1,378 @@
+#include "platform/scene/scene_document.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/scene/scene_value.h"
+
+namespace sb {
+
+/// Builds the arrays from the JSON library's reading events. The values of the containers
+/// still open wait on one stack, and move to their container's run when it closes.
+class SceneDocument::Reader {
+  public:
+    using number_integer_t = nlohmann::json::number_integer_t;
+    using number_unsigned_t = nlohmann::json::number_unsigned_t;
+    using number_float_t = nlohmann::json::number_float_t;
+    using string_t = nlohmann::json::string_t;
+    using binary_t = nlohmann::json::binary_t;
+
+    explicit Reader(SceneDocument& document) : document_(document) {}
+
+    bool null() { return Add({}); }
+    bool boolean(bool value) {
+        Node node{Kind::kBool};
+        node.number.flag = value;
+        return Add(node);
+    }
+    bool number_integer(number_integer_t value) {
+        Node node{Kind::kInteger};
+        node.number.integer = value;
+        return Add(node);
+    }
+    bool number_unsigned(number_unsigned_t value) {
+        // The JSON library reads every non-negative whole number as unsigned; those that fit
+        // are kept as plain integers.
+        Node node{value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                      ? Kind::kUnsigned
+                      : Kind::kInteger};
+        node.number.whole = value;
+        return Add(node);
+    }
+    bool number_float(number_float_t value, const string_t&) {
+        Node node{Kind::kFloat};
+        node.number.real = value;
+        return Add(node);
+    }
+    bool string(string_t& value) {
+        Node node{Kind::kString};
+        node.first = Keep(value);
+        node.size = static_cast<std::uint32_t>(value.size());
+        return Add(node);
+    }
+    bool binary(binary_t&) { return Add({}); }  // JSON text holds none
+    bool start_object(std::size_t) { return Open(Kind::kObject); }
+    bool key(string_t& value) {
+        key_ = {Keep(value), static_cast<std::uint32_t>(value.size()), 0};
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(Kind::kArray); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        throw error;
+    }
+
+  private:
+    struct OpenContainer {
+        std::uint32_t node;
+        std::size_t firstPending;
+    };
+
+    std::uint32_t Keep(const std::string& text) {
+        if (document_.text_.size() + text.size() > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("scene file too large");
+        const auto offset = static_cast<std::uint32_t>(document_.text_.size());
+        document_.text_ += text;
+        return offset;
+    }
+    std::uint32_t NewNode(const Node& node) {
+        document_.nodes_.push_back(node);
+        return static_cast<std::uint32_t>(document_.nodes_.size() - 1);
+    }
+    /// A value: the root, or the next one of the innermost open container.
+    bool Add(const Node& node) {
+        Place(NewNode(node));
+        return true;
+    }
+    void Place(std::uint32_t node) {
+        if (open_.empty()) {
+            document_.root_ = node;
+            return;
+        }
+        Member& pending = pending_.emplace_back(key_);
+        pending.node = node;
+    }
+    bool Open(Kind kind) {
+        const std::uint32_t node = NewNode(Node{kind});
+        Place(node);
+        open_.push_back({node, pending_.size()});
+        return true;
+    }
+    bool Close() {
+        const OpenContainer open = open_.back();
+        open_.pop_back();
+        const auto begin = pending_.begin() + static_cast<std::ptrdiff_t>(open.firstPending);
+        auto end = pending_.end();
+        Node& container = document_.nodes_[open.node];
+        if (container.kind == Kind::kArray) {
+            container.first = static_cast<std::uint32_t>(document_.items_.size());
+            for (auto it = begin; it != end; ++it) document_.items_.push_back(it->node);
+        } else {
+            end = SortMembers(begin, end);
+            container.first = static_cast<std::uint32_t>(document_.members_.size());
+            document_.members_.insert(document_.members_.end(), begin, end);
+        }
+        container.size = static_cast<std::uint32_t>(end - begin);
+        pending_.resize(open.firstPending);
+        return true;
+    }
+    /// Puts members in key order, the last of a key written twice in place of the others;
+    /// returns the end of those kept.
+    std::vector<Member>::iterator SortMembers(std::vector<Member>::iterator begin,
+                                              std::vector<Member>::iterator end) const {
+        const auto key = [this](const Member& m) {
+            return document_.TextAt(m.keyOffset, m.keyLength);
+        };
+        // An insertion sort: objects hold a handful of members, and it keeps equal keys in
+        // the order written without a buffer.
+        for (auto it = begin; it != end; ++it) {
+            const Member moving = *it;
+            auto to = it;
+            for (; to != begin && key(*(to - 1)) > key(moving); --to) *to = *(to - 1);
+            *to = moving;
+        }
+        auto kept = begin;
+        for (auto it = begin; it != end; ++it) {
+            if (kept != begin && key(*(kept - 1)) == key(*it)) {
+                *(kept - 1) = *it;
+            } else {
+                *kept++ = *it;
+            }
+        }
+        return kept;
+    }
+
+    SceneDocument& document_;
+    std::vector<OpenContainer> open_;
+    std::vector<Member> pending_;
+    Member key_;
+};
+
+/// A plain JSON reader for the common case, about ten times faster than the JSON library's: it
+/// gives up (false) on anything it does not read exactly as the library does, and the library
+/// then reads the text again, for its result or its error message.
+class SceneDocument::QuickReader {
+  public:
+    QuickReader(std::string_view text, Reader& out)
+        : p_(text.data()), end_(text.data() + text.size()), out_(out) {}
+
+    bool Run() {
+        bool valueNext = true;
+        for (;;) {
+            if (!Space()) return false;
+            if (valueNext) {
+                if (p_ == end_) return false;
+                const char c = *p_;
+                if (c == '{' || c == '[') {
+                    ++p_;
+                    Open(c);
+                    if (!Space()) return false;
+                    if (p_ < end_ && *p_ == Closer(c)) {
+                        ++p_;
+                        Close();
+                        valueNext = false;
+                    } else if (c == '{' && !Key()) {
+                        return false;
+                    }
+                    continue;
+                }
+                if (!Scalar()) return false;
+                valueNext = false;
+                continue;
+            }
+            if (open_.empty()) return p_ == end_;
+            if (p_ == end_) return false;
+            const char c = *p_++;
+            if (c == ',') {
+                if (open_.back() == '{' && !Key()) return false;
+                valueNext = true;
+            } else if (c == Closer(open_.back())) {
+                Close();
+            } else {
+                return false;
+            }
+        }
+    }
+
+  private:
+    static char Closer(char opener) { return opener == '{' ? '}' : ']'; }
+
+    void Open(char opener) {
+        open_.push_back(opener);
+        opener == '{' ? out_.start_object(0) : out_.start_array(0);
+    }
+    void Close() {
+        const char opener = open_.back();
+        open_.pop_back();
+        opener == '{' ? out_.end_object() : out_.end_array();
+    }
+
+    /// Whitespace and comments; false for a comment it does not read as the library does.
+    bool Space() {
+        for (;;) {
+            while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+            if (p_ == end_ || *p_ != '/') return true;
+            if (end_ - p_ < 2) return false;
+            if (p_[1] == '/') {
+                p_ += 2;
+                while (p_ < end_ && *p_ != '\n' && *p_ != '\r') {
+                    if (*p_ == '\0') return false;
+                    ++p_;
+                }
+            } else if (p_[1] == '*') {
+                const std::string_view rest(p_ + 2, static_cast<std::size_t>(end_ - p_ - 2));
+                const std::size_t close = rest.find("*/");
+                if (close == std::string_view::npos) return false;
+                if (rest.substr(0, close).find('\0') != std::string_view::npos) return false;
+                p_ += 2 + close + 2;
+            } else {
+                return false;
+            }
+        }
+    }
+
+    /// A member's key and its colon.
+    bool Key() {
+        if (!Space() || p_ == end_ || *p_ != '"' || !Text()) return false;
+        out_.key(text_);
+        return Space() && p_ < end_ && *p_++ == ':';
+    }
+
+    bool Scalar() {
+        switch (*p_) {
+            case '"':
+                if (!Text()) return false;
+                out_.string(text_);
+                return true;
+            case 't':
+                return Word("true") && out_.boolean(true);
+            case 'f':
+                return Word("false") && out_.boolean(false);
+            case 'n':
+                return Word("null") && out_.null();
+            default:
+                return Number();
+        }
+    }
+
+    bool Word(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+            std::string_view(p_, word.size()) != word)
+            return false;
+        p_ += word.size();
+        return true;
+    }
+
+    /// A string at `p_` (its opening quote) into text_: plain ASCII and the one-letter escapes.
+    bool Text() {
+        text_.clear();
+        for (++p_; p_ < end_; ++p_) {
+            const char* plain = p_;
+            while (p_ < end_ && Plain(static_cast<unsigned char>(*p_))) ++p_;
+            text_.append(plain, p_);
+            if (p_ == end_) return false;
+            if (*p_ == '"') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != '\\' || ++p_ == end_) return false;  // a control character, or not ASCII
+            switch (*p_) {
+                case '"':
+                    text_ += '"';
+                    break;
+                case '\\':
+                    text_ += '\\';
+                    break;
+                case '/':
+                    text_ += '/';
+                    break;
+                case 'b':
+                    text_ += '\b';
+                    break;
+                case 'f':
+                    text_ += '\f';
+                    break;
+                case 'n':
+                    text_ += '\n';
+                    break;
+                case 'r':
+                    text_ += '\r';
+                    break;
+                case 't':
+                    text_ += '\t';
+                    break;
+                default:
+                    return false;
+            }
+        }
+        return false;
+    }
+
+    static bool Plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+    /// A number as the JSON grammar has it: whole ones that fit 64 bits stay whole, the rest
+    /// are converted (correctly rounded, as the library's strtod does).
+    bool Number() {
+        const char* start = p_;
+        const bool negative = *p_ == '-';
+        if (negative) ++p_;
+        if (p_ == end_ || !Digit(*p_)) return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else {
+            while (p_ < end_ && Digit(*p_)) ++p_;
+        }
+        bool whole = true;
+        if (p_ < end_ && *p_ == '.') {
+            whole = false;
+            if (++p_ == end_ || !Digit(*p_)) return false;
+            while (p_ < end_ && Digit(*p_)) ++p_;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            whole = false;
+            if (++p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == end_ || !Digit(*p_)) return false;
+            while (p_ < end_ && Digit(*p_)) ++p_;
+        }
+        if (whole && negative) {
+            std::int64_t value = 0;
+            if (std::from_chars(start, p_, value).ec == std::errc())
+                return out_.number_integer(value);
+        } else if (whole) {
+            std::uint64_t value = 0;
+            if (std::from_chars(start, p_, value).ec == std::errc())
+                return out_.number_unsigned(value);
+        }
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(start, p_, value);
+        if (error != std::errc() || end != p_ || !std::isfinite(value)) return false;
+        return out_.number_float(value, text_);
+    }
+
+    const char* p_;
+    const char* end_;
+    Reader& out_;
+    std::vector<char> open_;
+    std::string text_;
+};
+
+SceneDocument::SceneDocument(std::string_view text, Reading reading) {
+    if (reading == Reading::kQuick) {
+        Reader reader(*this);
+        if (QuickReader(text, reader).Run()) return;
+        nodes_.clear();
+        items_.clear();
+        members_.clear();
+        text_.clear();
+    }
+    Reader reader(*this);
+    nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, true, true);
+}
+
+}  // namespace sb

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sb {
+
+class SceneValue;
+
+/// A scene or template file's JSON text read into flat arrays: no allocation per value, and a
+/// member is found by a binary search among its object's. Each object's members are kept in
+/// key order (a key written twice keeps its last value), the order the loader reads them in.
+class SceneDocument {
+  public:
+    enum class Kind : std::uint8_t {
+        kNull,
+        kBool,
+        kInteger,
+        kUnsigned,  ///< a whole number above the signed range's top
+        kFloat,
+        kString,
+        kArray,
+        kObject,
+    };
+
+    /// How the text is read: by the quick reader, which hands anything unusual (an error, a
+    /// text with escapes beyond the plain ones or bytes beyond ASCII, a number it cannot
+    /// convert exactly) to the JSON library's reader, or by that one alone (the reference the
+    /// quick one is checked against).
+    enum class Reading { kQuick, kLibraryOnly };
+
+    /// Parses `text`, comments allowed. Throws nlohmann::json::exception for text that is not
+    /// JSON, with the JSON library's own message.
+    explicit SceneDocument(std::string_view text, Reading reading = Reading::kQuick);
+    SceneDocument(const SceneDocument&) = delete;
+    SceneDocument& operator=(const SceneDocument&) = delete;
+
+    SceneValue Root() const;
+
+  private:
+    friend class SceneValue;
+    class Reader;
+    class QuickReader;
+
+    struct Node {
+        Kind kind = Kind::kNull;
+        std::uint32_t size = 0;   ///< a text's length, an array's elements, an object's members
+        std::uint32_t first = 0;  ///< where they start in text_, items_ or members_
+        union {
+            bool flag;
+            std::int64_t integer;
+            std::uint64_t whole;
+            double real;
+        } number{};
+    };
+    struct Member {
+        std::uint32_t keyOffset = 0;
+        std::uint32_t keyLength = 0;
+        std::uint32_t node = 0;
+    };
+
+    std::string_view TextAt(std::uint32_t offset, std::uint32_t length) const {
+        return std::string_view(text_).substr(offset, length);
+    }
+
+    std::vector<Node> nodes_;
+    std::vector<std::uint32_t> items_;  ///< each array's elements, array after array
+    std::vector<Member> members_;       ///< each object's members, object after object
+    std::string text_;                  ///< every text and key, back to back
+    std::uint32_t root_ = 0;
+};
+
+}  // namespace sb

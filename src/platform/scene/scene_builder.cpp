@@ -139,19 +139,25 @@ class ObjectBuilder {
     }
 
     void ApplyObjectValues(SceneValue desc, BuildContext& context, SceneObject& object) {
+        // One look at each member; the values are then applied in a fixed order.
+        enum Slot { kName, kTag, kLayer, kActive, kPosition, kRotation, kScale, kKeepAlive, kRead };
         static constexpr std::string_view kKeys[] = {
             "name",      "tag",      "layer",      "active",   "position",  "rotation", "scale",
             "keepAlive", "template", "components", "children", "templates", "comment"};
+        SceneValue values[kRead];
         for (size_t i = 0; i < desc.Size(); ++i) {
             const std::string_view key = desc.KeyAt(i);
-            if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
-                FailAt(context, object, "unknown key", key);
+            const auto known = std::find(std::begin(kKeys), std::end(kKeys), key);
+            if (known == std::end(kKeys)) FailAt(context, object, "unknown key", key);
+            if (known - std::begin(kKeys) < kRead)
+                values[known - std::begin(kKeys)] = desc.ValueAt(i);
         }
-        Read(desc, "name", context, object,
-             [&](const FieldReader& r) { object.name = r.AsString(); });
-        Read(desc, "tag", context, object,
-             [&](const FieldReader& r) { object.SetTag(r.AsString()); });
-        Read(desc, "layer", context, object, [&](const FieldReader& r) {
+        const auto read = [&](Slot slot, auto&& apply) {
+            if (values[slot]) apply(FieldReader(values[slot], context, object, {}, kKeys[slot]));
+        };
+        read(kName, [&](const FieldReader& r) { object.name = r.AsString(); });
+        read(kTag, [&](const FieldReader& r) { object.SetTag(r.AsString()); });
+        read(kLayer, [&](const FieldReader& r) {
             if (r.IsString()) {
                 auto layer = state_.engine->GetLayers().Find(r.AsString());
                 if (!layer) r.Fail("unknown layer '" + r.AsString() + "'");
@@ -162,13 +168,12 @@ class ObjectBuilder {
                 object.SetLayer(layer);
             }
         });
-        Read(desc, "active", context, object,
-             [&](const FieldReader& r) { object.SetActive(r.AsBool()); });
-        Read(desc, "keepAlive", context, object, [&](const FieldReader& r) {
+        read(kActive, [&](const FieldReader& r) { object.SetActive(r.AsBool()); });
+        read(kKeepAlive, [&](const FieldReader& r) {
             if (r.AsBool()) state_.engine->KeepAlive(object);
         });
         Transform& t = object.GetTransform();
-        Read(desc, "position", context, object, [&](const FieldReader& r) {
+        read(kPosition, [&](const FieldReader& r) {
             Vector3 p;
             FieldCodec<Vector3>::Read(p, r);
             t.SetLocalPosition(p);
@@ -176,9 +181,8 @@ class ObjectBuilder {
             if (!std::isfinite(world.x) || !std::isfinite(world.y) || !std::isfinite(world.z))
                 r.Fail("the position overflows where it adds to its parents'");
         });
-        Read(desc, "rotation", context, object,
-             [&](const FieldReader& r) { t.SetLocalRotation(r.AsFloat()); });
-        Read(desc, "scale", context, object, [&](const FieldReader& r) {
+        read(kRotation, [&](const FieldReader& r) { t.SetLocalRotation(r.AsFloat()); });
+        read(kScale, [&](const FieldReader& r) {
             if (r.IsNumber()) {
                 const float s = r.AsFloat();
                 t.SetLocalScale({s, s, s});
@@ -233,13 +237,6 @@ class ObjectBuilder {
             if (!field) reader.Fail("unknown field of " + type.Name());
             field->read(component, reader);
         }
-    }
-
-    template <class F>
-    void Read(SceneValue desc, std::string_view key, BuildContext& context, SceneObject& object,
-              F&& apply) {
-        if (const SceneValue value = desc.Find(key))
-            apply(FieldReader(value, context, object, {}, key));
     }
 
     [[noreturn]] void FailAt(BuildContext& context, SceneObject& object, const std::string& why,

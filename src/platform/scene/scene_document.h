@@ -62,7 +62,7 @@ class SceneDocument {
     };
 
     std::string_view TextAt(std::uint32_t offset, std::uint32_t length) const {
-        return std::string_view(text_).substr(offset, length);
+        return std::string_view(text_.data() + offset, length);
     }
 
     std::vector<Node> nodes_;

@@ -33,6 +33,15 @@ int LayerOf(const SceneObject& object) {
     return layer >= 0 && layer < Layers::kCount ? layer : 0;
 }
 
+/// The object's world z, composed through its parents as its world position is, without the
+/// turns that only move x and y.
+float WorldZ(const Transform& t) {
+    float z = t.LocalPosition().z;
+    for (const Transform* p = t.Parent(); p; p = p->Parent())
+        z = z * p->LocalScale().z + p->LocalPosition().z;
+    return z;
+}
+
 b2BodyType ToB2(RigidbodyType2D type) {
     switch (type) {
         case RigidbodyType2D::kKinematic:
@@ -560,7 +569,7 @@ void BodySync::WritePose(BodyRecord& b) {
         if (root) {
             t.SetLocalPosition(position);
         } else {
-            t.SetPosition(Vector3{p.x, p.y, t.Position().z});
+            t.SetPosition(Vector3{p.x, p.y, WorldZ(t)});
         }
     }
     const float angle = b.body->GetAngle();

@@ -42,6 +42,22 @@ TEST_F(BodyTest, MovePositionArrivesInOneStepAndLeavesNoVelocityBehind) {
     EXPECT_NEAR(rb.Position().x, 1.3f, 1e-4f);
 }
 
+TEST_F(BodyTest, ABodyUnderATurnedScaledParentKeepsItsDepthAsItMoves) {
+    SceneObject& holder = Object("Holder", {2, 1});
+    holder.GetTransform().SetLocalPosition(Vector3{2, 1, 2});
+    holder.GetTransform().SetLocalScale({2, 2, 3});
+    holder.GetTransform().SetLocalRotation(30.0f);
+    auto& rb = Mover("Body", {0, 0});
+    rb.GetObject().GetTransform().SetParent(&holder.GetTransform());
+    rb.GetObject().GetTransform().SetPosition(Vector3{4, 4, 5});
+    rb.SetVelocity({1, 0});
+    StepPhysics(2);
+    const Vector3 p = rb.GetObject().GetTransform().Position();
+    EXPECT_NEAR(p.x, 4.0f + 2 * kStep, 1e-4f);
+    EXPECT_NEAR(p.y, 4.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(p.z, 5.0f);
+}
+
 TEST_F(BodyTest, MovePositionCollidesOnTheWay) {
     StaticBox("Wall", {1, 0}, {0.2f, 4});
     auto& rb = Mover("Body", {0, 0});

@@ -46,7 +46,7 @@ TEST_F(FindByTagTest, FollowsObjectsAndTagsAsTheyComeChangeAndGo) {
         return made[draw() % made.size()].Get();
     };
     const auto someTag = [&] { return kTags[draw() % std::size(kTags)]; };
-    for (int round = 0; round < 500; ++round) {
+    for (int round = 0; round < 1500; ++round) {
         const unsigned action = draw() % 8;
         SceneObject* some = pick();
         std::string what = "round " + std::to_string(round) + ", action " + std::to_string(action);

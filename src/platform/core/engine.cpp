@@ -297,13 +297,15 @@ void Engine::Unregister(SceneObject& object) {
     tagIndex_.Remove(object);
     objects_[object.index_] = nullptr;
     object.index_ = SIZE_MAX;
-    objectsDirty_ = true;
+    ++objectHoles_;
     --objectCount_;
 }
 
 void Engine::CompactObjects() {
-    if (!objectsDirty_) return;
     tagIndex_.Compact();
+    // Every walk skips the empty slots, so the list is closed up only once they are a good
+    // part of it: a frame that ends a few bullets does not walk every object.
+    if (objectHoles_ < kFewHoles || objectHoles_ * 4 < objects_.size()) return;
     size_t kept = 0;
     for (SceneObject* o : objects_) {
         if (!o) continue;
@@ -311,7 +313,7 @@ void Engine::CompactObjects() {
         objects_[kept++] = o;
     }
     objects_.resize(kept);
-    objectsDirty_ = false;
+    objectHoles_ = 0;
 }
 
 std::vector<SceneObject*> Engine::AllObjects() const {

@@ -225,7 +225,9 @@ class Engine {
     TagIndex tagIndex_;
     uint64_t nextSerial_ = 0;
     size_t objectCount_ = 0;
-    bool objectsDirty_ = false;
+    /// Empty slots in objects_, and how many are always let be.
+    size_t objectHoles_ = 0;
+    static constexpr size_t kFewHoles = 64;
     std::unique_ptr<ComponentList> updateList_;
     std::unique_ptr<ComponentList> lateUpdateList_;
     std::unique_ptr<ComponentList> fixedUpdateList_;

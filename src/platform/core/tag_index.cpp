@@ -29,8 +29,11 @@ void TagIndex::Take(List& list, const SceneObject& object) {
     const auto at = std::lower_bound(list.serials.begin(), list.serials.end(), object.serial_);
     if (at == list.serials.end() || *at != object.serial_) return;
     list.members[at - list.serials.begin()] = nullptr;
-    if (!list.hasHoles) holed_.push_back(&list);
-    list.hasHoles = true;
+    ++list.holes;
+    constexpr size_t kFewHoles = 16;
+    if (list.queued || list.holes < kFewHoles || list.holes * 4 < list.members.size()) return;
+    holed_.push_back(&list);
+    list.queued = true;
 }
 
 void TagIndex::Add(SceneObject& object) {
@@ -57,7 +60,8 @@ void TagIndex::Compact() {
         }
         list->members.resize(kept);
         list->serials.resize(kept);
-        list->hasHoles = false;
+        list->holes = 0;
+        list->queued = false;
     }
     holed_.clear();
 }

@@ -25,7 +25,8 @@ class TagIndex {
     void Retag(SceneObject& object, std::string_view oldTag);
     /// The objects of `tag`, active or not, with empty slots; null when none ever had it.
     const std::vector<SceneObject*>* Members(std::string_view tag) const;
-    /// Drops the empty slots that removals left.
+    /// Drops the empty slots that removals left, in the lists where they have become a good
+    /// part of the list (the others keep them, and finds skip them).
     void Compact();
 
   private:
@@ -33,7 +34,8 @@ class TagIndex {
         std::vector<SceneObject*> members;
         /// Each member's registration number, ascending: where an object sits in `members`.
         std::vector<std::uint64_t> serials;
-        bool hasHoles = false;
+        size_t holes = 0;
+        bool queued = false;
     };
     struct NameHash {
         using is_transparent = void;

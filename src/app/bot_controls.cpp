@@ -32,15 +32,19 @@ void BotControls::LetGo() {
 }
 
 void BotControls::Set(const Weak<Joystick>& stick, Vector2 direction) {
-    if (Joystick* joystick = stick.Get())
-        engine_.Service<InputSystem>().SetJoystick(*joystick, direction);
+    if (Joystick* joystick = stick.Get()) Input().SetJoystick(*joystick, direction);
+}
+
+InputSystem& BotControls::Input() {
+    if (!input_) input_ = &engine_.Service<InputSystem>();
+    return *input_;
 }
 
 bool BotControls::Press(SceneObject* button) {
     // Real time, so that taps go on while a pause holds game time still.
     const double now = engine_.Time().unscaledTime;
     if (!button || now < restUntil_) return false;
-    engine_.Service<InputSystem>().PressButton(*button);
+    Input().PressButton(*button);
     restUntil_ = now + kRestAfterPressSeconds;
     return true;
 }

@@ -6,6 +6,7 @@
 namespace sb {
 
 class Engine;
+class InputSystem;
 class Joystick;
 class SceneObject;
 
@@ -27,8 +28,11 @@ class BotControls {
 
   private:
     void Set(const Weak<Joystick>& stick, Vector2 direction);
+    /// The engine's input model, looked up on first use.
+    InputSystem& Input();
 
     Engine& engine_;
+    InputSystem* input_ = nullptr;
     Weak<Joystick> move_;
     Weak<Joystick> aim_;
     /// Real time before which no tap is made.

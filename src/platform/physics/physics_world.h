@@ -43,7 +43,9 @@ class Rigidbody2D;
 /// The world is in parts, as Box2D's own is: PhysicsSettings (the file's settings and the
 /// layer matrix), ContactManager (Box2D's contact filter and listener: recording and
 /// delivery), BodySync (bodies and fixtures made, synced before the step, written back after
-/// it) and PhysicsQueries (ray casts and overlaps). Terms used in them:
+/// it), TriggerTree (the kept-apart triggers), StaticRayTrees (the bodiless colliders by
+/// layer, for ray casts that need no moving proxy) and PhysicsQueries (ray casts and
+/// overlaps). Terms used in them:
 /// - record: the world's side of a body or collider component (BodyRecord, ColliderRecord);
 /// - sink: the list Box2D's contact reports go to, normally the step's pending contacts;
 /// - Redirect: points the sink at another list for a scope, so that the exits a collider

@@ -289,5 +289,20 @@ TEST_F(BodyTest, SceneFileBuildsBodiesAndColliders) {
                 1e-3f);
 }
 
+/// The step reads the clock only while the engine keeps a profile; its counts are always there.
+TEST_F(BodyTest, TheStepIsTimedOnlyWhileTheEngineKeepsAProfile) {
+    Mover("Body", {0, 0}).SetVelocity({1, 0});
+    StaticBox("Wall", {3, 0}, {1, 1});
+    StepPhysics(3);
+    EXPECT_EQ(World().StepTimes().total.count, 0u);
+    EXPECT_EQ(World().LastStepProfile().bodies, 1u);
+    EXPECT_EQ(World().LastStepProfile().colliders, 2u);
+    GetEngine().KeepProfile(true);
+    StepPhysics(3);
+    EXPECT_EQ(World().StepTimes().total.count, 3u);
+    EXPECT_EQ(World().StepTimes().box2d.count, 3u);
+    EXPECT_GT(World().StepTimes().total.totalMs, 0.0);
+}
+
 }  // namespace
 }  // namespace sb::testing

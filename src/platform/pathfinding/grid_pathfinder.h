@@ -67,7 +67,7 @@ class GridPathfinder {
 
     /// Tables kept, most recent last, and the most cells they may hold in all.
     static constexpr std::size_t kKeptTables = 8;
-    static constexpr long long kKeptCells = 1LL << 21;
+    static constexpr long long kKeptCells = 1LL << 18;
 
     GridMap map_;
     JumpTable jumps_;

@@ -43,27 +43,32 @@ bool JumpTable::Matches(const GridMap& map) const {
 // Flood fill by straight steps; each walkable cell gets the number of its connected part.
 void JumpTable::LabelComponents() {
     component_.assign(static_cast<std::size_t>(CellCount()), -1);
-    std::vector<int> stack;
+    struct Reached {
+        int cell;
+        int padded;
+    };
+    std::vector<Reached> stack;
+    const int cellStep[4] = {1, width_, -1, -width_};  // the straight directions, in order
+    const int paddedStep[4] = {step_[0], step_[2], step_[4], step_[6]};
     int parts = 0;
-    for (int first = 0; first < CellCount(); ++first) {
-        if (component_[first] >= 0 || !Walkable(first)) continue;
-        component_[first] = parts;
-        stack.push_back(first);
-        while (!stack.empty()) {
-            const int cell = stack.back();
-            stack.pop_back();
-            const int x = cell % width_;
-            const int y = cell / width_;
-            for (int d = 0; d < 8; d += 2) {
-                const int nx = x + D::kDx[d];
-                const int ny = y + D::kDy[d];
-                const int next = ny * width_ + nx;
-                if (!Free(nx, ny) || component_[next] >= 0) continue;
-                component_[next] = parts;
-                stack.push_back(next);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            const int first = y * width_ + x;
+            if (component_[first] >= 0 || !Free(x, y)) continue;
+            component_[first] = parts;
+            stack.push_back({first, PaddedAt(x, y)});
+            while (!stack.empty()) {
+                const Reached at = stack.back();
+                stack.pop_back();
+                for (int d = 0; d < 4; ++d) {
+                    const Reached next{at.cell + cellStep[d], at.padded + paddedStep[d]};
+                    if (!walkable_[next.padded] || component_[next.cell] >= 0) continue;
+                    component_[next.cell] = parts;
+                    stack.push_back(next);
+                }
             }
+            ++parts;
         }
-        ++parts;
     }
 }
 
@@ -84,27 +89,28 @@ std::uint64_t JumpTable::Digest() const {
     return hash;
 }
 
-// Blocked cells get their bits too: the search copies every cell's.
+// Blocked cells get their bits too: the search copies every cell's. For each straight d: bit d
+// when the side d + 90 degrees is free while the cell one step back has that side blocked, bit
+// d + 1 the same for the side d - 90 degrees; written out per direction, the row loop is plain
+// byte arithmetic the compiler can vectorise.
 void JumpTable::FindForcedNeighbours() {
     for (int y = 0; y < height_; ++y) {
-        const std::uint8_t* row = walkable_.data() + PaddedAt(0, y);
+        const std::uint8_t* m = walkable_.data() + PaddedAt(0, y);
+        const std::uint8_t* u = m + stride_;  // the row above (+y)
+        const std::uint8_t* d = m - stride_;  // the row below (-y)
         std::uint8_t* out = forced_.data() + static_cast<std::size_t>(y) * width_;
-        for (int x = 0; x < width_; ++x) out[x] = static_cast<std::uint8_t>(ForcedBitsAt(row + x));
+        for (int x = 0; x < width_; ++x) {
+            const unsigned bits = (u[x] & ~u[x - 1] & 1u) << 0 |      // +x: side +y
+                                  (d[x] & ~d[x - 1] & 1u) << 1 |      //     side -y
+                                  (m[x - 1] & ~d[x - 1] & 1u) << 2 |  // +y: side -x
+                                  (m[x + 1] & ~d[x + 1] & 1u) << 3 |  //     side +x
+                                  (d[x] & ~d[x + 1] & 1u) << 4 |      // -x: side -y
+                                  (u[x] & ~u[x + 1] & 1u) << 5 |      //     side +y
+                                  (m[x + 1] & ~u[x + 1] & 1u) << 6 |  // -y: side +x
+                                  (m[x - 1] & ~u[x - 1] & 1u) << 7;   //     side -x
+            out[x] = static_cast<std::uint8_t>(bits);
+        }
     }
-}
-
-// For each straight d: bit d when the side d + 90 degrees is free while the cell one step back
-// has that side blocked, bit d + 1 the same for the side d - 90 degrees.
-unsigned JumpTable::ForcedBitsAt(const std::uint8_t* cell) const {
-    unsigned bits = 0;
-    for (int d = 0; d < 8; d += 2) {
-        const int back = -step_[d];
-        const int left = step_[D::Turn(d, 2)];
-        const int right = step_[D::Turn(d, 6)];
-        bits |= static_cast<unsigned>(cell[left] & (cell[back + left] ^ 1u)) << d;
-        bits |= static_cast<unsigned>(cell[right] & (cell[back + right] ^ 1u)) << (d + 1);
-    }
-    return bits;
 }
 
 // Cells are visited so that the next cell along the direction is always done first, and a

@@ -70,7 +70,6 @@ class JumpTable {
     int PaddedAt(int x, int y) const { return (y + 1) * stride_ + x + 1; }
     bool Free(int x, int y) const { return walkable_[PaddedAt(x, y)] != 0; }
     void FindForcedNeighbours();
-    unsigned ForcedBitsAt(const std::uint8_t* paddedCell) const;
     void BuildDirection(int direction);
     void LabelComponents();
     std::uint64_t Digest() const;

@@ -145,6 +145,10 @@ bool FfmpegVideoDecoder::OpenFile(const std::filesystem::path& file) {
     length_ = std::max(length_, frameDuration_);
     vp8_ = codec_->codec_id == AV_CODEC_ID_VP8;
     hasSound_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0) >= 0;
+    // The sound is read by a reader of its own: this one's reading skips its packets.
+    for (unsigned i = 0; i < format_->nb_streams; ++i) {
+        if (static_cast<int>(i) != videoStream_) format_->streams[i]->discard = AVDISCARD_ALL;
+    }
     return true;
 }
 

@@ -48,7 +48,8 @@ class SceneDocument::Reader {
         node.number.real = value;
         return Add(node);
     }
-    bool string(string_t& value) {
+    bool string(string_t& value) { return string(std::string_view(value)); }
+    bool string(std::string_view value) {
         Node node{Kind::kString};
         node.first = Keep(value);
         node.size = static_cast<std::uint32_t>(value.size());
@@ -56,7 +57,8 @@ class SceneDocument::Reader {
     }
     bool binary(binary_t&) { return Add({}); }  // JSON text holds none
     bool start_object(std::size_t) { return Open(Kind::kObject); }
-    bool key(string_t& value) {
+    bool key(string_t& value) { return key(std::string_view(value)); }
+    bool key(std::string_view value) {
         key_ = {Keep(value), static_cast<std::uint32_t>(value.size()), 0};
         return true;
     }
@@ -73,7 +75,7 @@ class SceneDocument::Reader {
         std::size_t firstPending;
     };
 
-    std::uint32_t Keep(const std::string& text) {
+    std::uint32_t Keep(std::string_view text) {
         if (document_.text_.size() + text.size() > std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("scene file too large");
         const auto offset = static_cast<std::uint32_t>(document_.text_.size());
@@ -215,7 +217,7 @@ class SceneDocument::QuickReader {
     /// Whitespace and comments; false for a comment it does not read as the library does.
     bool Space() {
         for (;;) {
-            while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+            while (p_ < end_ && White(static_cast<unsigned char>(*p_))) ++p_;
             if (p_ == end_ || *p_ != '/') return true;
             if (end_ - p_ < 2) return false;
             if (p_[1] == '/') {
@@ -239,7 +241,7 @@ class SceneDocument::QuickReader {
     /// A member's key and its colon.
     bool Key() {
         if (!Space() || p_ == end_ || *p_ != '"' || !Text()) return false;
-        out_.key(text_);
+        out_.key(read_);
         return Space() && p_ < end_ && *p_++ == ':';
     }
 
@@ -247,7 +249,7 @@ class SceneDocument::QuickReader {
         switch (*p_) {
             case '"':
                 if (!Text()) return false;
-                out_.string(text_);
+                out_.string(read_);
                 return true;
             case 't':
                 return Word("true") && out_.boolean(true);
@@ -268,16 +270,23 @@ class SceneDocument::QuickReader {
         return true;
     }
 
-    /// A string at `p_` (its opening quote) into text_: plain ASCII and the one-letter escapes.
+    /// A string at `p_` (its opening quote) into read_: plain ASCII and the one-letter escapes.
+    /// One without escapes is read where it stands.
     bool Text() {
         text_.clear();
-        for (++p_; p_ < end_; ++p_) {
+        const char* start = ++p_;
+        for (; p_ < end_; ++p_) {
             const char* plain = p_;
             while (p_ < end_ && Plain(static_cast<unsigned char>(*p_))) ++p_;
+            if (p_ < end_ && *p_ == '"' && plain == start) {
+                read_ = std::string_view(start, static_cast<std::size_t>(p_++ - start));
+                return true;
+            }
             text_.append(plain, p_);
             if (p_ == end_) return false;
             if (*p_ == '"') {
                 ++p_;
+                read_ = text_;
                 return true;
             }
             if (*p_ != '\\' || ++p_ == end_) return false;  // a control character, or not ASCII
@@ -313,6 +322,11 @@ class SceneDocument::QuickReader {
         return false;
     }
 
+    /// A space, tab, line feed or carriage return: one test against a mask of their bits.
+    static bool White(unsigned char c) {
+        constexpr std::uint64_t kWhite = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\r';
+        return c <= ' ' && ((kWhite >> c) & 1u) != 0;
+    }
     static bool Plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
     static bool Digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -359,7 +373,8 @@ class SceneDocument::QuickReader {
     const char* end_;
     Reader& out_;
     std::vector<char> open_;
-    std::string text_;
+    std::string text_;       ///< a string with escapes, as read
+    std::string_view read_;  ///< the last string read
 };
 
 SceneDocument::SceneDocument(std::string_view text, Reading reading) {

@@ -27,10 +27,12 @@ bool ComponentIndex::List::Matches(const Component& component) {
     return at->second;
 }
 
-const std::vector<Component*>& ComponentIndex::Members(std::type_index type, Matcher matches,
+const std::vector<Component*>& ComponentIndex::Members(const std::type_info& type, Matcher matches,
                                                        const std::vector<SceneObject*>& objects) {
-    auto [at, added] = lists_.try_emplace(type);
+    if (const List* known = recent_.Find(type)) return known->members;
+    auto [at, added] = lists_.try_emplace(std::type_index(type));
     List& list = at->second;
+    recent_.Remember(type, &list);
     if (!added) return list.members;
     list.matches = matches;
     for (const SceneObject* object : objects) {

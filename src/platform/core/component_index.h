@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/type_cache.h"
+
 namespace sb {
 
 class Component;
@@ -23,7 +25,7 @@ class ComponentIndex {
 
     /// The components of `type`, active or not, including those being destroyed in this frame.
     /// `objects` is the engine's object list (null slots skipped), read on the first query.
-    const std::vector<Component*>& Members(std::type_index type, Matcher matches,
+    const std::vector<Component*>& Members(const std::type_info& type, Matcher matches,
                                            const std::vector<SceneObject*>& objects);
 
     /// A newly registered object: its place is after every object registered before it.
@@ -35,7 +37,10 @@ class ComponentIndex {
     /// A component leaving a registered object.
     void RemoveComponent(const Component& component);
     /// Every list is dropped (the engine is going).
-    void Clear() { lists_.clear(); }
+    void Clear() {
+        recent_.Clear();
+        lists_.clear();
+    }
 
   private:
     struct List {
@@ -51,6 +56,8 @@ class ComponentIndex {
     };
 
     std::unordered_map<std::type_index, List> lists_;
+    /// Lists found before, by typeid address (map nodes do not move).
+    TypeCache<List> recent_;
 };
 
 }  // namespace sb

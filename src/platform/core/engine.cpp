@@ -57,6 +57,7 @@ Engine::~Engine() {
     }
     CompactObjects();
     serviceOrder_.clear();
+    serviceCache_.Clear();
     services_.clear();
 }
 

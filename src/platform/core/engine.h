@@ -23,6 +23,7 @@
 #include "platform/core/routine_scheduler.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/tag_index.h"
+#include "platform/core/type_cache.h"
 
 namespace sb {
 
@@ -139,20 +140,21 @@ class Engine {
     // --- services ---------------------------------------------------------------------
     template <class S>
     S& Service() {
-        const std::type_index key(typeid(S));
-        if (auto it = services_.find(key); it != services_.end())
-            return static_cast<S&>(*it->second);
+        if (S* found = FindService<S>()) return *found;
         auto made = std::make_unique<S>(*this);
         S& ref = *made;
-        AddService(key, std::move(made));
+        AddService(std::type_index(typeid(S)), std::move(made));
         return ref;
     }
     /// The services by rank, the order each frame phase runs them in.
     const std::vector<EngineService*>& ServiceOrder() const { return serviceOrder_; }
     template <class S>
     S* FindService() const {
+        if (EngineService* cached = serviceCache_.Find(typeid(S))) return static_cast<S*>(cached);
         auto it = services_.find(std::type_index(typeid(S)));
-        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+        if (it == services_.end()) return nullptr;
+        serviceCache_.Remember(typeid(S), it->second.get());
+        return static_cast<S*>(it->second.get());
     }
 
     // --- called by objects and components -------------------------------------------
@@ -179,7 +181,7 @@ class Engine {
     }
     template <class T>
     const std::vector<Component*>& IndexedComponents() const {
-        return componentIndex_.Members(std::type_index(typeid(T)), &IsOfType<T>, objects_);
+        return componentIndex_.Members(typeid(T), &IsOfType<T>, objects_);
     }
     struct PendingDestroy {
         double dueTime;
@@ -239,6 +241,8 @@ class Engine {
     std::string pendingSceneName_;
 
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
+    /// Services found before, by typeid address: most look-ups need no hash of a type name.
+    mutable TypeCache<EngineService> serviceCache_;
     std::vector<EngineService*> serviceOrder_;  // by rank
     std::vector<EngineService*> serviceWalk_;   // the list a walk in progress follows
     std::unique_ptr<EngineProfile> profile_;

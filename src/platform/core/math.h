@@ -79,8 +79,9 @@ constexpr float kAtanToDegrees = 57.29578f;
 /// `v` turned counter-clockwise by `degrees`.
 inline Vector2 Rotate(Vector2 v, float degrees) {
     const float r = degrees * kDegreesToRadians;
-    const float c = std::cos(r);
-    const float s = std::sin(r);
+    // Most objects are not turned: cos and sin of a zero angle (of either sign) are known.
+    const float c = r == 0.0f ? 1.0f : std::cos(r);
+    const float s = r == 0.0f ? r : std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 

@@ -175,6 +175,8 @@ void Animator::ShowFrame() {
     if (state.fades) ShowAlpha(state);
     if (state.frames.empty()) return;
     const auto count = static_cast<int>(state.frames.size());
+    // A one-frame state shows its frame from its start on.
+    if (count == 1 && frame_ == 0) return;
     // Clamped before the conversion: a looping state too short to loop runs far past its end.
     const float at = state.length > 0.0f ? time_ / state.length * static_cast<float>(count) : count;
     const int frame = at > 0.0f ? static_cast<int>(std::min(at, count - 1.0f)) : 0;

@@ -166,11 +166,18 @@ void Engine::AddService(std::type_index key, std::unique_ptr<EngineService> serv
                                std::to_string(static_cast<int>(service->Rank())));
     serviceOrder_.insert(at, service.get());
     services_.emplace(key, std::move(service));
+    serviceWalk_.reset();
+}
+
+std::shared_ptr<const std::vector<EngineService*>> Engine::ServiceWalk() {
+    if (!serviceWalk_)
+        serviceWalk_ = std::make_shared<const std::vector<EngineService*>>(serviceOrder_);
+    return serviceWalk_;
 }
 
 void Engine::WalkServices(void (EngineService::*phase)()) {
-    serviceWalk_ = serviceOrder_;
-    for (EngineService* service : serviceWalk_) (service->*phase)();
+    const auto walk = ServiceWalk();
+    for (EngineService* service : *walk) (service->*phase)();
 }
 
 void Engine::RunFixedSteps() {
@@ -184,8 +191,8 @@ void Engine::RunFixedSteps() {
         fixedUpdateList_->ForEach([](Component& c) {
             if (c.started_) Guard(c, "FixedUpdate", [&] { c.FixedUpdate(); });
         });
-        serviceWalk_ = serviceOrder_;
-        for (EngineService* service : serviceWalk_) service->PhysicsStep(time_.fixedDeltaTime);
+        const auto walk = ServiceWalk();
+        for (EngineService* service : *walk) service->PhysicsStep(time_.fixedDeltaTime);
     }
     time_.deltaTime = frameDelta;
 }

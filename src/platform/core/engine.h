@@ -193,6 +193,7 @@ class Engine {
     /// Runs `phase` on each service by rank. A service made during the walk joins from the
     /// next walk on, so a walk never sees its list move under it.
     void WalkServices(void (EngineService::*phase)());
+    std::shared_ptr<const std::vector<EngineService*>> ServiceWalk();
     void SwitchScene();
     void RunFixedSteps();
     void RunStarts();
@@ -244,7 +245,9 @@ class Engine {
     /// Services found before, by typeid address: most look-ups need no hash of a type name.
     mutable TypeCache<EngineService> serviceCache_;
     std::vector<EngineService*> serviceOrder_;  // by rank
-    std::vector<EngineService*> serviceWalk_;   // the list a walk in progress follows
+    /// The list walks follow, made again after a service joins; a walk keeps the one it
+    /// began with, so a service made during a walk joins from the next walk on.
+    std::shared_ptr<const std::vector<EngineService*>> serviceWalk_;
     std::unique_ptr<EngineProfile> profile_;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "support/object_churn.h"
 #include "support/test_engine.h"
 
 namespace sb {
@@ -38,36 +39,14 @@ class FindByTagTest : public testing::EngineTest {
 };
 
 TEST_F(FindByTagTest, FollowsObjectsAndTagsAsTheyComeChangeAndGo) {
-    std::mt19937 draw(11);
-    std::vector<Weak<SceneObject>> made;
-    const auto pick = [&]() -> SceneObject* {
-        std::erase_if(made, [](const Weak<SceneObject>& w) { return !w; });
-        if (made.empty()) return nullptr;
-        return made[draw() % made.size()].Get();
+    const auto retag = [](SceneObject& o, std::mt19937& draw) {
+        // A retagged older object goes back among the others at its creation place, and may
+        // take its old tag again.
+        o.SetTag(kTags[draw() % std::size(kTags)]);
     };
-    const auto someTag = [&] { return kTags[draw() % std::size(kTags)]; };
+    testing::ObjectChurn churn(GetEngine(), 11, retag, retag);
     for (int round = 0; round < 1500; ++round) {
-        const unsigned action = draw() % 8;
-        SceneObject* some = pick();
-        std::string what = "round " + std::to_string(round) + ", action " + std::to_string(action);
-        if (action <= 1 || !some) {
-            Transform* parent = some && action == 1 ? &some->GetTransform() : nullptr;
-            SceneObject& o = GetEngine().CreateObject("o" + std::to_string(round), parent);
-            o.SetTag(someTag());
-            made.emplace_back(&o);
-        } else if (action <= 3) {
-            // A retagged older object goes back among the others at its creation place, and
-            // may take its old tag again.
-            some->SetTag(someTag());
-        } else if (action == 4) {
-            GetEngine().Destroy(*some);
-        } else if (action == 5) {
-            some->SetActive(!some->ActiveSelf());
-        } else {
-            Step(1);
-            what += " (after a frame)";
-        }
-        ExpectSameAsWalk(what);
+        ExpectSameAsWalk(churn.Round(round));
         if (HasFailure()) return;
     }
 }

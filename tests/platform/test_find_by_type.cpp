@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "support/object_churn.h"
 #include "support/test_engine.h"
 
 namespace sb {
@@ -52,44 +53,27 @@ class FindByTypeTest : public testing::EngineTest {
 TEST_F(FindByTypeTest, FollowsObjectsAndComponentsAsTheyComeAndGo) {
     // The finds are asked first, so that every later change has to be followed, not rebuilt.
     ExpectSameAsWalk("empty");
-    std::mt19937 draw(5);
-    std::vector<Weak<SceneObject>> made;
-    const auto pick = [&]() -> SceneObject* {
-        std::erase_if(made, [](const Weak<SceneObject>& w) { return !w; });
-        if (made.empty()) return nullptr;
-        return made[draw() % made.size()].Get();
-    };
-    for (int round = 0; round < 400; ++round) {
-        const unsigned action = draw() % 8;
-        SceneObject* some = pick();
-        std::string what = "round " + std::to_string(round) + ", action " + std::to_string(action);
-        if (action <= 1 || !some) {
-            // A new object, at the root or under an older one, with a mix of components.
-            Transform* parent = some && action == 1 ? &some->GetTransform() : nullptr;
-            SceneObject& o = GetEngine().CreateObject("o" + std::to_string(round), parent);
+    testing::ObjectChurn churn(
+        GetEngine(), 5,
+        [](SceneObject& o, std::mt19937& draw) {
             if (draw() % 2) o.AddComponent<Unrelated>();
             if (draw() % 2) o.AddComponent<Marker>();
             if (draw() % 3 == 0) o.AddComponent<SpecialMarker>();
-            made.emplace_back(&o);
-        } else if (action == 2) {
-            // Added to an older object: it joins the middle of the order.
-            if (draw() % 2) {
-                some->AddComponent<SpecialMarker>();
-            } else {
-                some->AddComponent<Marker>();
+        },
+        [this](SceneObject& o, std::mt19937& draw) {
+            // Added to an older object, a component joins the middle of the order.
+            const unsigned change = draw() % 3;
+            const auto& components = o.Components();
+            if (change == 0) {
+                o.AddComponent<SpecialMarker>();
+            } else if (change == 1) {
+                o.AddComponent<Marker>();
+            } else if (!components.empty()) {
+                GetEngine().Destroy(*components[draw() % components.size()]);
             }
-        } else if (action == 3) {
-            const auto& components = some->Components();
-            if (!components.empty()) GetEngine().Destroy(*components[draw() % components.size()]);
-        } else if (action == 4) {
-            GetEngine().Destroy(*some);
-        } else if (action == 5) {
-            some->SetActive(!some->ActiveSelf());
-        } else {
-            Step(1);
-            what += " (after a frame)";
-        }
-        ExpectSameAsWalk(what);
+        });
+    for (int round = 0; round < 400; ++round) {
+        ExpectSameAsWalk(churn.Round(round));
         if (HasFailure()) return;
     }
 }

@@ -166,6 +166,9 @@ void ReportPhases(benchmark::State& state, const EngineProfile& profile,
     const PhaseTimes none;
     state.counters["fixed_ms"] = perFrame(none, profile.phases[EngineProfile::kFixedSteps]);
     state.counters["updates_ms"] = perFrame(none, profile.phases[EngineProfile::kUpdates]);
+    state.counters["routines_ms"] = perFrame(none, profile.phases[EngineProfile::kRoutines]);
+    state.counters["destruction_ms"] =
+        perFrame(none, profile.phases[EngineProfile::kDestruction]);
     state.counters["services_ms"] = perFrame(none, profile.phases[EngineProfile::kServicesEnd]);
     state.counters["physics_ms"] = perFrame(before.total, after.total);
     state.counters["box2d_ms"] = perFrame(before.box2d, after.box2d);

@@ -20,12 +20,9 @@ void JumpTable::Build(const GridMap& map) {
         std::memcpy(walkable_.data() + PaddedAt(0, y), cells + static_cast<std::size_t>(y) * width_,
                     static_cast<std::size_t>(width_));
     }
-    distance_.assign(static_cast<std::size_t>(CellCount()) * 8, 0);
     forced_.assign(static_cast<std::size_t>(CellCount()), 0);
     FindForcedNeighbours();
-    // Diagonal runs stop where a straight run from their cells is, so straight ones come first.
-    for (int d = 0; d < 8; d += 2) BuildDirection(d);
-    for (int d = 1; d < 8; d += 2) BuildDirection(d);
+    BuildJumps();
     LabelComponents();
     fingerprint_ = Digest();
 }
@@ -113,42 +110,76 @@ void JumpTable::FindForcedNeighbours() {
     }
 }
 
+// Each direction's jumps are worked out in a plane of their own, laid out as the padded cells
+// (its border stays 0, a wall), so that a cell's jump reads its neighbour's in the same plane
+// at a fixed offset; the planes are then interleaved into the table's per-cell layout.
+void JumpTable::BuildJumps() {
+    const std::size_t padded = walkable_.size();
+    std::vector<std::uint8_t> forced(padded, 0);
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(forced.data() + PaddedAt(0, y),
+                    forced_.data() + static_cast<std::size_t>(y) * width_,
+                    static_cast<std::size_t>(width_));
+    }
+    std::vector<std::int16_t> planes(padded * 8, 0);
+    // Diagonal runs stop where a straight run from their cells is, so straight ones come first.
+    BuildDirection<0>(planes.data(), forced.data());
+    BuildDirection<2>(planes.data(), forced.data());
+    BuildDirection<4>(planes.data(), forced.data());
+    BuildDirection<6>(planes.data(), forced.data());
+    BuildDirection<1>(planes.data(), forced.data());
+    BuildDirection<3>(planes.data(), forced.data());
+    BuildDirection<5>(planes.data(), forced.data());
+    BuildDirection<7>(planes.data(), forced.data());
+    distance_.resize(static_cast<std::size_t>(CellCount()) * 8);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            const std::size_t from = static_cast<std::size_t>(PaddedAt(x, y));
+            std::int16_t* to = distance_.data() + (static_cast<std::size_t>(y) * width_ + x) * 8;
+            for (std::size_t d = 0; d < 8; ++d) to[d] = planes[d * padded + from];
+        }
+    }
+}
+
 // Cells are visited so that the next cell along the direction is always done first, and a
 // cell's jump is made from the next one's: a wall (or the edge) ends it, a cell with a forced
-// neighbour or (diagonally) a straight jump point is a jump point itself.
-void JumpTable::BuildDirection(int direction) {
-    const int dx = D::kDx[direction];
-    const int dy = D::kDy[direction];
-    const bool diagonal = D::IsDiagonal(direction);
-    const int nextCell = dy * width_ + dx;  // the next cell's row-major index, from this one's
-    const int ahead = step_[direction];
-    const int across = dx;  // the straight parts of a diagonal step, padded
-    const int along = dy * stride_;
-    const int turnLeft = D::Turn(direction, 7);
-    const int turnRight = D::Turn(direction, 1);
-    std::int16_t* distance = distance_.data();
+// neighbour or (diagonally) a straight jump point is a jump point itself. Across the direction
+// the cells of a row do not depend on each other, and the loop has no branches to vectorise.
+template <int kDirection>
+void JumpTable::BuildDirection(std::int16_t* planes, const std::uint8_t* forced) const {
+    constexpr int dx = D::kDx[kDirection];
+    constexpr int dy = D::kDy[kDirection];
+    const std::size_t padded = walkable_.size();
+    const std::uint8_t* walkable = walkable_.data();
+    std::int16_t* plane = planes + kDirection * padded;
+    const std::int16_t* left = planes + D::Turn(kDirection, 7) * padded;
+    const std::int16_t* right = planes + D::Turn(kDirection, 1) * padded;
+    const int ahead = dy * stride_ + dx;
+    const auto jump = [&](int p) {
+        const int q = p + ahead;
+        const int next = plane[q];
+        const int onward = next > 0 ? next + 1 : next - 1;
+        if constexpr (D::IsDiagonal(kDirection)) {
+            const bool open =
+                walkable[p] & walkable[p + dx] & walkable[p + dy * stride_] & walkable[q];
+            const bool stop = left[q] > 0 || right[q] > 0;
+            return static_cast<std::int16_t>(open ? (stop ? 1 : onward) : 0);
+        } else {
+            const bool open = walkable[p] & walkable[q];
+            const bool stop = ((forced[q] >> kDirection) & 3u) != 0;
+            return static_cast<std::int16_t>(open ? (stop ? 1 : onward) : 0);
+        }
+    };
     for (int i = 0; i < height_; ++i) {
         const int y = dy > 0 ? height_ - 1 - i : i;
-        const std::uint8_t* row = walkable_.data() + PaddedAt(0, y);
-        for (int j = 0; j < width_; ++j) {
-            const int x = dx > 0 ? width_ - 1 - j : j;
-            const std::uint8_t* cell = row + x;
-            if (!*cell || !cell[ahead]) continue;  // a blocked cell, or a wall next: 0
-            const int index = y * width_ + x;
-            const std::int16_t* next = distance + static_cast<std::ptrdiff_t>(index + nextCell) * 8;
-            int run;
-            if (diagonal) {
-                if (!cell[across] || !cell[along]) continue;
-                run = next[turnLeft] > 0 || next[turnRight] > 0 ? 1 : 0;
-            } else {
-                run = (forced_[index + nextCell] >> direction) & 3u ? 1 : 0;
+        const int row = PaddedAt(0, y);
+        if constexpr (dy == 0) {
+            for (int j = 0; j < width_; ++j) {
+                const int p = row + (dx > 0 ? width_ - 1 - j : j);
+                plane[p] = jump(p);
             }
-            if (!run) {
-                const int onward = next[direction];
-                run = onward > 0 ? onward + 1 : onward - 1;
-            }
-            distance[static_cast<std::size_t>(index) * 8 + direction] =
-                static_cast<std::int16_t>(run);
+        } else {
+            for (int x = 0; x < width_; ++x) plane[row + x] = jump(row + x);
         }
     }
 }

@@ -70,7 +70,9 @@ class JumpTable {
     int PaddedAt(int x, int y) const { return (y + 1) * stride_ + x + 1; }
     bool Free(int x, int y) const { return walkable_[PaddedAt(x, y)] != 0; }
     void FindForcedNeighbours();
-    void BuildDirection(int direction);
+    void BuildJumps();
+    template <int kDirection>
+    void BuildDirection(std::int16_t* planes, const std::uint8_t* forced) const;
     void LabelComponents();
     std::uint64_t Digest() const;
 

@@ -26,7 +26,9 @@ class PhysicsSettings;
 /// body changes type (Box2D may wait for its next search for pairs to begin them again; these
 /// look at once). A step's entries and exits go to the contact sink before that step's Box2D
 /// contacts, in the order of the pairs' collider ids, so they never depend on the shape of
-/// either tree; within a pair the sides come as Box2D orders them.
+/// either tree; within a pair the sides come as Box2D orders them. A trigger moved onto or off
+/// such a layer is made anew, as a trigger turned solid is: its pairs end and begin again where
+/// inside Box2D's world they would only have been filtered again.
 ///
 /// Every collider in the world is listed here by layer (the few that look are found that way);
 /// the kept-apart ones also sit in the tree, which the world's queries search beside Box2D's.

@@ -331,12 +331,22 @@ std::vector<int16_t> FfmpegVideoDecoder::DecodeSound(const std::filesystem::path
     return samples;
 }
 
+namespace {
+
+// A packet whose decoded samples the container cuts at its start or end.
+bool Trimmed(const AVPacket* packet) {
+    size_t size = 0;
+    return av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size) != nullptr;
+}
+
+}  // namespace
+
 int64_t FfmpegVideoDecoder::CountSound(const std::filesystem::path& file, int sampleRate,
                                        std::string& error) {
     // Each Vorbis packet says how many samples it decodes to (its block sizes), and the decoder
-    // gives nothing for the first one. Anything else (another codec, another rate, a file the
-    // container's header alone does not describe) is decoded to be counted, which also says
-    // what is wrong with it.
+    // gives nothing for the first one. Anything else (another codec, another rate, a packet the
+    // container trims, as an Ogg file's last one, a file the container's header alone does not
+    // describe) is decoded to be counted, which also says what is wrong with it.
     QuietLibraries();
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0) return -1;
@@ -354,7 +364,9 @@ int64_t FfmpegVideoDecoder::CountSound(const std::filesystem::path& file, int sa
         bool first = true;
         int rc = 0;
         while (frames >= 0 && (rc = av_read_frame(format, packet)) >= 0) {
-            if (packet->stream_index == stream) {
+            if (packet->stream_index == stream && Trimmed(packet)) {
+                frames = -1;
+            } else if (packet->stream_index == stream) {
                 const int samples = av_vorbis_parse_frame(parser, packet->data, packet->size);
                 if (samples < 0)
                     frames = -1;

@@ -515,7 +515,9 @@ void BodySync::SyncSettings(BodyRecord& b) {
         body.SetAngularDamping(std::max(rb.angularDrag_, 0.0f));
     if (rb.fixedRotation_ != b.fixedRotation) body.SetFixedRotation(rb.fixedRotation_);
     if (rb.continuousCollision_ != b.continuous) body.SetBullet(rb.continuousCollision_);
-    const bool massChanged = rb.mass_ != b.mass || rb.bodyType_ != b.type;
+    // Box2D works the mass out again from the shapes on a type or rotation change.
+    const bool massChanged = rb.mass_ != b.mass || rb.bodyType_ != b.type ||
+                             rb.fixedRotation_ != b.fixedRotation;
     RememberSettings(b);
     if (massChanged) UpdateMass(b);
 }

@@ -35,7 +35,6 @@ class PhysicsSettings {
     /// The layers that collide with `layer` (a valid layer), as bits.
     uint32_t MaskOf(int layer) const { return matrix_[layer]; }
     /// The layers named in `layerMeetsOnly`, as bits: their triggers are kept apart.
-    uint32_t ApartLayers() const { return apartLayers_; }
     bool KeepsApart(int layer) const { return (apartLayers_ & (1u << layer)) != 0; }
 
     bool hitTriggers = true;

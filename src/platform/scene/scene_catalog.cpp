@@ -51,6 +51,8 @@ std::shared_ptr<ParsedFile> SceneCatalog::ParseFile(const std::filesystem::path&
         parsed->document = std::make_unique<const SceneDocument>(text.str());
     } catch (const nlohmann::json::exception& e) {  // also a number too large ("1e999")
         throw SceneError(parsed->file + ": not valid JSON: " + e.what());
+    } catch (const std::length_error& e) {
+        throw SceneError(parsed->file + ": " + e.what());
     }
     const SceneValue document = parsed->document->Root();
     if (!document.IsObject()) throw SceneError(parsed->file + ": expected a JSON object");

@@ -11,6 +11,11 @@
 
 namespace sb {
 
+namespace {
+// Above this many members an object's keys are put in order by a merge sort.
+constexpr std::ptrdiff_t kInsertionSortMembers = 16;
+}  // namespace
+
 /// Builds the arrays from the JSON library's reading events. The values of the containers
 /// still open wait on one stack, and move to their container's run when it closes.
 class SceneDocument::Reader {
@@ -37,10 +42,13 @@ class SceneDocument::Reader {
     bool number_unsigned(number_unsigned_t value) {
         // The JSON library reads every non-negative whole number as unsigned; those that fit
         // are kept as plain integers.
-        Node node{value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                      ? Kind::kUnsigned
-                      : Kind::kInteger};
-        node.number.whole = value;
+        Node node{Kind::kUnsigned};
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            node.number.whole = value;
+        } else {
+            node.kind = Kind::kInteger;
+            node.number.integer = static_cast<std::int64_t>(value);
+        }
         return Add(node);
     }
     bool number_float(number_float_t value, const string_t&) {
@@ -130,8 +138,13 @@ class SceneDocument::Reader {
         const auto key = [this](const Member& m) {
             return document_.TextAt(m.keyOffset, m.keyLength);
         };
-        // An insertion sort: objects hold a handful of members, and it keeps equal keys in
-        // the order written without a buffer.
+        // Equal keys stay in the order written. Objects mostly hold a handful of members, which
+        // an insertion sort puts in order without a buffer; a large one must not cost n squared.
+        if (end - begin > kInsertionSortMembers) {
+            std::stable_sort(begin, end, [&key](const Member& a, const Member& b) {
+                return key(a) < key(b);
+            });
+        }
         for (auto it = begin; it != end; ++it) {
             const Member moving = *it;
             auto to = it;

@@ -69,7 +69,7 @@ class SceneValue {
     /// no object).
     SceneValue Find(std::string_view key) const {
         if (!IsObject()) return {};
-        const SceneDocument::Member* begin = &document_->members_[Entry().first];
+        const SceneDocument::Member* begin = document_->members_.data() + Entry().first;
         const SceneDocument::Member* end = begin + Entry().size;
         const auto* found = std::lower_bound(
             begin, end, key, [this](const SceneDocument::Member& m, std::string_view k) {

@@ -108,7 +108,6 @@ AudioClipHandle VideoClip::Sound(std::string& error) const {
                 name_, kSoundRate, 2, static_cast<size_t>(frames),
                 [file = file_, name = name_] { return DecodeSoundLogged(file, name); });
         } else if (frames < 0) {
-            soundError_.clear();
             std::vector<int16_t> samples =
                 VideoDecoder::DecodeSound(file_, kSoundRate, soundError_);
             if (!samples.empty())

@@ -198,6 +198,13 @@ TEST_F(BodyTest, MassComesFromTheFieldWhateverTheShape) {
     large.AddImpulse({8, 0});
     EXPECT_NEAR(small.Velocity().x, 2.0f, 1e-4f);
     EXPECT_NEAR(large.Velocity().x, 2.0f, 1e-4f);
+
+    // Turning rotation off or on keeps the mass the field gives.
+    large.SetFixedRotation(!large.FixedRotation());
+    StepPhysics();
+    large.SetVelocity({0, 0});
+    large.AddImpulse({8, 0});
+    EXPECT_NEAR(large.Velocity().x, 2.0f, 1e-4f);
 }
 
 TEST_F(BodyTest, ValuesThatAreNotFiniteAreIgnoredAndNothingStops) {

@@ -241,6 +241,21 @@ TEST_F(EnginePreferences, AFramesChangesAreOneWriteOfTheLastValuesAtItsEnd) {
     EXPECT_EQ(PreferenceStore(File()).GetInt("ShowTutorial"), 1);
 }
 
+// A service that still changes a preference while the engine takes its services down.
+class ChangesPrefsAsItGoes : public EngineService {
+  public:
+    explicit ChangesPrefsAsItGoes(Engine& engine) : EngineService(engine, ServiceRank::kGame) {}
+    ~ChangesPrefsAsItGoes() override { GetEngine().Prefs().SetInt("Closed", 1); }
+};
+
+TEST_F(EnginePreferences, AChangeMadeWhileTheServicesGoIsWrittenAtOnce) {
+    Engine& engine = MakeEngine();
+    engine.Prefs().SetInt("World1", 2);
+    engine.Service<ChangesPrefsAsItGoes>();
+    engine_.reset();
+    EXPECT_EQ(OnDisk(), (nlohmann::json{{"World1", Int(2)}, {"Closed", Int(1)}}));
+}
+
 /// Frame after frame, three changes a frame, until the process is killed: the frame's number,
 /// the change's place in its frame, and a text whose length changes from frame to frame, so
 /// that a file cut short or mixed from two frames shows.

@@ -56,6 +56,12 @@ Engine::~Engine() {
         if (SceneObject* o = root.Get()) DestroyNow(*o);
     }
     CompactObjects();
+    // The preferences outlive the services: what the writer holds is written now, and a change
+    // made while the services go is written at once rather than through a writer that is gone.
+    if (prefs_) {
+        if (auto* writer = FindService<FrameEndWriter>()) writer->Flush();
+        prefs_->WriteAtOnce();
+    }
     serviceOrder_.clear();
     serviceCache_.Clear();
     services_.clear();

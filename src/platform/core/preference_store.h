@@ -24,6 +24,8 @@ class PreferenceStore {
     /// From now on the changes of a frame are written once, at its end, by `writer`, which
     /// must not outlive this store.
     void WriteAtFrameEnds(FrameEndWriter& writer) { writer_ = &writer; }
+    /// From now on every change is written at once (the writer is going).
+    void WriteAtOnce() { writer_ = nullptr; }
     /// How many changes asked for a write (merged writes counted once per change).
     uint64_t WriteRequests() const { return writeRequests_; }
 

@@ -38,18 +38,8 @@ bool CatchesPointers(const SceneObject& object) {
     return false;
 }
 
-/// Later children are drawn over earlier ones and over their parent, so they are tried first.
-SceneObject* TopmostIn(SceneObject& object, Vector2 position) {
-    if (!object.ActiveInHierarchy()) return nullptr;
-    const auto& children = object.GetTransform().Children();
-    for (size_t i = children.size(); i-- > 0;) {
-        if (SceneObject* hit = TopmostIn(children[i]->GetObject(), position)) return hit;
-    }
-    if (CatchesPointers(object) && UiRect::AreaOf(object).Contains(position)) return &object;
-    return nullptr;
-}
-
-/// The last object of `object`'s tree, in drawing order, that `matches`, or null.
+/// The last object of `object`'s tree, in drawing order, that `matches`, or null: later
+/// children are drawn over earlier ones and over their parent, so they are tried first.
 template <class F>
 SceneObject* LastDrawnIn(SceneObject& object, const F& matches) {
     if (!object.ActiveInHierarchy()) return nullptr;
@@ -58,6 +48,12 @@ SceneObject* LastDrawnIn(SceneObject& object, const F& matches) {
         if (SceneObject* hit = LastDrawnIn(children[i]->GetObject(), matches)) return hit;
     }
     return matches(object) ? &object : nullptr;
+}
+
+SceneObject* TopmostIn(SceneObject& object, Vector2 position) {
+    return LastDrawnIn(object, [position](const SceneObject& o) {
+        return CatchesPointers(o) && UiRect::AreaOf(o).Contains(position);
+    });
 }
 
 /// A shown graphic that catches pointers over the whole of `area`.

@@ -83,7 +83,6 @@ bool BotNavigator::Follow(Vector2 me, Vector2 goal) {
     if (now - pathTime_ >= kPathRefreshSeconds || Vector2::Distance(goal, pathGoal_) > 1.0f) {
         // A search put off before is dropped: this one replaces its path.
         searchPending_ = true;
-        searchGoal_ = goal;
         stepsSinceSearch_.clear();
         pathGoal_ = goal;
         pathTime_ = now;
@@ -100,10 +99,10 @@ void BotNavigator::SettleSearch() {
     if (!searchPending_) return;
     searchPending_ = false;
     const Vector2 from = stepsSinceSearch_.front();
-    PathResult result = searches_.wide.FindPath(from, searchGoal_);
-    if (result.error || result.length > 3.0 * Vector2::Distance(from, searchGoal_) + 6.0)
-        result = PlainPaths().FindPath(from, searchGoal_);
-    path_ = result.error ? std::vector<Vector2>{searchGoal_} : result.waypoints;
+    PathResult result = searches_.wide.FindPath(from, pathGoal_);
+    if (result.error || result.length > 3.0 * Vector2::Distance(from, pathGoal_) + 6.0)
+        result = PlainPaths().FindPath(from, pathGoal_);
+    path_ = result.error ? std::vector<Vector2>{pathGoal_} : result.waypoints;
     for (Vector2 step : stepsSinceSearch_) DropReached(step);
 }
 

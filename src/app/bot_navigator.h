@@ -98,10 +98,9 @@ class BotNavigator {
     std::vector<Vector2> path_;
     Vector2 pathGoal_;
     double pathTime_ = -1.0;
-    /// A search Follow put off: from where to what, and where the bot stood at each step
-    /// since (the first where it searched), for the waypoints those steps reached.
+    /// A search Follow put off (to pathGoal_), and where the bot stood at each step since (the
+    /// first where it searched), for the waypoints those steps reached.
     bool searchPending_ = false;
-    Vector2 searchGoal_;
     std::vector<Vector2> stepsSinceSearch_;
     Vector2 lastSpot_;
     double lastSpotTime_ = 0.0;

@@ -22,14 +22,14 @@ uint64_t writeCount = 0;
 /// The last failure told (empty after a save that worked), so the same one is not repeated.
 std::string lastSaveFailure;
 
-fs::path PathOf(const fs::path& folder, std::string_view name) {
-    return fs::path(folder.string() + "/" + std::string(name));
-}
-
 /// Larger than any real save (a record is some 1,200 bytes): a bigger file is no save.
 constexpr std::uintmax_t kMaxSaveBytes = 1 << 20;
 
 }  // namespace
+
+fs::path DataService::PathOf(const fs::path& folder, std::string_view name) {
+    return fs::path(folder.string() + "/" + std::string(name));
+}
 
 void DataService::SaveData(const fs::path& dataFolder, const PlayerSaveState& data,
                            std::string_view name) {

@@ -30,6 +30,9 @@ class DataService {
     static std::vector<uint8_t> PrepareSave(const PlayerSaveState& data);
     static void WriteSave(const std::filesystem::path& dataFolder,
                           const std::vector<uint8_t>& bytes, std::string_view name);
+    /// The save file dataFolder/name, spelled as every save call spells it.
+    static std::filesystem::path PathOf(const std::filesystem::path& dataFolder,
+                                        std::string_view name);
 
     /// The record in dataFolder/name. No file: a constructed record is written there and a
     /// separate constructed record returned. A file that cannot be read, is damaged or holds

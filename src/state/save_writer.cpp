@@ -13,8 +13,7 @@ void SaveWriter::Request(const std::filesystem::path& dataFolder, const PlayerSa
                          std::string_view name) {
     const std::vector<uint8_t> bytes = DataService::PrepareSave(record);
     GetEngine().Service<FrameEndWriter>().Request(
-        // Named as the save storage names it, so the same file is one request.
-        std::filesystem::path(dataFolder.string() + "/" + std::string(name)),
+        DataService::PathOf(dataFolder, name),  // the same file is one request
         std::string(bytes.begin(), bytes.end()),
         [dataFolder, name = std::string(name)](const std::string& content) {
             DataService::WriteSave(dataFolder, std::vector<uint8_t>(content.begin(), content.end()),

@@ -36,6 +36,13 @@ void QuietLibraries() {
     std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
+/// Reading `format` from now on skips the packets of every stream but `kept`.
+void SkipOtherStreams(AVFormatContext* format, int kept) {
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (static_cast<int>(i) != kept) format->streams[i]->discard = AVDISCARD_ALL;
+    }
+}
+
 /// The pieces one decoding pass needs, freed together.
 struct StreamReader {
     AVFormatContext* format = nullptr;
@@ -146,9 +153,7 @@ bool FfmpegVideoDecoder::OpenFile(const std::filesystem::path& file) {
     vp8_ = codec_->codec_id == AV_CODEC_ID_VP8;
     hasSound_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0) >= 0;
     // The sound is read by a reader of its own: this one's reading skips its packets.
-    for (unsigned i = 0; i < format_->nb_streams; ++i) {
-        if (static_cast<int>(i) != videoStream_) format_->streams[i]->discard = AVDISCARD_ALL;
-    }
+    SkipOtherStreams(format_, videoStream_);
     return true;
 }
 
@@ -358,9 +363,7 @@ int64_t FfmpegVideoDecoder::CountSound(const std::filesystem::path& file, int sa
     AVPacket* packet = parser ? av_packet_alloc() : nullptr;
     int64_t frames = packet ? 0 : -1;
     if (packet) {
-        for (unsigned i = 0; i < format->nb_streams; ++i) {
-            if (static_cast<int>(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;
-        }
+        SkipOtherStreams(format, stream);
         bool first = true;
         int rc = 0;
         while (frames >= 0 && (rc = av_read_frame(format, packet)) >= 0) {

@@ -123,7 +123,7 @@ RaycastHit2D PhysicsQueries::Raycast(Vector2 origin, Vector2 direction, float di
     } else {
         tree.RayCast(&walk, input);
     }
-    if (settings_.hitTriggers && (mask.bits & triggers_.Layers())) {
+    if (settings_.hitTriggers && (mask.bits & triggers_.ApartLayerBits())) {
         input.maxFraction = walk.holder ? std::numeric_limits<float>::min() : walk.bestFraction;
         triggers_.RayCast(input, visit);
     }

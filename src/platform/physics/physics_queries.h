@@ -49,7 +49,7 @@ class PhysicsQueries {
             F& fn;
         } query(visit);
         world_.QueryAABB(&query, box);
-        if (layers & triggers_.Layers()) triggers_.Query(box, visit);
+        if (layers & triggers_.ApartLayerBits()) triggers_.Query(box, visit);
     }
 
   private:

@@ -61,7 +61,7 @@ class TriggerTree {
 
     size_t TouchingCount() const { return touching_.size(); }
     /// The layers that hold kept-apart triggers, as bits.
-    uint32_t Layers() const { return apartLayers_; }
+    uint32_t ApartLayerBits() const { return apartLayers_; }
 
     /// Visits every kept-apart trigger whose box overlaps `box`.
     template <class F>

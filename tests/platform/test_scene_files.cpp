@@ -236,6 +236,9 @@ TEST_F(SceneFileTest, MalformedFilesAreRejectedNamingFileObjectAndField) {
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "components":
             [{"type": "Everything", "count": "three"}]}]}]})",
          {"'A/B'", "Everything.count", "whole number"}},
+        {R"({"objects": [{"name": "A", "components":
+            [{"type": "Everything", "count": 18446744073709551615}]}]})",
+         {"'A'", "Everything.count", "out of range"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "mood": "Sad"}]}]})",
          {"Everything.mood", "Sad", "Angry"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "target": "Ghost"}]}]})",

@@ -9,8 +9,8 @@ int ObjectTemplate::RootLayer(const Layers& layers) const {
     const SceneValue layer = description_->object.Find("layer");
     if (!layer) return 0;
     if (layer.IsInteger()) {
-        const int number = static_cast<int>(layer.Integer());
-        return number >= 0 && number < Layers::kCount ? number : 0;
+        const std::int64_t number = layer.Integer();
+        return number >= 0 && number < Layers::kCount ? static_cast<int>(number) : 0;
     }
     if (layer.IsString()) return layers.Find(layer.Text()).value_or(0);
     return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "platform/scene/scene_document.h"
@@ -35,9 +36,9 @@ class SceneValue {
     bool IsObject() const { return GetKind() == Kind::kObject; }
 
     bool Bool() const { return Entry().number.flag; }
-    /// A whole number; one above the signed range wraps, as a cast would.
+    /// A whole number; one above the signed range is its top, so that range checks refuse it.
     std::int64_t Integer() const {
-        return GetKind() == Kind::kUnsigned ? static_cast<std::int64_t>(Entry().number.whole)
+        return GetKind() == Kind::kUnsigned ? std::numeric_limits<std::int64_t>::max()
                                             : Entry().number.integer;
     }
     /// Any number as a double.

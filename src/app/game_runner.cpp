@@ -15,6 +15,7 @@
 #include "platform/core/printable.h"
 #include "platform/pathfinding/pathfinding_service.h"
 #include "platform/video/video_codecs.h"
+#include "platform/video/video_system.h"
 
 namespace sb {
 
@@ -67,13 +68,13 @@ Choice ChoosePresentation(const Options& options, Engine& engine) {
     return {Presentation::Headless, nullptr, " (cannot open a window: " + error + ")"};
 }
 
-/// Whether the run plays the story from its menus, which open on the first level's video; the
+/// Whether the run draws the story from its menus, which open on the first level's video; the
 /// decoder's libraries then load beside the engine's start. Elsewhere they load when a scene
 /// first holds a video: loading them in the background holds the program's loader lock, which
-/// stalls a scene that starts threads (the path-finding workers) and needs no video.
-bool PlaysTheStory(const Options& options) {
-    if (options.scene) return false;
-    return options.autoplay || !options.headless;
+/// stalls a scene that starts threads (the path-finding workers) and needs no video. A headless
+/// run needs no pixels: it plays its clips from their facts and never loads them.
+bool DrawsTheStory(const Options& options) {
+    return !options.scene && !options.headless && WindowProgram::DisplayNamed();
 }
 
 int64_t RunFixed(Engine& engine, std::optional<int64_t> frameLimit, std::optional<double> seconds,
@@ -92,7 +93,7 @@ int64_t RunFixed(Engine& engine, std::optional<int64_t> frameLimit, std::optiona
 }  // namespace
 
 int RunGame(const Options& options) {
-    if (PlaysTheStory(options)) VideoCodecs::OpenInBackground();
+    if (DrawsTheStory(options)) VideoCodecs::OpenInBackground();
     const auto dataFolder = ResolveDataFolder(options.dataFolder);
     if (EnsureFolder(dataFolder)) Log::SetFile(dataFolder / "strainbreaker.log");
 
@@ -124,6 +125,8 @@ int RunGame(const Options& options) {
     // being opened in the background.
     if (choice.presentation == Presentation::Headless)
         engine.Service<PathfindingService>().SetWorkerCount(0);
+    else
+        engine.Service<VideoSystem>().SetPicturesDrawn(true);
     if (!engine.LoadScene(scene)) {
         std::fprintf(stderr, "strainbreaker: cannot start scene '%s'\n", Printable(scene).c_str());
         return 2;

@@ -105,9 +105,9 @@ std::pair<int, std::string> RunAndRead(const std::string& args,
 // --press reaches a screen through the buttons (and keys) that lead to it; a path with no
 // button is reported and the run goes on.
 // The window back end and the video decoder are modules opened only when wanted: a headless
-// run never maps SDL, nor FFmpeg until a scene holds a video (the dynamic loader's own trace
-// says which libraries it opened); the bot's run from the menu opens the decoder from its
-// start, and a screenshot run opens the back end and still writes its picture.
+// run never maps SDL, nor FFmpeg, even through the story's opening video, whose pictures it
+// replays from the clip's facts (the dynamic loader's own trace says which libraries it
+// opened); a screenshot run opens both and still writes its picture.
 TEST(ProgramTest, OnlyRunsThatDrawOrShowVideoLoadTheirLibraries) {
     testing::TempFolder folder;
     const auto picture = folder.Path() / "shot.png";
@@ -118,10 +118,11 @@ TEST(ProgramTest, OnlyRunsThatDrawOrShowVideoLoadTheirLibraries) {
         int exitCode = 0;
     };
     const Case cases[] = {
-        {"--headless --frames 3 --scene World1_1", false, true},  // the opening video
+        {"--headless --frames 3 --scene World1_1", false, false},  // the opening video
         {"--headless --frames 3 --scene World1_2", false, false},
-        {"--frames 3 --scene World1_2", false, false},         // no display named: headless
-        {"--headless --autoplay --frames 3", false, true, 1},  // stopped before a win
+        {"--frames 3 --scene World1_2", false, false},          // no display named: headless
+        {"--headless --autoplay --frames 3", false, false, 1},  // stopped before a win
+        {"--headless --autoplay --levels 1", false, false},     // the whole opening video
         {"--frames 3 --scene World1_1 --screenshot '" + picture.string() + "'", true, true},
     };
     for (const Case& c : cases) {

@@ -7,15 +7,14 @@
 #include "platform/core/log.h"
 #include "platform/scene/field_reader.h"
 #include "platform/services/asset_files.h"
+#include "platform/video/clip_facts.h"
+#include "platform/video/facts_video_decoder.h"
 #include "platform/video/video_decoder.h"
 #include "platform/video/video_system.h"
 
 namespace sb {
 
 namespace {
-
-/// The rate the sound track is decoded at: the rate the sound back end opens its device at.
-constexpr int kSoundRate = 44100;
 
 /// Why the file cannot hold a clip, judged by its first bytes (the container's signature);
 /// empty when it may.
@@ -35,7 +34,7 @@ std::string ContainerFault(const std::filesystem::path& file) {
 /// does not decode is logged and plays as silence of that length.
 std::vector<int16_t> DecodeSoundLogged(const std::filesystem::path& file, const std::string& name) {
     std::string error;
-    std::vector<int16_t> samples = VideoDecoder::DecodeSound(file, kSoundRate, error);
+    std::vector<int16_t> samples = VideoDecoder::DecodeSound(file, VideoClip::kSoundRate, error);
     if (samples.empty()) Log::Error("video clip '" + name + "': " + error);
     return samples;
 }
@@ -65,11 +64,30 @@ std::shared_ptr<const VideoClip> VideoClip::Load(std::string name,
     return clip;
 }
 
+const ClipFacts* VideoClip::Facts() const {
+    if (!factsSought_) {
+        factsSought_ = true;
+        std::string why;
+        facts_ = ClipFacts::Find(file_, why);
+        const std::string readBy = "video clip '" + name_ + "' is read by the decoder: ";
+        if (!facts_ && why.empty())
+            Log::Info(readBy + "no facts beside it (run clipfacts on its folder)");
+        else if (!facts_)
+            Log::Warning(readBy + why + " (run clipfacts on its folder)");
+    }
+    return facts_.get();
+}
+
+std::unique_ptr<VideoDecoder> VideoClip::NewDecoder(std::string& error) const {
+    if (Facts()) return std::make_unique<FactsVideoDecoder>(file_, facts_);
+    return VideoDecoder::Open(file_, error);
+}
+
 const VideoClip::Figures& VideoClip::Read() const {
     if (checked_) return figures_;
     checked_ = true;
     std::string error;
-    firstDecoder_ = VideoDecoder::Open(file_, error);
+    firstDecoder_ = NewDecoder(error);
     if (!firstDecoder_) {
         checkError_ = "video clip '" + name_ + "': " + error;
         Log::Error(checkError_);
@@ -93,7 +111,7 @@ bool VideoClip::Check(std::string& error) const {
 std::unique_ptr<VideoDecoder> VideoClip::OpenDecoder(std::string& error) const {
     if (!Check(error)) return nullptr;
     if (firstDecoder_) return std::move(firstDecoder_);
-    std::unique_ptr<VideoDecoder> decoder = VideoDecoder::Open(file_, error);
+    std::unique_ptr<VideoDecoder> decoder = NewDecoder(error);
     if (!decoder) error = "video clip '" + name_ + "': " + error;
     return decoder;
 }
@@ -102,7 +120,10 @@ AudioClipHandle VideoClip::Sound(std::string& error) const {
     if (!soundDecoded_) {
         soundDecoded_ = true;
         // Only a sound back end needs the samples; the length is what playing keeps.
-        const int64_t frames = VideoDecoder::CountSound(file_, kSoundRate, soundError_);
+        const ClipFacts* facts = Facts();
+        const int64_t frames = facts && facts->soundRate == kSoundRate && facts->soundFrames > 0
+                                   ? facts->soundFrames
+                                   : VideoDecoder::CountSound(file_, kSoundRate, soundError_);
         if (frames > 0) {
             sound_ = AudioClip::FromDecoder(
                 name_, kSoundRate, 2, static_cast<size_t>(frames),

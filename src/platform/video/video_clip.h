@@ -11,15 +11,21 @@
 namespace sb {
 
 class VideoDecoder;
+struct ClipFacts;
 
 /// A video asset: a real video file under assets/video/ (NAME.webm or NAME.ogv). The file is
 /// read when it is first needed (its size, length or pictures asked for, a player preparing
 /// it): the first picture must decode, or the clip has failed and says why. Reading it first
 /// at that point lets a scene holding a clip load while the decoding module opens in the
 /// background. The decoder that read the first picture is handed to the first player that
-/// prepares the clip; later players open their own.
+/// prepares the clip; later players open their own. Where the clip's facts lie beside it and
+/// match it (ClipFacts), its figures, its decoders' timelines and its sound's length come from
+/// them, and the decoding module is opened only for pixels or the sound's samples.
 class VideoClip {
   public:
+    /// The rate the sound track is decoded at: the rate the sound back end opens its device at.
+    static constexpr int kSoundRate = 44100;
+
     /// A clip on `file`, not read yet.
     VideoClip(std::string name, std::filesystem::path file);
     ~VideoClip();
@@ -78,12 +84,18 @@ class VideoClip {
     };
     /// Reads the figures from the file once; they stay 0 when it does not decode.
     const Figures& Read() const;
+    /// The facts beside the file when they match it, looked for once (why not logged then).
+    const ClipFacts* Facts() const;
+    /// A decoder at the first picture: on the facts where they match, else on the file.
+    std::unique_ptr<VideoDecoder> NewDecoder(std::string& error) const;
 
     std::string name_;
     std::filesystem::path file_;
     mutable bool checked_ = false;
     mutable std::string checkError_;
     mutable std::unique_ptr<VideoDecoder> firstDecoder_;
+    mutable bool factsSought_ = false;
+    mutable std::shared_ptr<const ClipFacts> facts_;
     mutable Figures figures_;
     mutable AudioClipHandle sound_;
     mutable std::string soundError_;

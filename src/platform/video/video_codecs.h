@@ -20,10 +20,11 @@ struct VideoCodecTable {
 
 /// The video decoding module (libsb_ffmpeg.so): FFmpeg and the hundred-odd codec, container
 /// and network libraries it pulls in take longer to load than the rest of the program's start,
-/// so they are a module of their own, opened when a video is first opened. The opening starts
-/// on a thread of its own (OpenInBackground) as soon as a scene holding a clip loads, or from
-/// the program's start where a video is likely; a decoder then waits only for what is left of
-/// it. Either way the game sees the same decoders.
+/// so they are a module of their own, opened when a video is first decoded. Where pictures are
+/// drawn, the opening starts on a thread of its own (OpenInBackground) as soon as a scene
+/// holding a clip loads, or from the program's start where a video is likely; a decoder then
+/// waits only for what is left of it. Either way the game sees the same decoders. A headless
+/// run whose clips have their facts beside them (ClipFacts) never opens it.
 class VideoCodecs {
   public:
     static constexpr const char* kModuleFile = "libsb_ffmpeg.so";

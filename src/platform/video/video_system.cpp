@@ -17,8 +17,9 @@ VideoClipHandle VideoSystem::LoadClip(std::string_view name, std::string& error)
         if (!file) continue;
         VideoClipHandle clip = VideoClip::Open(std::string(name), *file, error);
         if (!clip) return nullptr;
-        // The clip is read when first needed; the decoding module opens meanwhile.
-        VideoCodecs::OpenInBackground();
+        // The clip is read when first needed; where its pictures will be drawn, the decoding
+        // module opens meanwhile.
+        if (picturesDrawn_) VideoCodecs::OpenInBackground();
         clips_.emplace(std::string(name), clip);
         return clip;
     }

@@ -22,9 +22,13 @@ class VideoSystem : public EngineService {
 
     /// A clip from assets/video/NAME.webm (or NAME.ogv), kept. Null, with `error` set, for an
     /// unknown name or a file that is no video container. The file is read when first needed
-    /// (the decoding module starts opening in the background now); a clip found not to decode
-    /// is not kept, so a file fixed while the game runs is read again.
+    /// (where pictures are drawn, the decoding module starts opening in the background now); a
+    /// clip found not to decode is not kept, so a file fixed while the game runs is read again.
     VideoClipHandle LoadClip(std::string_view name, std::string& error);
+
+    /// Whether a drawing back end takes the players' pixels. Off (headless, the default), a
+    /// clip whose facts lie beside it never opens the decoding module.
+    void SetPicturesDrawn(bool drawn) { picturesDrawn_ = drawn; }
 
     /// The picture a live player plays into under this name, or null.
     const VideoPicture* FindPicture(std::string_view texture) const;
@@ -44,6 +48,7 @@ class VideoSystem : public EngineService {
     std::map<std::string, VideoClipHandle, std::less<>> clips_;
     std::vector<Weak<VideoPlayer>> players_;
     int texturesMade_ = 0;
+    bool picturesDrawn_ = false;
 };
 
 }  // namespace sb

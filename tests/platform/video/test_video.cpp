@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "platform/core/log.h"
 #include "platform/scene/type_builder.h"
 #include "platform/ui/raw_image.h"
+#include "platform/video/clip_facts.h"
+#include "platform/video/facts_video_decoder.h"
 #include "platform/video/video_clip.h"
 #include "platform/video/video_decoder.h"
 #include "platform/video/video_player.h"
@@ -67,13 +70,21 @@ std::string CountdownClip() {
 }
 
 /// The countdown clip: 96x54, 10 pictures a second for 5.4 s, with a beep each second; its
-/// background grows redder by 40 each second.
-class VideoTest : public testing::EngineTest {
+/// background grows redder by 40 each second. Every case runs on the clip alone (read by the
+/// decoder) and with its facts beside it (replayed until pixels are wanted): the same.
+class VideoTest : public testing::EngineTest, public ::testing::WithParamInterface<bool> {
   protected:
     void SetUp() override {
         clipBytes = CountdownClip();
         ASSERT_GT(clipBytes.size(), 1000u);
         WriteAsset("video/Countdown.webm", clipBytes);
+        if (GetParam()) {
+            std::string error;
+            const auto facts =
+                ClipFacts::Record(Assets() / "video/Countdown.webm", VideoClip::kSoundRate, error);
+            ASSERT_TRUE(facts) << error;
+            WriteAsset("video/Countdown.webm.facts", facts->Text());
+        }
         WriteAsset("scenes/Theatre.json", R"({"objects": [
             {"name": "Projector", "components": [
                 {"type": "VideoPlayer", "clip": "Countdown", "audioSource": "Projector"},
@@ -113,7 +124,7 @@ class VideoTest : public testing::EngineTest {
     bool missingNamed = false;
 };
 
-TEST_F(VideoTest, ItDoesNotPlayByItselfAndPreparingTakesAFrame) {
+TEST_P(VideoTest, ItDoesNotPlayByItselfAndPreparingTakesAFrame) {
     Step(10);
     EXPECT_FALSE(player->IsPrepared());
     EXPECT_FALSE(player->IsPlaying());
@@ -128,7 +139,7 @@ TEST_F(VideoTest, ItDoesNotPlayByItselfAndPreparingTakesAFrame) {
     EXPECT_TRUE(player->IsPlaying());
 }
 
-TEST_F(VideoTest, AVideoScreenReportsTheWholeClipFrameByFrame) {
+TEST_P(VideoTest, AVideoScreenReportsTheWholeClipFrameByFrame) {
     Named("Show").SetActive(true);
     auto* screen = Named("Show").GetComponent<VideoScreen>();
     auto* image = GetEngine().Find("Screen")->GetComponent<RawImage>();
@@ -150,7 +161,7 @@ TEST_F(VideoTest, AVideoScreenReportsTheWholeClipFrameByFrame) {
     EXPECT_FALSE(player->IsPlaying());
 }
 
-TEST_F(VideoTest, PicturesAreDecodedAsGameTimeReachesThem) {
+TEST_P(VideoTest, PicturesAreDecodedAsGameTimeReachesThem) {
     auto* image = GetEngine().Find("Screen")->GetComponent<RawImage>();
     image->SetTexture(player->Texture());
     const VideoSystem& videos = GetEngine().Service<VideoSystem>();
@@ -174,7 +185,7 @@ TEST_F(VideoTest, PicturesAreDecodedAsGameTimeReachesThem) {
     EXPECT_EQ(videos.FindPicture("no such picture"), nullptr);
 }
 
-TEST_F(VideoTest, PlayersNobodyDrawsReportTheSameAndDecodeWhenFirstAskedForPixels) {
+TEST_P(VideoTest, PlayersNobodyDrawsReportTheSameAndDecodeWhenFirstAskedForPixels) {
     // `drawn` has its pixels taken every frame; `askedLate` only after it went round once (its
     // pictures read but not decoded until then); `askedAfterStop` only once it has stopped.
     VideoPlayer& drawn = *player;
@@ -210,7 +221,7 @@ TEST_F(VideoTest, PlayersNobodyDrawsReportTheSameAndDecodeWhenFirstAskedForPixel
     EXPECT_EQ(askedAfterStop.Pixels(), drawn.Pixels()) << "the last picture stays on show";
 }
 
-TEST_F(VideoTest, TheEndStopsPlayingOrGoesRoundWhenLooping) {
+TEST_P(VideoTest, TheEndStopsPlayingOrGoesRoundWhenLooping) {
     int ends = 0;
     player->loopPointReached.AddListener([&] { ++ends; });
     player->Play();
@@ -231,7 +242,7 @@ TEST_F(VideoTest, TheEndStopsPlayingOrGoesRoundWhenLooping) {
     EXPECT_NEAR(BackgroundRed(), 0, 24);
 }
 
-TEST_F(VideoTest, TheClipsSoundPlaysThroughTheAudioSourceWhileTheVideoPlays) {
+TEST_P(VideoTest, TheClipsSoundPlaysThroughTheAudioSourceWhileTheVideoPlays) {
     auto* sound = GetEngine().Find("Projector")->GetComponent<AudioSource>();
     player->audioOutputMode = VideoAudioOutputMode::AudioSource;
     player->Play();
@@ -244,7 +255,7 @@ TEST_F(VideoTest, TheClipsSoundPlaysThroughTheAudioSourceWhileTheVideoPlays) {
     EXPECT_FALSE(sound->IsPlaying());
 }
 
-TEST_F(VideoTest, ASoundTrackTakesTheLengthItDecodesToBeforeItIsDecoded) {
+TEST_P(VideoTest, ASoundTrackTakesTheLengthItDecodesToBeforeItIsDecoded) {
     // The story's clips (Vorbis at the device's rate) are counted from their packets; the
     // countdown (at half that rate) is decoded at once. Either way the clip's length is that
     // of the samples a sound back end gets.
@@ -269,7 +280,7 @@ TEST_F(VideoTest, ASoundTrackTakesTheLengthItDecodesToBeforeItIsDecoded) {
     }
 }
 
-TEST_F(VideoTest, AMissingClipIsAnErrorAtLoadAndThePlayerFails) {
+TEST_P(VideoTest, AMissingClipIsAnErrorAtLoadAndThePlayerFails) {
     EXPECT_TRUE(missingNamed);
     VideoPlayer& lost = PlayerOn("Lost");
     lost.Play();
@@ -280,7 +291,7 @@ TEST_F(VideoTest, AMissingClipIsAnErrorAtLoadAndThePlayerFails) {
     EXPECT_NE(lost.Error().find("'Lost' has no video clip"), std::string::npos) << lost.Error();
 }
 
-TEST_F(VideoTest, ADamagedFileIsRefusedWithItsReason) {
+TEST_P(VideoTest, ADamagedFileIsRefusedWithItsReason) {
     // A file that is no video container is refused as it loads; one that breaks before its
     // first picture only when it is first read, which fails the player preparing it.
     struct Case {
@@ -325,7 +336,7 @@ TEST_F(VideoTest, ADamagedFileIsRefusedWithItsReason) {
     EXPECT_TRUE(player->IsPlaying());
 }
 
-TEST_F(VideoTest, AClipCutShortMidwayPlaysWhatItHasAndEnds) {
+TEST_P(VideoTest, AClipCutShortMidwayPlaysWhatItHasAndEnds) {
     WriteAsset("video/Half.webm", clipBytes.substr(0, clipBytes.size() / 2));
     std::string error;
     const VideoClipHandle half = GetEngine().Service<VideoSystem>().LoadClip("Half", error);
@@ -335,6 +346,139 @@ TEST_F(VideoTest, AClipCutShortMidwayPlaysWhatItHasAndEnds) {
     Step(7 * 60);
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_GT(player->Picture().frameIndex, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadOrReplayed, VideoTest, ::testing::Bool(),
+                         [](const auto& run) { return run.param ? "Replayed" : "Read"; });
+
+/// Steps both decoders `steps` times (or to the end): false, with the step named, where they
+/// part.
+bool StepBoth(VideoDecoder& decoded, VideoDecoder& replayed, int steps) {
+    for (int step = 0; step < steps; ++step) {
+        const bool more = decoded.DecodeNext();
+        if (replayed.DecodeNext() != more || replayed.PictureIndex() != decoded.PictureIndex() ||
+            replayed.PictureTime() != decoded.PictureTime() ||
+            replayed.Error() != decoded.Error()) {
+            ADD_FAILURE() << "parted at picture " << decoded.PictureIndex() << ": "
+                          << replayed.PictureTime() << " against " << decoded.PictureTime();
+            return false;
+        }
+        if (!more) break;
+    }
+    return true;
+}
+
+// A decoder on the facts goes through the same pictures, times and end as the real one with
+// decoding put off, round again after a rewind, and once pixels are wanted midway it opens the
+// real decoder at that picture: the same pixels from then on. The story's clips use their
+// committed facts, which must therefore match the committed clips.
+TEST(ClipFactsTest, TheReplayedTimelineIsTheDecodersStepByStep) {
+    testing::TempFolder folder;
+    const std::filesystem::path story =
+        std::filesystem::path(STRAINBREAKER_SOURCE_DIR) / "assets/video";
+    const std::filesystem::path countdown = folder.Write("Countdown.webm", CountdownClip());
+    std::string error;
+    const std::optional<ClipFacts> recorded =
+        ClipFacts::Record(countdown, VideoClip::kSoundRate, error);
+    ASSERT_TRUE(recorded) << error;
+    const std::pair<std::filesystem::path, std::shared_ptr<const ClipFacts>> cases[] = {
+        {story / "Opening.webm", ClipFacts::Find(story / "Opening.webm", error)},
+        {story / "Ending.webm", ClipFacts::Find(story / "Ending.webm", error)},
+        {countdown, std::make_shared<const ClipFacts>(*recorded)}};
+    for (const auto& [file, facts] : cases) {
+        SCOPED_TRACE(file.filename().string());
+        ASSERT_TRUE(facts) << error;
+        std::unique_ptr<VideoDecoder> decoded = VideoDecoder::Open(file, error);
+        ASSERT_TRUE(decoded) << error;
+        decoded->PutOffDecoding(true);
+        FactsVideoDecoder replayed(file, facts);
+        replayed.PutOffDecoding(true);
+        EXPECT_EQ(replayed.Width(), decoded->Width());
+        EXPECT_EQ(replayed.Height(), decoded->Height());
+        EXPECT_EQ(replayed.Length(), decoded->Length());
+        EXPECT_EQ(replayed.FrameDuration(), decoded->FrameDuration());
+        EXPECT_EQ(replayed.HasSound(), decoded->HasSound());
+        EXPECT_EQ(replayed.PictureTime(), decoded->PictureTime());
+        EXPECT_EQ(replayed.PictureIndex(), 0);
+
+        ASSERT_TRUE(StepBoth(*decoded, replayed, 1 << 20));
+        EXPECT_EQ(replayed.PictureIndex() + 1, static_cast<int>(facts->pictureTimes.size()));
+        ASSERT_TRUE(StepBoth(*decoded, replayed, 1)) << "past the end";
+        ASSERT_TRUE(decoded->Rewind());
+        ASSERT_TRUE(replayed.Rewind());
+        EXPECT_EQ(replayed.PictureTime(), decoded->PictureTime());
+        ASSERT_TRUE(StepBoth(*decoded, replayed, replayed.PictureIndex() + 30));
+        EXPECT_FALSE(replayed.IsDecoding());
+
+        decoded->PutOffDecoding(false);
+        replayed.PutOffDecoding(false);
+        EXPECT_TRUE(replayed.IsDecoding());
+        std::vector<uint8_t> want, got;
+        for (int round = 0; round < 2; ++round) {
+            decoded->CopyPixels(want);
+            replayed.CopyPixels(got);
+            EXPECT_EQ(got, want) << "round " << round;
+            ASSERT_TRUE(StepBoth(*decoded, replayed, 7));
+        }
+    }
+}
+
+class ClipFactsFileTest : public testing::EngineTest {};
+
+// Facts that are missing, damaged or written for another version of the clip are left alone
+// with one line in the log, and the clip is read by the decoder as before; facts that match
+// it give a decoder on them and no line.
+TEST_F(ClipFactsFileTest, FactsThatDoNotMatchTheClipAreNotUsed) {
+    const std::string clip = CountdownClip();
+    WriteAsset("video/Countdown.webm", clip);
+    std::string error;
+    const auto recorded =
+        ClipFacts::Record(Assets() / "video/Countdown.webm", VideoClip::kSoundRate, error);
+    ASSERT_TRUE(recorded) << error;
+    const std::string good = recorded->Text();
+    ASSERT_EQ(ClipFacts::Parse(good, error), recorded) << error;
+    ClipFacts otherHash = *recorded;
+    ++otherHash.fileHash;
+    ClipFacts otherSize = *recorded;
+    ++otherSize.fileBytes;
+    struct Case {
+        const char* name;
+        std::optional<std::string> facts;
+        LogLevel level;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"None", std::nullopt, LogLevel::Log, "no facts beside it"},
+        {"Good", good, LogLevel::Log, nullptr},
+        {"Text", "not facts\n", LogLevel::Warning, "is damaged (line 1: 'strainbreaker clip"},
+        {"Cut", good.substr(0, good.size() - 4), LogLevel::Warning, "is damaged (line"},
+        {"Word", "strainbreaker clip facts 1\nfile-bytes many\n", LogLevel::Warning,
+         "(line 2: 'file-bytes' is not a number"},
+        {"Long", good + "0.5\n", LogLevel::Warning, "more follows the last picture"},
+        {"Hash", otherHash.Text(), LogLevel::Warning, "written for another version of the clip"},
+        {"Size", otherSize.Text(), LogLevel::Warning, "written for another version of the clip"},
+    };
+    MakeEngine();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAsset(std::string("video/") + c.name + ".webm", clip);
+        if (c.facts) WriteAsset(std::string("video/") + c.name + ".webm.facts", *c.facts);
+        LogCapture log;
+        const VideoClipHandle loaded = GetEngine().Service<VideoSystem>().LoadClip(c.name, error);
+        ASSERT_TRUE(loaded) << error;
+        EXPECT_NEAR(loaded->Length(), 5.4, 0.05);
+        EXPECT_EQ(loaded->Width(), 96);
+        const std::unique_ptr<VideoDecoder> decoder = loaded->OpenDecoder(error);
+        ASSERT_TRUE(decoder) << error;
+        const bool replayed = dynamic_cast<FactsVideoDecoder*>(decoder.get()) != nullptr;
+        EXPECT_EQ(replayed, c.why == nullptr);
+        EXPECT_EQ(log.Lines().size(), c.why ? 1u : 0u);
+        if (c.why) {
+            EXPECT_TRUE(log.Contains(c.level, c.why))
+                << (log.Lines().empty() ? "" : log.Lines()[0].text);
+            EXPECT_TRUE(log.Contains(c.level, std::string("video clip '") + c.name + "'"));
+        }
+    }
 }
 
 }  // namespace

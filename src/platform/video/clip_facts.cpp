@@ -139,6 +139,10 @@ bool StepThrough(VideoDecoder& decoder, std::vector<double>& times, std::string&
 
 std::optional<std::string> ReadWhole(const fs::path& file, std::uintmax_t limit,
                                      std::string& error) {
+    // The reader takes room for its limit at once: a limit of the file's own size costs little.
+    std::error_code sizeError;
+    const std::uintmax_t size = fs::file_size(file, sizeError);
+    if (!sizeError && size < limit) limit = size;
     try {
         return SafeFile::Read(file, limit);
     } catch (const std::exception& e) {

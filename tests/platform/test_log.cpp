@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -75,6 +80,7 @@ TEST_F(LogTest, StandardErrorEchoFollowsSwitchAndCaptures) {
     Log::Info("hidden by switch");
     Log::SetEcho(true);
     Log::Info("shown again");
+    Log::Flush();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[warning] shown\n[log] shown again\n");
 }
 
@@ -121,9 +127,50 @@ TEST_F(LogTest, UnopenableFileIsReportedAndLoggingGoesOn) {
     ::testing::internal::CaptureStderr();
     Log::SetFile(blocker / "game.log");
     Log::Info("still works");
+    Log::Flush();
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("[error] cannot open log file"), std::string::npos);
     EXPECT_NE(printed.find("[log] still works"), std::string::npos);
+}
+
+// Lines wait to be written together, but never past an error, an exit or a crash: what was
+// logged before any of them is in the file, and a forked child does not repeat its parent's
+// waiting lines.
+TEST_F(LogTest, WaitingLinesAreWrittenByAnErrorAnExitAndACrash) {
+    const auto file = folder.Path() / "game.log";
+    LogCapture quiet;
+    Log::SetFile(file);
+    Log::Info("before");
+    Log::Error("failed");
+    EXPECT_EQ(ReadLines(file), (std::vector<std::string>{"[log] before", "[error] failed"}));
+
+    Log::Info("parent's, waiting");
+    struct Ending {
+        const char* name;
+        void (*end)();
+    };
+    const Ending endings[] = {
+        {"exit", [] { std::exit(0); }},
+        {"abort", [] { std::abort(); }},
+        {"segmentation fault", [] { std::raise(SIGSEGV); }},
+    };
+    for (const Ending& ending : endings) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Log::Info(std::string("child before ") + ending.name);
+            ending.end();
+            ::_exit(3);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    Log::SetFile({});
+    EXPECT_EQ(
+        ReadLines(file),
+        (std::vector<std::string>{
+            "[log] before", "[error] failed", "[log] child before exit", "[log] child before abort",
+            "[log] child before segmentation fault", "[log] parent's, waiting"}));
 }
 
 }  // namespace

@@ -158,6 +158,7 @@ void Engine::Frame(float dt) {
     CompactObjects();
     clock.Finished(EngineProfile::kDestruction);
     WalkServices(&EngineService::EndOfFrame);
+    Log::FlushIfDue();
     clock.Finished(EngineProfile::kServicesEnd);
 }
 

@@ -1,8 +1,15 @@
 #include "platform/core/log.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -10,19 +17,143 @@ namespace sb {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+/// Lines waiting for one stream. A chatty frame (a line per frame while a video plays) costs
+/// one write for many lines. The bytes live in a fixed array and `used` is published after
+/// they are copied, so a crash handler can write what is there without taking a lock.
+struct PendingLines {
+    static constexpr size_t kCapacity = 16 * 1024;
+    int fd = -1;
+    char bytes[kCapacity];
+    std::atomic<size_t> used{0};
+};
+
+/// Writes all of `size` bytes, going on after interruptions; async-signal-safe.
+void WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+void Drain(PendingLines& pending) {
+    const size_t used = pending.used.load(std::memory_order_acquire);
+    if (used > 0 && pending.fd >= 0) WriteAll(pending.fd, pending.bytes, used);
+    pending.used.store(0, std::memory_order_release);
+}
+
+void Append(PendingLines& pending, const char* data, size_t size) {
+    const size_t used = pending.used.load(std::memory_order_relaxed);
+    if (used + size > PendingLines::kCapacity) {
+        Drain(pending);
+        if (size > PendingLines::kCapacity) {
+            WriteAll(pending.fd, data, size);
+            return;
+        }
+    }
+    const size_t at = pending.used.load(std::memory_order_relaxed);
+    std::memcpy(pending.bytes + at, data, size);
+    pending.used.store(at + size, std::memory_order_release);
+}
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
 struct LogState {
     std::mutex mutex;
-    std::FILE* file = nullptr;
+    PendingLines echo;
+    PendingLines file;
     std::filesystem::path path;
     std::uintmax_t limit = Log::kDefaultFileLimit;
     std::uintmax_t size = 0;
-    bool echo = true;
+    bool echoOn = true;
+    /// Set once the program has begun to exit: lines are then written as they come.
+    bool writeThrough = false;
+    /// When the oldest line still waiting was written.
+    Clock::time_point oldestPending{};
+    std::string line;
     std::vector<LogCapture*> captures;
+    /// What each crash signal did before the log's handler was put in front of it.
+    struct sigaction previousActions[std::size(kCrashSignals)];
 };
+
+LogState& State();
+
+/// How long a line may wait for company before it is written anyway.
+constexpr auto kMostWait = std::chrono::milliseconds(50);
+
+bool AnyWaiting(const LogState& state) {
+    return state.echo.used.load(std::memory_order_relaxed) != 0 ||
+           state.file.used.load(std::memory_order_relaxed) != 0;
+}
+
+void DrainBoth(LogState& state) {
+    Drain(state.echo);
+    Drain(state.file);
+}
+
+/// A crash writes out the waiting lines, then goes on as it would have without this handler.
+void WriteOutOnCrash(int signal, siginfo_t* info, void* context) {
+    LogState& state = State();
+    DrainBoth(state);
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        if (kCrashSignals[i] != signal) continue;
+        const struct sigaction& previous = state.previousActions[i];
+        sigaction(signal, &previous, nullptr);
+        if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction) {
+            previous.sa_sigaction(signal, info, context);
+        } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+            previous.sa_handler(signal);
+        } else {
+            raise(signal);
+        }
+        return;
+    }
+}
+
+void InstallCrashHandlers(LogState& state) {
+    struct sigaction action {};
+    action.sa_sigaction = WriteOutOnCrash;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i)
+        sigaction(kCrashSignals[i], &action, &state.previousActions[i]);
+}
+
+void WriteOutAtExit() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    DrainBoth(state);
+    state.writeThrough = true;  // static objects torn down after this may still log
+}
+
+// A forked child must not write its parent's waiting lines a second time.
+void LockBeforeFork() {
+    State().mutex.lock();
+}
+void UnlockInParent() {
+    State().mutex.unlock();
+}
+void ForgetParentsLinesInChild() {
+    LogState& state = State();
+    state.echo.used.store(0);
+    state.file.used.store(0);
+    state.mutex.unlock();
+}
 
 /// Never destroyed, so components that log while static objects are torn down still work.
 LogState& State() {
-    static LogState* state = new LogState;
+    static LogState* state = [] {
+        auto* made = new LogState;
+        made->echo.fd = STDERR_FILENO;
+        std::atexit(WriteOutAtExit);
+        pthread_atfork(LockBeforeFork, UnlockInParent, ForgetParentsLinesInChild);
+        InstallCrashHandlers(*made);
+        return made;
+    }();
     return *state;
 }
 
@@ -38,29 +169,30 @@ const char* Prefix(LogLevel level) {
     return "[log] ";
 }
 
-/// One write per line so lines from different threads never interleave inside a line; the
-/// bytes written.
-size_t WriteLine(std::FILE* stream, LogLevel level, std::string_view text) {
-    std::string line = Prefix(level);
-    line.append(text);
-    line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fflush(stream);
-    return line.size();
+/// The line as it is written, tag and line end included.
+const std::string& Format(LogState& state, LogLevel level, std::string_view text) {
+    state.line.assign(Prefix(level));
+    state.line.append(text);
+    state.line.push_back('\n');
+    return state.line;
 }
 
 void CloseFile(LogState& state) {
-    if (state.file) std::fclose(state.file);
-    state.file = nullptr;
+    Drain(state.file);
+    if (state.file.fd >= 0) ::close(state.file.fd);
+    state.file.fd = -1;
 }
 
 /// Opens the state's path for appending; false (and one line on standard error, since the file
 /// is what failed) when it cannot be had.
 bool OpenFile(LogState& state) {
-    state.file = std::fopen(state.path.c_str(), "ae");
-    if (!state.file) {
-        WriteLine(stderr, LogLevel::Error,
-                  "cannot open log file " + state.path.string() + ": " + std::strerror(errno));
+    state.file.fd = ::open(state.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (state.file.fd < 0) {
+        Drain(state.echo);
+        const std::string& line =
+            Format(state, LogLevel::Error,
+                   "cannot open log file " + state.path.string() + ": " + std::strerror(errno));
+        WriteAll(STDERR_FILENO, line.data(), line.size());
         return false;
     }
     std::error_code error;
@@ -94,15 +226,40 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(state.mutex);
     for (LogCapture* capture : state.captures)
         capture->lines_.push_back({level, std::string(text)});
-    if (state.echo && state.captures.empty()) WriteLine(stderr, level, text);
-    if (!state.file) return;
-    state.size += WriteLine(state.file, level, text);
-    if (state.size >= state.limit) Rotate(state);
+    const bool echo = state.echoOn && state.captures.empty();
+    if (!echo && state.file.fd < 0) return;
+    const std::string& line = Format(state, level, text);
+    const bool nothingWaiting = !AnyWaiting(state);
+    if (echo) Append(state.echo, line.data(), line.size());
+    if (state.file.fd >= 0) {
+        Append(state.file, line.data(), line.size());
+        state.size += line.size();
+        if (state.size >= state.limit) Rotate(state);
+    }
+    // An error is out at once, as is everything once the program is exiting; other lines wait
+    // a little for the ones that follow them.
+    const Clock::time_point now = Clock::now();
+    if (nothingWaiting) state.oldestPending = now;
+    if (level == LogLevel::Error || state.writeThrough || now - state.oldestPending >= kMostWait)
+        DrainBoth(state);
+}
+
+void Log::Flush() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    DrainBoth(state);
+}
+
+void Log::FlushIfDue() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (AnyWaiting(state) && Clock::now() - state.oldestPending >= kMostWait) DrainBoth(state);
 }
 
 void Log::SetFile(const std::filesystem::path& file, std::uintmax_t limitBytes) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
+    Drain(state.echo);
     CloseFile(state);
     state.path = file;
     state.limit = limitBytes;
@@ -113,12 +270,14 @@ void Log::SetFile(const std::filesystem::path& file, std::uintmax_t limitBytes) 
 void Log::SetEcho(bool toStandardError) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
-    state.echo = toStandardError;
+    Drain(state.echo);
+    state.echoOn = toStandardError;
 }
 
 LogCapture::LogCapture() {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
+    Drain(state.echo);
     state.captures.push_back(this);
 }
 

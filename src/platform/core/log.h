@@ -18,12 +18,22 @@ struct LogLine {
 /// The one sink every component writes to: each line goes to standard error (unless echo is
 /// off or a capture is alive) and to the log file, as "[log] text", "[warning] text" or
 /// "[error] text". Safe to call from worker threads.
+///
+/// Lines are written in batches: an error line at once, with everything before it; others
+/// once they have waited a few hundredths of a second, or once a batch fills. What waits is
+/// also written at exit, on a crash signal (segmentation fault, bus error, illegal
+/// instruction, arithmetic fault, abort) and by Flush.
 class Log {
   public:
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+    /// Writes every waiting line now.
+    static void Flush();
+    /// Writes the waiting lines if the oldest has waited its time; the engine asks at the end
+    /// of each frame, so a quiet stretch does not hold a line back.
+    static void FlushIfDue();
     /// A log file past this size is moved to NAME.1 (replacing an older one) and a new one
     /// begun, so the log never takes more than twice this.
     static constexpr std::uintmax_t kDefaultFileLimit = 4u << 20;

@@ -305,20 +305,20 @@ void InputPerson::UseControl(SceneObject& button, SDL_Keycode key, SDL_GameContr
     }
 }
 
-void InputPerson::Pause(SceneObject& pauseButton) {
-    UseControl(pauseButton, SDLK_ESCAPE, SDL_CONTROLLER_BUTTON_START);
+void InputPerson::Pause(SceneObject& pauseButton, SDL_GameControllerButton padButton) {
+    UseControl(pauseButton, SDLK_ESCAPE, padButton);
 }
 
 void InputPerson::Interact(SceneObject& interactButton) {
     UseControl(interactButton, SDLK_f, SDL_CONTROLLER_BUTTON_B);
 }
 
-void InputPerson::Back() {
+void InputPerson::Back(SDL_GameControllerButton padButton) {
     ASSERT_TRUE(kind_ == InputKind::Keyboard || kind_ == InputKind::Gamepad);
     if (kind_ == InputKind::Keyboard) {
         TapKey(SDLK_ESCAPE);
     } else {
-        TapPadButton(SDL_CONTROLLER_BUTTON_B);
+        TapPadButton(padButton);
     }
 }
 

@@ -40,12 +40,14 @@ class InputPerson {
     /// Pushes the joystick to `direction` (unit length) and keeps it there until Let Go.
     void Hold(Joystick& joystick, Vector2 direction);
     void LetGo();
-    /// The pause control: Escape, the pad's Start, a tap on the pause button.
-    void Pause(SceneObject& pauseButton);
+    /// The pause control: Escape, the pad's Start (or `padButton`), a tap on the pause button.
+    void Pause(SceneObject& pauseButton,
+               SDL_GameControllerButton padButton = SDL_CONTROLLER_BUTTON_START);
     /// The interact control: the F key, the pad's B, a tap on the interact button.
     void Interact(SceneObject& interactButton);
-    /// The way back out of whatever is on top: Escape, the pad's B (a keyboard or pad only).
-    void Back();
+    /// The way back out of whatever is on top: Escape, the pad's B (or `padButton`); a
+    /// keyboard or pad only.
+    void Back(SDL_GameControllerButton padButton = SDL_CONTROLLER_BUTTON_B);
 
     void Step(int frames = 1);
 

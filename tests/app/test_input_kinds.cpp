@@ -38,8 +38,10 @@ namespace {
 using testing::InputKind;
 using testing::InputPerson;
 
-class InputKinds : public ::testing::TestWithParam<InputKind> {
+/// The game in an offscreen window, worked by one person of the kind Kind() says.
+class GameInWindow : public ::testing::Test {
   protected:
+    virtual InputKind Kind() const = 0;
     void SetUp() override {
         testing::UseHeadlessSdlDrivers();
         engine_ = std::make_unique<Engine>(testing::GameAssetsConfig(folder_.Path()));
@@ -47,7 +49,7 @@ class InputKinds : public ::testing::TestWithParam<InputKind> {
         settings.offscreen = true;
         std::string error;
         ASSERT_TRUE(engine_->Service<SdlBackend>().Open(settings, &error, false)) << error;
-        person_ = std::make_unique<InputPerson>(*engine_, GetParam());
+        person_ = std::make_unique<InputPerson>(*engine_, Kind());
     }
     void TearDown() override { person_.reset(); }
 
@@ -101,12 +103,12 @@ class InputKinds : public ::testing::TestWithParam<InputKind> {
         const std::map<std::string, int> expected{{name, 1}};
         EXPECT_EQ(clicks, expected) << path;
     }
-    /// The way back (Escape, the pad's B) presses the button at `path` and no other.
+    /// The way back (Escape, the pad's back button) presses the button at `path` and no other.
     void Back(const std::string& path) {
         SceneObject* target = Game().Find(path);
         ASSERT_TRUE(target && target->ActiveInHierarchy()) << path << " is not shown";
         const std::map<std::string, int> expected{{target->name, 1}};
-        EXPECT_EQ(ClicksDuring([&] { Person().Back(); }), expected) << path;
+        EXPECT_EQ(ClicksDuring([&] { Person().Back(padBack_); }), expected) << path;
     }
     /// The buttons clicked while `act` runs, by name.
     std::map<std::string, int> ClicksDuring(const std::function<void()>& act) {
@@ -170,6 +172,14 @@ class InputKinds : public ::testing::TestWithParam<InputKind> {
     testing::TempFolder folder_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<InputPerson> person_;
+    /// The pad's buttons for the way back and for the pause.
+    SDL_GameControllerButton padBack_ = SDL_CONTROLLER_BUTTON_B;
+    SDL_GameControllerButton padPause_ = SDL_CONTROLLER_BUTTON_START;
+};
+
+class InputKinds : public GameInWindow, public ::testing::WithParamInterface<InputKind> {
+  protected:
+    InputKind Kind() const override { return GetParam(); }
 };
 
 // The main menu, the lobby and the difficulty screen start a story; World1_1's opening video is
@@ -302,8 +312,20 @@ TEST_P(InputKinds, TheBenchIsOpenedTabbedAndUsed) {
     EXPECT_FALSE(bench->PanelOpen());
 }
 
-/// The keyboard and the pad have one way back out of a screen: Escape, the pad's B.
-class BackKeys : public InputKinds {};
+/// The keyboard and the pad have one way back out of a screen: Escape, the pad's B, and the
+/// pad's Back (Select) button, which also pauses and resumes a level as Escape does.
+enum class BackWay { Escape, PadB, PadBack };
+
+class BackKeys : public GameInWindow, public ::testing::WithParamInterface<BackWay> {
+  protected:
+    InputKind Kind() const override {
+        return GetParam() == BackWay::Escape ? InputKind::Keyboard : InputKind::Gamepad;
+    }
+    void SetUp() override {
+        GameInWindow::SetUp();
+        if (GetParam() == BackWay::PadBack) padBack_ = padPause_ = SDL_CONTROLLER_BUTTON_BACK;
+    }
+};
 
 // Each panel over a screen closes alone and leaves that screen as it was: the settings over the
 // main menu and the lobby, the lobby's question and difficulty screen, the credits, the lobby.
@@ -354,7 +376,7 @@ TEST_P(BackKeys, CloseTheLevelsPanelsOneAtATime) {
     EXPECT_FALSE(Shown("LevelController/Screen/Alert"));
 
     const auto* menu = Game().FindObjectOfType<PlayerMenu>();
-    Person().Pause(Object("Player/HUD/Pause Button"));
+    Person().Pause(Object("Player/HUD/Pause Button"), padPause_);
     ASSERT_TRUE(menu->IsPaused());
     Press(menu->menuUI->GetTransform().Find("Settings")->GetObject());
     ASSERT_TRUE(menu->SettingsCanvas->ActiveInHierarchy());
@@ -383,10 +405,25 @@ TEST_P(BackKeys, CloseTheLevelsPanelsOneAtATime) {
     EXPECT_FALSE(bench->PanelOpen());
     RunUntil([] { return false; }, 0.2);
     EXPECT_FALSE(bench->PanelOpen()) << "the back key opened the bench again";
+
+    // The failed screen's way back is the lobby; the pause button under its shade stays still.
+    Die();
+    Back("LevelController/Screen/Failed/Panel/Lobby");
+    EXPECT_TRUE(SceneIs("StoryLobby"));
 }
 
-INSTANTIATE_TEST_SUITE_P(, BackKeys, ::testing::Values(InputKind::Keyboard, InputKind::Gamepad),
-                         [](const auto& param) { return testing::NameOf(param.param); });
+INSTANTIATE_TEST_SUITE_P(, BackKeys,
+                         ::testing::Values(BackWay::Escape, BackWay::PadB, BackWay::PadBack),
+                         [](const auto& param) {
+                             switch (param.param) {
+                                 case BackWay::Escape:
+                                     return std::string("Escape");
+                                 case BackWay::PadB:
+                                     return std::string("PadB");
+                                 default:
+                                     return std::string("PadBack");
+                             }
+                         });
 
 INSTANTIATE_TEST_SUITE_P(, InputKinds,
                          ::testing::Values(InputKind::Touch, InputKind::Mouse, InputKind::Keyboard,

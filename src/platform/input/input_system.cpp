@@ -222,7 +222,10 @@ bool InputSystem::PushesAJoystick(Key key) const {
 bool InputSystem::PressShortcuts(Key key) {
     std::vector<SceneObject*> holders;
     for (Button* button : GetEngine().FindObjectsOfType<Button>()) {
-        if (button->HasShortcut(key) && button->IsActiveAndEnabled())
+        // A modal screen's shade keeps its keys from the buttons under it, as it keeps taps:
+        // Q under the pause menu switches no weapon; the key moves the menu's focus instead.
+        if (button->HasShortcut(key) && button->IsActiveAndEnabled() &&
+            !ui_.IsUnderShade(button->GetObject()))
             holders.push_back(&button->GetObject());
     }
     if (holders.empty()) return false;

@@ -9,6 +9,7 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/panel.h"
 #include "platform/ui/ui_rect.h"
 
 namespace sb {
@@ -54,18 +55,6 @@ SceneObject* TopmostIn(SceneObject& object, Vector2 position) {
     return LastDrawnIn(object, [position](const SceneObject& o) {
         return CatchesPointers(o) && UiRect::AreaOf(o).Contains(position);
     });
-}
-
-/// A shown graphic that catches pointers over the whole of `area`.
-bool ShadesAll(const SceneObject& object, const Rect& area) {
-    if (!object.GetComponent<UiRect>()) return false;
-    const Rect covered = UiRect::AreaOf(object);
-    if (!covered.Contains(area.min) || !covered.Contains(area.max)) return false;
-    for (const auto& c : object.Components()) {
-        const auto* g = dynamic_cast<const Graphic*>(c.get());
-        if (g && IsLive(*g) && g->raycastTarget && g->color.a > 0.0f) return true;
-    }
-    return false;
 }
 
 /// Calls `call` on every live pointer handler of `target`. Handlers may deactivate or destroy
@@ -234,25 +223,60 @@ SceneObject* UiSystem::HandlerAt(Vector2 position) const {
     return nullptr;
 }
 
-SceneObject* UiSystem::TopmostOf(const std::vector<SceneObject*>& objects) const {
-    const auto listed = [&objects](const SceneObject& o) {
-        return std::find(objects.begin(), objects.end(), &o) != objects.end();
-    };
-    const std::vector<Canvas*> canvases = Canvases();
-    for (size_t i = canvases.size(); i-- > 0;) {
-        if (SceneObject* hit = LastDrawnIn(canvases[i]->GetObject(), listed)) return hit;
+UiSystem::DrawPlace UiSystem::PlaceOf(const SceneObject& object,
+                                      const std::vector<Canvas*>& canvases) {
+    DrawPlace place;
+    if (!object.ActiveInHierarchy()) return place;
+    // Up from the object to the first live canvas: nested canvases are part of their parent's
+    // tree and are never in the list, so the first one found is the tree's root.
+    for (const SceneObject* o = &object; o; o = o->Parent()) {
+        const Canvas* canvas = o->GetComponent<Canvas>();
+        const auto found = std::find(canvases.begin(), canvases.end(), canvas);
+        if (canvas && found != canvases.end()) {
+            place.canvas = static_cast<int>(found - canvases.begin());
+            std::reverse(place.path.begin(), place.path.end());
+            return place;
+        }
+        const SceneObject* parent = o->Parent();
+        if (!parent) break;
+        const auto& siblings = parent->GetTransform().Children();
+        const auto self = std::find(siblings.begin(), siblings.end(), &o->GetTransform());
+        place.path.push_back(static_cast<size_t>(self - siblings.begin()));
     }
-    return objects.front();
+    return {};
+}
+
+SceneObject* UiSystem::TopmostOf(const std::vector<SceneObject*>& objects) const {
+    const std::vector<Canvas*> canvases = Canvases();
+    SceneObject* topmost = objects.front();
+    DrawPlace highest = PlaceOf(*topmost, canvases);
+    for (size_t i = 1; i < objects.size(); ++i) {
+        DrawPlace place = PlaceOf(*objects[i], canvases);
+        if (place.canvas < 0 || place <= highest) continue;
+        highest = std::move(place);
+        topmost = objects[i];
+    }
+    return topmost;
 }
 
 SceneObject* UiSystem::TopmostShade() const {
-    const std::vector<Canvas*> canvases = Canvases();
-    for (size_t i = canvases.size(); i-- > 0;) {
-        const Rect area = canvases[i]->Area();
-        const auto shades = [&area](const SceneObject& o) { return ShadesAll(o, area); };
-        if (SceneObject* shade = LastDrawnIn(canvases[i]->GetObject(), shades)) return shade;
+    std::vector<SceneObject*> shown;
+    for (const Weak<Panel>& w : shades_) {
+        const Panel* panel = w.Get();
+        if (panel && panel->shade && IsLive(*panel) && panel->color.a > 0.0f)
+            shown.push_back(&panel->GetObject());
     }
-    return nullptr;
+    if (shown.empty()) return nullptr;
+    SceneObject* topmost = TopmostOf(shown);
+    // A shade on no live canvas is not drawn and covers nothing.
+    return PlaceOf(*topmost, Canvases()).canvas < 0 ? nullptr : topmost;
+}
+
+bool UiSystem::IsUnderShade(const SceneObject& widget) const {
+    const SceneObject* shade = TopmostShade();
+    if (!shade || shade == &widget) return false;
+    const std::vector<Canvas*> canvases = Canvases();
+    return PlaceOf(widget, canvases) < PlaceOf(*shade, canvases);
 }
 
 std::vector<Canvas*> UiSystem::Canvases() const {
@@ -295,6 +319,14 @@ void UiSystem::Add(Joystick& joystick) {
 
 void UiSystem::Remove(Joystick& joystick) {
     RemoveFrom(joysticks_, joystick);
+}
+
+void UiSystem::Add(Panel& shade) {
+    AddOnce(shades_, shade);
+}
+
+void UiSystem::Remove(Panel& shade) {
+    RemoveFrom(shades_, shade);
 }
 
 void UiSystem::SetOpenDropdown(Dropdown* dropdown) {

@@ -13,6 +13,7 @@ namespace sb {
 class Canvas;
 class Dropdown;
 class Joystick;
+class Panel;
 class SceneObject;
 
 /// Routes pointers to widgets: finds the topmost widget under a pointer on the live canvases,
@@ -61,10 +62,12 @@ class UiSystem : public EngineService {
     /// later in its tree. One on no live canvas comes under every drawn one; among only such,
     /// the first.
     SceneObject* TopmostOf(const std::vector<SceneObject*>& objects) const;
-    /// The last widget drawn that spans its whole canvas with a visible graphic catching
-    /// pointers (a panel's shade, a full-screen backdrop), or null. It covers every widget drawn
+    /// The last shown shade drawn (see Panel::shade), or null. It covers every widget drawn
     /// before it, on its canvas and the ones below; only the game's view shows through it.
     SceneObject* TopmostShade() const;
+    /// Whether a shown shade is drawn over `widget`, so that neither a tap nor a key reaches
+    /// it. A widget on no live canvas is covered by any shade.
+    bool IsUnderShade(const SceneObject& widget) const;
 
     /// Live canvases from the bottom one to the top one.
     std::vector<Canvas*> Canvases() const;
@@ -81,6 +84,9 @@ class UiSystem : public EngineService {
     void Remove(Canvas& canvas);
     void Add(Joystick& joystick);
     void Remove(Joystick& joystick);
+    /// Panels flagged as shades, while live.
+    void Add(Panel& shade);
+    void Remove(Panel& shade);
     /// The dropdown whose list is open (at most one; opening another closes the first).
     void SetOpenDropdown(Dropdown* dropdown);
 
@@ -89,10 +95,20 @@ class UiSystem : public EngineService {
     void Hover(PointerState& pointer, const PointerEvent& event);
     bool CaptureByDropdown(PointerState& pointer, Vector2 position);
     PointerEvent MakeEvent(const PointerState& pointer, Vector2 position) const;
+    /// Where `object` comes in the drawing: its canvas's place among `canvases`, then the
+    /// sibling indices from that canvas down to it; compared, a later place is drawn over an
+    /// earlier one. Empty (canvas -1) for an object that is not drawn.
+    struct DrawPlace {
+        int canvas = -1;
+        std::vector<size_t> path;
+        auto operator<=>(const DrawPlace&) const = default;
+    };
+    static DrawPlace PlaceOf(const SceneObject& object, const std::vector<Canvas*>& canvases);
 
     std::vector<PointerState> pointers_;
     std::vector<Weak<Canvas>> canvases_;
     std::vector<Weak<Joystick>> joysticks_;
+    std::vector<Weak<Panel>> shades_;
     Weak<Dropdown> openDropdown_;
     FocusNavigator focus_;
 };

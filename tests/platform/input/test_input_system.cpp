@@ -8,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/panel.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_fixture.h"
 #include "platform/ui/ui_system.h"
@@ -116,6 +117,41 @@ TEST_F(Keys, AKeyTwoScreensBindWorksOnlyTheUppermost) {
     alert.SetActive(false);
     escape();
     EXPECT_EQ(clicks, "car");
+}
+
+// A modal screen's shade keeps the keys of the buttons under it as it keeps their taps: with
+// the pause menu up, the fight's switch button (Q, Tab) is not pressed, and Tab moves the
+// menu's focus instead. Its flag decides, not its shape: a plain full-screen picture does not.
+TEST_F(Keys, AShadeKeepsTheKeysOfTheButtonsDrawnUnderIt) {
+    Button& weapon = Widget("Switch", 0, 0, 100, 100).AddComponent<Button>();
+    weapon.shortcutKeys = {Key::Q, Key::Tab};
+    int switches = 0;
+    weapon.onClick.AddListener([&] { ++switches; });
+    SceneObject& menu = GetEngine().CreateObject("Menu");
+    menu.AddComponent<Canvas>().sortingOrder = 5;
+    SceneObject& shadeObject = Widget("Shade", 0, 0, 1000, 500, &menu);
+    Panel& shade = shadeObject.AddComponent<Panel>();
+    shade.color = {0, 0, 0, 0.6f};
+    shade.SetShade(true);
+    Button& resume = Widget("Resume", 400, 200, 200, 100, &shadeObject).AddComponent<Button>();
+    const auto press = [&](Key key) {
+        Input().KeyDown(key);
+        Input().KeyUp(key);
+        Step();
+    };
+
+    press(Key::Q);
+    press(Key::Tab);
+    EXPECT_EQ(switches, 0);
+    EXPECT_EQ(GetEngine().Service<UiSystem>().Focus().Focused(), &resume);
+
+    shade.SetShade(false);
+    press(Key::Q);
+    EXPECT_EQ(switches, 1);
+    shade.SetShade(true);
+    menu.SetActive(false);
+    press(Key::Q);
+    EXPECT_EQ(switches, 2);
 }
 
 TEST_F(Keys, DirectPressesClickWhatIsShownByTheTimeTheyApply) {

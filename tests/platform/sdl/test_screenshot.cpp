@@ -277,7 +277,7 @@ TEST_F(FillPictureTest, FilledImagesShowTheirShareFromTheirOrigin) {
 // A panel's shade covers the screens under it: a HUD counter on a lower canvas and a hint drawn
 // before the shade on the panel's own canvas are gone, the game's view shows through dimmed,
 // and the panel's window, drawn after the shade, is whole. A see-through picture that catches
-// no taps (a tutorial's fade) covers nothing.
+// no taps (a tutorial's fade) covers nothing, nor does one that is not flagged as a shade.
 TEST_F(FillPictureTest, AShadeCoversTheWidgetsUnderItAndDimsOnlyTheView) {
     const auto box = [](const char* name, int x) {
         return std::string(R"({"name": ")") + name +
@@ -287,7 +287,12 @@ TEST_F(FillPictureTest, AShadeCoversTheWidgetsUnderItAndDimsOnlyTheView) {
     };
     const std::string shade =
         R"({"name": "Shade", "components": [{"type": "UiRect", "anchorMin": [0, 0],
-          "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image", "color": [0, 0, 0, 0.5]}]})";
+          "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Panel", "shade": true, "color": [0, 0, 0, 0.5]}]})";
+    // A faint full-screen picture that catches taps but is no shade hides nothing under it.
+    const std::string glass =
+        R"({"name": "Glass", "components": [{"type": "UiRect", "anchorMin": [0, 0],
+          "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image", "color": [1, 1, 1, 0.03]}]})";
     const std::string fade =
         R"({"name": "Fade", "components": [{"type": "UiRect", "anchorMin": [0, 0],
           "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -297,7 +302,7 @@ TEST_F(FillPictureTest, AShadeCoversTheWidgetsUnderItAndDimsOnlyTheView) {
       {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}]},
       {"name": "Floor", "scale": 200, "components": [{"type": "SpriteRenderer", "sprite": "white", "color": [0.8, 0.8, 0.8, 1]}]},
       {"name": "HUD", "components": [{"type": "Canvas", "sortingOrder": 1}], "children": [)" +
-                   box("Counter", 100) + "," + fade + "," + box("Highlighted", 300) + R"(]},
+                   box("Counter", 100) + "," + fade + "," + box("Highlighted", 300) + "," + glass + R"(]},
       {"name": "Bench", "components": [{"type": "Canvas", "sortingOrder": 4}], "children": [)" +
                    box("Hint", 500) + "," + shade + "," + box("Window", 900) + "]}]}");
     std::filesystem::create_directories(Assets());

@@ -1,5 +1,6 @@
 // Video: decoding the story's opening clip (640x360 VP8) a picture at a time, converting it for
-// drawing, and whole drawn frames with it full screen on the software renderer.
+// drawing, and whole drawn frames with it full screen on the software renderer; opening the clip
+// with the decoder against checking the facts a headless run plays it from.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/sdl/window_program.h"
+#include "platform/video/clip_facts.h"
 #include "platform/video/video_decoder.h"
 #include "platform/video/video_player.h"
 
@@ -37,6 +39,32 @@ void BM_DecodePicture(benchmark::State& state) {
     for (auto _ : state) NextPicture(*decoder);
 }
 BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMillisecond);
+
+/// Opening the clip with the decoder (its module already loaded): the file's header, its streams
+/// and its first picture.
+void BM_OpenClipWithDecoder(benchmark::State& state) {
+    for (auto _ : state) {
+        auto decoder = OpenClip(state);
+        if (!decoder) return;
+        benchmark::DoNotOptimize(decoder.get());
+    }
+}
+BENCHMARK(BM_OpenClipWithDecoder)->Unit(benchmark::kMillisecond);
+
+/// What a headless run does instead: reads the facts beside the clip and checks them against
+/// the clip's bytes (read whole and hashed).
+void BM_CheckClipFacts(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string why;
+        auto facts = ClipFacts::Find(kClip, why);
+        if (!facts) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(facts.get());
+    }
+}
+BENCHMARK(BM_CheckClipFacts)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAndConvertPicture(benchmark::State& state) {
     auto decoder = OpenClip(state);

@@ -34,6 +34,7 @@ const std::vector<Component*>& ComponentIndex::Members(const std::type_info& typ
     List& list = at->second;
     recent_.Remember(type, &list);
     if (!added) return list.members;
+    listsOf_.clear();
     list.matches = matches;
     for (const SceneObject* object : objects) {
         if (!object) continue;
@@ -44,31 +45,43 @@ const std::vector<Component*>& ComponentIndex::Members(const std::type_info& typ
     return list.members;
 }
 
-void ComponentIndex::AddObject(const SceneObject& object) {
-    for (auto& [type, list] : lists_) {
-        for (const auto& c : object.Components()) {
-            if (list.Matches(*c)) list.members.push_back(c.get());
+const std::vector<ComponentIndex::List*>& ComponentIndex::ListsOf(const Component& component) {
+    const auto [at, added] = listsOf_.try_emplace(&typeid(component));
+    if (added) {
+        for (auto& [type, list] : lists_) {
+            if (list.Matches(component)) at->second.push_back(&list);
         }
+    }
+    return at->second;
+}
+
+void ComponentIndex::AddObject(const SceneObject& object) {
+    if (lists_.empty()) return;
+    for (const auto& c : object.Components()) {
+        for (List* list : ListsOf(*c)) list->members.push_back(c.get());
     }
 }
 
 void ComponentIndex::RemoveObject(const SceneObject& object) {
-    for (auto& [type, list] : lists_)
-        list.members.erase(list.FirstOf(object), list.PastLastOf(object));
-}
-
-void ComponentIndex::AddComponent(Component& component) {
-    for (auto& [type, list] : lists_) {
-        if (list.Matches(component))
-            list.members.insert(list.PastLastOf(component.GetObject()), &component);
+    if (lists_.empty()) return;
+    // A list that two of the object's components belong to is left with nothing to erase the
+    // second time.
+    for (const auto& c : object.Components()) {
+        for (List* list : ListsOf(*c))
+            list->members.erase(list->FirstOf(object), list->PastLastOf(object));
     }
 }
 
+void ComponentIndex::AddComponent(Component& component) {
+    for (List* list : ListsOf(component))
+        list->members.insert(list->PastLastOf(component.GetObject()), &component);
+}
+
 void ComponentIndex::RemoveComponent(const Component& component) {
-    for (auto& [type, list] : lists_) {
-        const auto end = list.PastLastOf(component.GetObject());
-        const auto at = std::find(list.FirstOf(component.GetObject()), end, &component);
-        if (at != end) list.members.erase(at);
+    for (List* list : ListsOf(component)) {
+        const auto end = list->PastLastOf(component.GetObject());
+        const auto at = std::find(list->FirstOf(component.GetObject()), end, &component);
+        if (at != end) list->members.erase(at);
     }
 }
 

@@ -39,6 +39,7 @@ class ComponentIndex {
     /// Every list is dropped (the engine is going).
     void Clear() {
         recent_.Clear();
+        listsOf_.clear();
         lists_.clear();
     }
 
@@ -55,7 +56,13 @@ class ComponentIndex {
         std::vector<Component*>::iterator PastLastOf(const SceneObject& object);
     };
 
+    /// The lists a component of this (most derived) type belongs to, worked out on the first
+    /// registration of one: an object then meets only its own components' lists, not every
+    /// list with every component. Forgotten when a list is added.
+    const std::vector<List*>& ListsOf(const Component& component);
+
     std::unordered_map<std::type_index, List> lists_;
+    std::unordered_map<const std::type_info*, std::vector<List*>> listsOf_;
     /// Lists found before, by typeid address (map nodes do not move).
     TypeCache<List> recent_;
 };

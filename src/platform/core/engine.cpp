@@ -352,13 +352,29 @@ void Engine::KeepAlive(SceneObject& object) {
     object.GetTransform().Root().GetObject().keepAlive_ = true;
 }
 
-SceneObject* Engine::FindWithTag(std::string_view tag) const {
+template <class Visit>
+void Engine::ForEachWithTag(std::string_view tag, Visit&& visit) const {
+    // Untagged objects are not indexed; the object list holds them in the same order.
+    if (tag == TagIndex::kUntagged) {
+        for (SceneObject* o : objects_) {
+            if (o && o->ActiveInHierarchy() && o->CompareTag(tag) && !visit(*o)) return;
+        }
+        return;
+    }
     if (const std::vector<SceneObject*>* members = tagIndex_.Members(tag)) {
         for (SceneObject* o : *members) {
-            if (o && o->ActiveInHierarchy()) return o;
+            if (o && o->ActiveInHierarchy() && !visit(*o)) return;
         }
     }
-    return nullptr;
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    SceneObject* first = nullptr;
+    ForEachWithTag(tag, [&](SceneObject& o) {
+        first = &o;
+        return false;
+    });
+    return first;
 }
 
 std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
@@ -369,11 +385,10 @@ std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const
 
 void Engine::FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& found) const {
     found.clear();
-    if (const std::vector<SceneObject*>* members = tagIndex_.Members(tag)) {
-        for (SceneObject* o : *members) {
-            if (o && o->ActiveInHierarchy()) found.push_back(o);
-        }
-    }
+    ForEachWithTag(tag, [&](SceneObject& o) {
+        found.push_back(&o);
+        return true;
+    });
 }
 
 void Engine::OnTagChanged(SceneObject& object, std::string_view oldTag) {

@@ -166,6 +166,10 @@ class Engine {
 
   private:
     class PhaseClock;
+    /// Calls `visit` (returning whether to go on) for each active object of the tag, in
+    /// creation order.
+    template <class Visit>
+    void ForEachWithTag(std::string_view tag, Visit&& visit) const;
     template <class T>
     static bool IsOfType(const Component& c) {
         return dynamic_cast<const T*>(&c) != nullptr;

@@ -7,11 +7,13 @@
 namespace sb {
 
 TagIndex::List* TagIndex::Find(std::string_view tag) {
+    if (tag == kUntagged) return nullptr;
     const auto at = lists_.find(tag);
     return at == lists_.end() ? nullptr : &at->second;
 }
 
 const std::vector<SceneObject*>* TagIndex::Members(std::string_view tag) const {
+    if (tag == kUntagged) return nullptr;
     const auto at = lists_.find(tag);
     return at == lists_.end() ? nullptr : &at->second.members;
 }
@@ -37,6 +39,7 @@ void TagIndex::Take(List& list, const SceneObject& object) {
 }
 
 void TagIndex::Add(SceneObject& object) {
+    if (object.Tag() == kUntagged) return;
     auto [at, added] = lists_.try_emplace(object.Tag());
     Insert(at->second, object);
 }

@@ -15,15 +15,22 @@ class SceneObject;
 /// engine's object list), so that finding by tag costs the tag's members rather than a look at
 /// every object. A removed object leaves an empty slot (null) until Compact, which the engine
 /// calls with its own list's compaction.
+///
+/// Objects without a tag ("Untagged": most of them, every shot included) are not listed: the
+/// engine finds those by walking its own list, which holds them in the same order.
 class TagIndex {
   public:
+    /// The tag of an object that was given none.
+    static constexpr std::string_view kUntagged = "Untagged";
+
     /// A newly registered object: it comes after every object registered before it.
     void Add(SceneObject& object);
     /// An object about to be unregistered.
     void Remove(const SceneObject& object);
     /// A registered object whose tag was `oldTag` and is now its current one.
     void Retag(SceneObject& object, std::string_view oldTag);
-    /// The objects of `tag`, active or not, with empty slots; null when none ever had it.
+    /// The objects of `tag`, active or not, with empty slots; null when none ever had it, and
+    /// for kUntagged.
     const std::vector<SceneObject*>* Members(std::string_view tag) const;
     /// Drops the empty slots that removals left, in the lists where they have become a good
     /// part of the list (the others keep them, and finds skip them).

@@ -13,8 +13,10 @@ void AStarSearch::Build(const GridMap& map) {
     rows_ = map.Height() + 2;
     version_ = map.Version();
     walkable_.assign(static_cast<std::size_t>(stride_) * rows_, 0);
+    const std::uint8_t* cells = map.Cells().data();
     for (int y = 0; y < map.Height(); ++y) {
-        for (int x = 0; x < map.Width(); ++x) walkable_[Padded({x, y})] = map.IsWalkable({x, y});
+        std::copy_n(cells + static_cast<std::size_t>(y) * map.Width(), map.Width(),
+                    walkable_.begin() + Padded({0, y}));
     }
     for (int d = 0; d < 8; ++d) offset_[d] = D::kDy[d] * stride_ + D::kDx[d];
 }

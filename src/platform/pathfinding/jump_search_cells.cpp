@@ -3,15 +3,19 @@
 namespace sb {
 
 void JumpSearchCells::Copy(const JumpTable& table) {
-    const std::size_t count = CountOf(table);
-    cells_.resize(count);
-    const std::int16_t* jumps = table.Distances();
-    for (std::size_t i = 0; i < count; ++i) {
-        JumpCell& c = cells_[i];
-        for (int d = 0; d < 8; ++d) c.jump[d] = jumps[i * 8 + static_cast<std::size_t>(d)];
-        c.g = 0.0;
-        c.parent = -1;
-        c.stamp = table.ForcedBits(static_cast<int>(i)) << 4;  // generation 0: untouched
+    cells_.resize(CountOf(table));
+    const std::int16_t* planes[8];
+    for (int d = 0; d < 8; ++d) planes[d] = table.Plane(d);
+    JumpCell* c = cells_.data();
+    for (int y = 0; y < table.Height(); ++y) {
+        const int row = table.PaddedAt(0, y);
+        const std::uint8_t* forced = table.Forced() + row;
+        for (int x = 0; x < table.Width(); ++x, ++c) {
+            for (int d = 0; d < 8; ++d) c->jump[d] = planes[d][row + x];
+            c->g = 0.0;
+            c->parent = -1;
+            c->stamp = static_cast<std::uint32_t>(forced[x]) << 4;  // generation 0: untouched
+        }
     }
     fingerprint_ = table.Fingerprint();
 }

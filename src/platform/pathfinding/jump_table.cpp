@@ -20,7 +20,7 @@ void JumpTable::Build(const GridMap& map) {
         std::memcpy(walkable_.data() + PaddedAt(0, y), cells + static_cast<std::size_t>(y) * width_,
                     static_cast<std::size_t>(width_));
     }
-    forced_.assign(static_cast<std::size_t>(CellCount()), 0);
+    forced_.assign(walkable_.size(), 0);
     FindForcedNeighbours();
     BuildJumps();
     LabelComponents();
@@ -37,35 +37,48 @@ bool JumpTable::Matches(const GridMap& map) const {
     return true;
 }
 
-// Flood fill by straight steps; each walkable cell gets the number of its connected part.
+// Straight steps join the cells of a row's run of free cells, and two runs of neighbouring rows
+// that share a column; runs are merged in a forest of their own. Parts are numbered in the
+// order of their first cell, row after row.
 void JumpTable::LabelComponents() {
     component_.assign(static_cast<std::size_t>(CellCount()), -1);
-    struct Reached {
-        int cell;
-        int padded;
+    std::vector<std::int32_t> parent;  // per run: a run of the same part, the root its own
+    const auto root = [&parent](std::int32_t run) {
+        while (parent[run] != run) run = parent[run] = parent[parent[run]];
+        return run;
     };
-    std::vector<Reached> stack;
-    const int cellStep[4] = {1, width_, -1, -width_};  // the straight directions, in order
-    const int paddedStep[4] = {step_[0], step_[2], step_[4], step_[6]};
-    int parts = 0;
     for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            const int first = y * width_ + x;
-            if (component_[first] >= 0 || !Free(x, y)) continue;
-            component_[first] = parts;
-            stack.push_back({first, PaddedAt(x, y)});
-            while (!stack.empty()) {
-                const Reached at = stack.back();
-                stack.pop_back();
-                for (int d = 0; d < 4; ++d) {
-                    const Reached next{at.cell + cellStep[d], at.padded + paddedStep[d]};
-                    if (!walkable_[next.padded] || component_[next.cell] >= 0) continue;
-                    component_[next.cell] = parts;
-                    stack.push_back(next);
-                }
+        const std::uint8_t* free = walkable_.data() + PaddedAt(0, y);
+        std::int32_t* label = component_.data() + static_cast<std::size_t>(y) * width_;
+        const std::int32_t* below = y > 0 ? label - width_ : nullptr;  // the runs of the row below
+        for (int x = 0; x < width_;) {
+            if (!free[x]) {
+                ++x;
+                continue;
             }
-            ++parts;
+            const auto run = static_cast<std::int32_t>(parent.size());
+            parent.push_back(run);
+            std::int32_t joined = -1;  // the run below last merged with
+            for (; x < width_ && free[x]; ++x) {
+                label[x] = run;
+                if (!below || below[x] < 0 || below[x] == joined) continue;
+                joined = below[x];
+                const std::int32_t a = root(run);
+                const std::int32_t b = root(joined);
+                // The older run stays the root: it holds the part's first cell.
+                if (a != b) parent[std::max(a, b)] = std::min(a, b);
+            }
         }
+    }
+    std::vector<std::int32_t> part(parent.size(), -1);
+    std::int32_t parts = 0;
+    for (std::size_t run = 0; run < parent.size(); ++run) {
+        const std::int32_t r = root(static_cast<std::int32_t>(run));
+        if (part[r] < 0) part[r] = parts++;
+        part[run] = part[r];
+    }
+    for (std::int32_t& cell : component_) {
+        if (cell >= 0) cell = part[cell];
     }
 }
 
@@ -88,23 +101,42 @@ std::uint64_t JumpTable::Digest() const {
 
 // Blocked cells get their bits too: the search copies every cell's. For each straight d: bit d
 // when the side d + 90 degrees is free while the cell one step back has that side blocked, bit
-// d + 1 the same for the side d - 90 degrees; written out per direction, the row loop is plain
-// byte arithmetic the compiler can vectorise.
+// d + 1 the same for the side d - 90 degrees. A free cell is the byte 1, so eight cells are
+// worked out at once in a 64-bit word: each term is 0 or 1 in every byte, and shifting the
+// word moves each byte's bit within the byte.
 void JumpTable::FindForcedNeighbours() {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const auto word = [](const std::uint8_t* at) {
+        std::uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* m = walkable_.data() + PaddedAt(0, y);
         const std::uint8_t* u = m + stride_;  // the row above (+y)
         const std::uint8_t* d = m - stride_;  // the row below (-y)
-        std::uint8_t* out = forced_.data() + static_cast<std::size_t>(y) * width_;
-        for (int x = 0; x < width_; ++x) {
-            const unsigned bits = (u[x] & ~u[x - 1] & 1u) << 0 |      // +x: side +y
-                                  (d[x] & ~d[x - 1] & 1u) << 1 |      //     side -y
-                                  (m[x - 1] & ~d[x - 1] & 1u) << 2 |  // +y: side -x
-                                  (m[x + 1] & ~d[x + 1] & 1u) << 3 |  //     side +x
-                                  (d[x] & ~d[x + 1] & 1u) << 4 |      // -x: side -y
-                                  (u[x] & ~u[x + 1] & 1u) << 5 |      //     side +y
-                                  (m[x + 1] & ~u[x + 1] & 1u) << 6 |  // -y: side +x
-                                  (m[x - 1] & ~u[x - 1] & 1u) << 7;   //     side -x
+        std::uint8_t* out = forced_.data() + PaddedAt(0, y);
+        int x = 0;
+        for (; x + 8 <= width_; x += 8) {
+            const std::uint64_t uc = word(u + x), ul = word(u + x - 1), ur = word(u + x + 1);
+            const std::uint64_t dc = word(d + x), dl = word(d + x - 1), dr = word(d + x + 1);
+            const std::uint64_t ml = word(m + x - 1), mr = word(m + x + 1);
+            const std::uint64_t bits = (uc & ~ul & kOnes) << 0 |  // +x: side +y
+                                       (dc & ~dl & kOnes) << 1 |  //     side -y
+                                       (ml & ~dl & kOnes) << 2 |  // +y: side -x
+                                       (mr & ~dr & kOnes) << 3 |  //     side +x
+                                       (dc & ~dr & kOnes) << 4 |  // -x: side -y
+                                       (uc & ~ur & kOnes) << 5 |  //     side +y
+                                       (mr & ~ur & kOnes) << 6 |  // -y: side +x
+                                       (ml & ~ul & kOnes) << 7;   //     side -x
+            std::memcpy(out + x, &bits, sizeof bits);
+        }
+        for (; x < width_; ++x) {
+            const unsigned bits = (u[x] & ~u[x - 1] & 1u) << 0 | (d[x] & ~d[x - 1] & 1u) << 1 |
+                                  (m[x - 1] & ~d[x - 1] & 1u) << 2 |
+                                  (m[x + 1] & ~d[x + 1] & 1u) << 3 | (d[x] & ~d[x + 1] & 1u) << 4 |
+                                  (u[x] & ~u[x + 1] & 1u) << 5 | (m[x + 1] & ~u[x + 1] & 1u) << 6 |
+                                  (m[x - 1] & ~u[x - 1] & 1u) << 7;
             out[x] = static_cast<std::uint8_t>(bits);
         }
     }
@@ -112,33 +144,18 @@ void JumpTable::FindForcedNeighbours() {
 
 // Each direction's jumps are worked out in a plane of their own, laid out as the padded cells
 // (its border stays 0, a wall), so that a cell's jump reads its neighbour's in the same plane
-// at a fixed offset; the planes are then interleaved into the table's per-cell layout.
+// at a fixed offset.
 void JumpTable::BuildJumps() {
-    const std::size_t padded = walkable_.size();
-    std::vector<std::uint8_t> forced(padded, 0);
-    for (int y = 0; y < height_; ++y) {
-        std::memcpy(forced.data() + PaddedAt(0, y),
-                    forced_.data() + static_cast<std::size_t>(y) * width_,
-                    static_cast<std::size_t>(width_));
-    }
-    std::vector<std::int16_t> planes(padded * 8, 0);
+    planes_.assign(walkable_.size() * 8, 0);
     // Diagonal runs stop where a straight run from their cells is, so straight ones come first.
-    BuildDirection<0>(planes.data(), forced.data());
-    BuildDirection<2>(planes.data(), forced.data());
-    BuildDirection<4>(planes.data(), forced.data());
-    BuildDirection<6>(planes.data(), forced.data());
-    BuildDirection<1>(planes.data(), forced.data());
-    BuildDirection<3>(planes.data(), forced.data());
-    BuildDirection<5>(planes.data(), forced.data());
-    BuildDirection<7>(planes.data(), forced.data());
-    distance_.resize(static_cast<std::size_t>(CellCount()) * 8);
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            const std::size_t from = static_cast<std::size_t>(PaddedAt(x, y));
-            std::int16_t* to = distance_.data() + (static_cast<std::size_t>(y) * width_ + x) * 8;
-            for (std::size_t d = 0; d < 8; ++d) to[d] = planes[d * padded + from];
-        }
-    }
+    BuildDirection<0>();
+    BuildDirection<2>();
+    BuildDirection<4>();
+    BuildDirection<6>();
+    BuildDirection<1>();
+    BuildDirection<3>();
+    BuildDirection<5>();
+    BuildDirection<7>();
 }
 
 // Cells are visited so that the next cell along the direction is always done first, and a
@@ -146,14 +163,14 @@ void JumpTable::BuildJumps() {
 // neighbour or (diagonally) a straight jump point is a jump point itself. Across the direction
 // the cells of a row do not depend on each other, and the loop has no branches to vectorise.
 template <int kDirection>
-void JumpTable::BuildDirection(std::int16_t* planes, const std::uint8_t* forced) const {
+void JumpTable::BuildDirection() {
     constexpr int dx = D::kDx[kDirection];
     constexpr int dy = D::kDy[kDirection];
-    const std::size_t padded = walkable_.size();
     const std::uint8_t* walkable = walkable_.data();
-    std::int16_t* plane = planes + kDirection * padded;
-    const std::int16_t* left = planes + D::Turn(kDirection, 7) * padded;
-    const std::int16_t* right = planes + D::Turn(kDirection, 1) * padded;
+    const std::uint8_t* forced = forced_.data();
+    std::int16_t* plane = planes_.data() + kDirection * walkable_.size();
+    const std::int16_t* left = Plane(D::Turn(kDirection, 7));
+    const std::int16_t* right = Plane(D::Turn(kDirection, 1));
     const int ahead = dy * stride_ + dx;
     const auto jump = [&](int p) {
         const int q = p + ahead;

@@ -36,18 +36,27 @@ class JumpTable {
     int CellCount() const { return width_ * height_; }
 
     /// Jump distance from a cell (row-major index) in a direction; see the class comment.
-    int Distance(int index, int direction) const { return distance_[index * 8 + direction]; }
-    /// The eight jump distances of every cell, cell after cell, in direction order.
-    const std::int16_t* Distances() const { return distance_.data(); }
+    int Distance(int index, int direction) const { return Plane(direction)[Padded(index)]; }
     /// Whether a cell (row-major index) is walkable.
     bool Walkable(int index) const { return walkable_[Padded(index)] != 0; }
     /// A cell's forced neighbours: two bits per straight direction d (bit d for the side d + 90
     /// degrees, bit d + 1 for d - 90), set when that side cell is a forced neighbour of a cell
     /// entered moving along d.
-    unsigned ForcedBits(int index) const { return forced_[index]; }
+    unsigned ForcedBits(int index) const { return forced_[Padded(index)]; }
+
+    /// The tables by padded position, for reading them row by row: cell (x, y) is at
+    /// PaddedAt(x, y), rows are Stride() apart, and a border one cell wide surrounds them.
+    int Stride() const { return stride_; }
+    int PaddedAt(int x, int y) const { return (y + 1) * stride_ + x + 1; }
+    /// One direction's jump distances.
+    const std::int16_t* Plane(int direction) const {
+        return planes_.data() + static_cast<std::size_t>(direction) * walkable_.size();
+    }
+    /// Every cell's forced bits.
+    const std::uint8_t* Forced() const { return forced_.data(); }
     /// Directions (bit mask) worth following from a cell entered by a straight move.
     unsigned StraightSuccessors(int index, int direction) const {
-        return StraightSuccessorsOf(forced_[index], direction);
+        return StraightSuccessorsOf(ForcedBits(index), direction);
     }
     /// The same from a cell's forced bits.
     static unsigned StraightSuccessorsOf(unsigned forcedBits, int direction) {
@@ -67,12 +76,11 @@ class JumpTable {
 
   private:
     int Padded(int index) const { return (index / width_ + 1) * stride_ + index % width_ + 1; }
-    int PaddedAt(int x, int y) const { return (y + 1) * stride_ + x + 1; }
     bool Free(int x, int y) const { return walkable_[PaddedAt(x, y)] != 0; }
     void FindForcedNeighbours();
     void BuildJumps();
     template <int kDirection>
-    void BuildDirection(std::int16_t* planes, const std::uint8_t* forced) const;
+    void BuildDirection();
     void LabelComponents();
     std::uint64_t Digest() const;
 
@@ -82,12 +90,16 @@ class JumpTable {
     std::uint64_t version_ = 0;
     std::uint64_t fingerprint_ = 0;
     int step_[8] = {};  // from a cell to its neighbour in each direction, in walkable_
-    std::vector<std::uint8_t> walkable_;  // with a blocked border one cell wide
-    std::vector<std::int16_t> distance_;
+    // The padded layout throughout: a blocked border one cell wide, which the jumps read as
+    // walls, round the rows.
+    std::vector<std::uint8_t> walkable_;
+    // Each direction's jump distances, a plane of the padded layout for each, in direction
+    // order; a cell's jump reads its neighbour's at a fixed offset in the same plane.
+    std::vector<std::int16_t> planes_;
     // Per cell, two bits per straight direction d: the side cells d + 90 and d - 90 degrees
     // that are forced neighbours when the cell is entered moving along d.
     std::vector<std::uint8_t> forced_;
-    std::vector<std::int32_t> component_;  // per cell; -1 for blocked cells
+    std::vector<std::int32_t> component_;  // per cell (row-major); -1 for blocked cells
 };
 
 }  // namespace sb

@@ -15,12 +15,16 @@ SB_REGISTER_COMPONENT(TabButton) {
     type.Base<Selectable>()
         .Field(SB_FIELD(tabGroup))
         .Field(SB_FIELD(background))
-        .Field(SB_FIELD(weaponType));
+        .Field(SB_FIELD(weaponType))
+        .Field(SB_FIELD(lockIcon));
 }
 
 namespace {
 
 constexpr float kLockedAlpha = 0.2f;
+// The label stays readable over the faded background: the lock icon, not a ghost of the
+// name, says that the tab cannot be picked.
+constexpr float kLockedLabelAlpha = 0.6f;
 
 bool FromMouse(const PointerEvent& event) {
     return event.pointerId == InputSystem::kMousePointer;
@@ -33,10 +37,13 @@ void TabButton::Start() {
     const bool* unlocked = GlobalController::instance->playerSaveState.UnlockFlagOf(weaponType);
     if (!unlocked || *unlocked) return;
     if (background) background->SetAlpha(kLockedAlpha);
-    // The label and any icon on the tab fade with it, so that the whole tab reads as locked.
-    for (Graphic* graphic : GetObject().GetComponentsInChildren<Graphic>(true))
-        if (graphic != background && &graphic->GetObject() != &GetObject())
-            graphic->SetAlpha(graphic->color.a * kLockedAlpha);
+    for (Graphic* graphic : GetObject().GetComponentsInChildren<Graphic>(true)) {
+        const bool ofLock =
+            lockIcon && graphic->GetObject().GetTransform().IsChildOf(lockIcon->GetTransform());
+        if (graphic != background && &graphic->GetObject() != &GetObject() && !ofLock)
+            graphic->SetAlpha(graphic->color.a * kLockedLabelAlpha);
+    }
+    if (lockIcon) lockIcon->SetActive(true);
     canInteract = false;
     // Faded is its look; the focus passes it by as the pointer does.
     focusable = false;

@@ -37,8 +37,10 @@ class UpgradeBenchTest : public LevelTest {
         ObjectBuilder tab = ImageWidget(weapon + " Tab");
         tab.With("TabButton", {{"tabGroup", "Bench/Panel"},
                                {"background", "Bench/Panel/" + weapon + " Tab"},
-                               {"weaponType", weapon}})
-            .Child(TextWidget("Label"));
+                               {"weaponType", weapon},
+                               {"lockIcon", "Bench/Panel/" + weapon + " Tab/Lock"}})
+            .Child(TextWidget("Label"))
+            .Child(ImageWidget("Lock").Inactive());
         return tab;
     }
 
@@ -276,9 +278,13 @@ TEST_F(UpgradeBenchTest, ALockedFirearmsTabIsFadedInertAndNeverRaised) {
     Interact();
     Step(2);
     EXPECT_FLOAT_EQ(Object("Bench/Panel/Rifle Tab").GetComponent<Image>()->color.a, 0.2f);
-    // The whole tab fades, its label too; an unlocked tab's label stays as it was.
-    EXPECT_FLOAT_EQ(Object("Bench/Panel/Rifle Tab/Label").GetComponent<Text>()->color.a, 0.2f);
+    // The tab fades and shows its lock; its label dims but stays readable, and its lock is
+    // drawn in full. An unlocked tab's label and lock stay as they were.
+    EXPECT_FLOAT_EQ(Object("Bench/Panel/Rifle Tab/Label").GetComponent<Text>()->color.a, 0.6f);
+    EXPECT_TRUE(Object("Bench/Panel/Rifle Tab/Lock").ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(Object("Bench/Panel/Rifle Tab/Lock").GetComponent<Image>()->color.a, 1.0f);
     EXPECT_FLOAT_EQ(Object("Bench/Panel/Shotgun Tab/Label").GetComponent<Text>()->color.a, 1.0f);
+    EXPECT_FALSE(Object("Bench/Panel/Shotgun Tab/Lock").ActiveInHierarchy());
     EXPECT_FALSE(TabOf("Rifle").CanInteract());
     TabOf("Rifle").OnPointerEnter({});
     TabOf("Rifle").OnPointerClick({});

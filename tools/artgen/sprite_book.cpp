@@ -604,6 +604,16 @@ void DrawPauseIcon(Canvas& c) {
     c.Fill(Box(52, 30, 62, 66, 3), Hex("#ffffff"));
 }
 
+/// A padlock for a control that cannot be used yet (a locked firearm's bench tab): a white body
+/// with a dark keyhole under an arched shackle, as plain as the other on-screen icons.
+void DrawLockIcon(Canvas& c) {
+    const Rgba white = Hex("#ffffff");
+    c.Shadow(Box(9, 22, 39, 44, 5), 2, 2, 0.45f);
+    c.Fill(Subtract(Box(13, 5, 35, 32, 11), Box(18.5f, 10.5f, 29.5f, 32, 6)), white);
+    c.Fill(Box(9, 22, 39, 44, 5), TopLit(white, 1.0f, 0.82f, 22, 44));
+    c.Fill(Union(Circle(24, 31, 3.8f), Box(22.4f, 31, 25.6f, 39, 1.2f)), Hex("#1c2333"));
+}
+
 /// A plain button in the panels' slate colours, for the quieter choices (back, cancel).
 /// A bench tab: dark when idle, lit under the pointer, bright blue with a gold edge when picked.
 void DrawTab(Canvas& c, Rgba fill, Rgba edge, float edgeAlpha) {
@@ -726,6 +736,7 @@ std::vector<SpritePage> StarterSprites() {
     add("button_round", 128, 128, DrawRoundButton);
     add("icon_interact", 96, 96, DrawInteractIcon);
     add("icon_pause", 96, 96, DrawPauseIcon);
+    add("icon_lock", 48, 48, DrawLockIcon);
     add("healthbar_back", 256, 32, DrawHealthBarBack);
     pages.back().sliceBorder = 12;
     add("healthbar_fill", 256, 32, DrawHealthBarFill);

@@ -72,7 +72,8 @@ const std::filesystem::path& TextPainter::FileOf(const std::string& name) {
 
 const TextPainter::Rendered* TextPainter::Render(const std::string& text, const TextStyle& style) {
     if (!HasFont() || text.empty()) return nullptr;
-    const Key key{style.font, style.size, style.wrapWidth, text};
+    const TextAlign lines = style.wrapWidth > 0 ? style.align : TextAlign::Left;
+    const Key key{style.font, style.size, style.wrapWidth, lines, text};
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.lastUse = ++uses_;
         return &it->second;
@@ -81,6 +82,11 @@ const TextPainter::Rendered* TextPainter::Render(const std::string& text, const 
     if (!font) font = FontOfSize(fontFile_, style.size);
     if (!font) return nullptr;
     const SDL_Color white{255, 255, 255, 255};
+    if (style.wrapWidth > 0) {
+        TTF_SetFontWrappedAlign(font, lines == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                      : lines == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                  : TTF_WRAPPED_ALIGN_LEFT);
+    }
     SDL_Surface* surface =
         style.wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
                                                              static_cast<Uint32>(style.wrapWidth))

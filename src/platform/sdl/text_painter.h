@@ -22,7 +22,8 @@ struct TextStyle {
     int size = 24;
     Color color = Color::White();
     TextAlign align = TextAlign::Left;
-    /// Lines wrap at this width when above 0.
+    /// Lines wrap at this width when above 0; the alignment then also places each line
+    /// within the block.
     int wrapWidth = 0;
     /// A font by file name without ".ttf" ("DejaVuSans-Bold"), looked up in the extra folder
     /// and the machine's font folders; empty, or a name not found, is the default font.
@@ -59,7 +60,7 @@ class TextPainter {
         int height = 0;
         uint64_t lastUse = 0;
     };
-    using Key = std::tuple<std::string, int, int, std::string>;
+    using Key = std::tuple<std::string, int, int, TextAlign, std::string>;
     TTF_Font* FontOfSize(const std::filesystem::path& file, int size);
     const std::filesystem::path& FileOf(const std::string& name);
     const Rendered* Render(const std::string& text, const TextStyle& style);

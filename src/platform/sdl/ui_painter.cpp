@@ -333,13 +333,8 @@ void UiPainter::DrawText(const Text& text, const PixelRect& area) {
     const float y = row == 0   ? area.y
                     : row == 1 ? area.y + (area.h - size.y) / 2
                                : area.y + area.h - size.y;
-    // Wrapped lines are laid out left-aligned by the font library; centre the block instead.
-    if (size.x < area.w || column == 0) {
-        text_.Draw(text.text, x, y, style);
-    } else {
-        style.align = TextAlign::Left;
-        text_.Draw(text.text, area.x, y, style);
-    }
+    // Each line of a wrapped text takes the alignment too: a centred question reads centred.
+    text_.Draw(text.text, x, y, style);
 }
 
 void UiPainter::DrawGauge(const Slider& slider, const PixelRect& area) {

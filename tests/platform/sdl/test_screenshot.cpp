@@ -302,7 +302,8 @@ TEST_F(FillPictureTest, AShadeCoversTheWidgetsUnderItAndDimsOnlyTheView) {
       {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}]},
       {"name": "Floor", "scale": 200, "components": [{"type": "SpriteRenderer", "sprite": "white", "color": [0.8, 0.8, 0.8, 1]}]},
       {"name": "HUD", "components": [{"type": "Canvas", "sortingOrder": 1}], "children": [)" +
-                   box("Counter", 100) + "," + fade + "," + box("Highlighted", 300) + "," + glass + R"(]},
+                   box("Counter", 100) + "," + fade + "," + box("Highlighted", 300) + "," + glass +
+                   R"(]},
       {"name": "Bench", "components": [{"type": "Canvas", "sortingOrder": 4}], "children": [)" +
                    box("Hint", 500) + "," + shade + "," + box("Window", 900) + "]}]}");
     std::filesystem::create_directories(Assets());
@@ -326,6 +327,59 @@ TEST_F(FillPictureTest, AShadeCoversTheWidgetsUnderItAndDimsOnlyTheView) {
     EXPECT_TRUE(Near(bare.At(150, 170), {127, 127, 127})) << "the counter under the fade";
     EXPECT_TRUE(Near(bare.At(550, 170), {102, 102, 102})) << "the view under the fade";
     EXPECT_TRUE(Near(bare.At(350, 170), {255, 255, 255})) << "the control the fade points out";
+}
+
+// Each line of a text that runs over several lines is placed by the text's alignment, not
+// only the block: the short last line of a centred question sits under the middle of the first.
+TEST_F(FillPictureTest, EveryLineOfALongTextFollowsItsAlignment) {
+    struct Case {
+        const char* alignment;
+        float expectedX;  // of the last line's left edge, centre or right edge, in pixels
+        int edge;         // -1 left, 0 centre, 1 right
+    };
+    const Case cases[] = {
+        {"UpperLeft", 240, -1}, {"MiddleCenter", 640, 0}, {"LowerRight", 1040, 1}};
+    std::string texts;
+    for (int i = 0; i < 3; ++i) {
+        texts += std::string(i ? "," : "") + R"({"name": "T)" + std::to_string(i) +
+                 R"(", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+                   "pivot": [0, 0], "anchoredPosition": [240, )" +
+                 std::to_string(520 - i * 230) + R"(], "sizeDelta": [800, 180]},
+                   {"type": "Text", "fontSize": 40, "alignment": ")" +
+                 cases[i].alignment +
+                 R"(", "text": "a first line that is long enough to wrap once over here mmm"}]})";
+    }
+    WriteAsset("scenes/Lines.json",
+               R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 0]}]},
+      {"name": "HUD", "components": [{"type": "Canvas"}], "children": [)" +
+                   texts + "]}]}");
+    SdlBackend& backend = OpenBackend();
+    StartScene("Lines");
+    const auto file = folder_.Path() / "lines.png";
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+    const Picture picture(file);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].alignment);
+        // The text's area, in picture rows (canvas y runs up).
+        const int top = 720 - (520 - i * 230) - 180, bottom = 720 - (520 - i * 230);
+        const auto ink = [&](int x, int y) { return picture.At(x, y).r > 128; };
+        int lastRow = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 1280; ++x)
+                if (ink(x, y)) lastRow = y;
+        ASSERT_GE(lastRow, 0) << "no text drawn";
+        // The last line's letters: the rows just above the lowest ink.
+        int left = 1280, right = -1;
+        for (int y = lastRow - 20; y <= lastRow; ++y)
+            for (int x = 0; x < 1280; ++x)
+                if (ink(x, y)) left = std::min(left, x), right = std::max(right, x);
+        ASSERT_LT(right - left, 600) << "the last line is the short one";
+        const float found = cases[i].edge < 0   ? left
+                            : cases[i].edge > 0 ? right
+                                                : (left + right) / 2.0f;
+        EXPECT_NEAR(found, cases[i].expectedX, 8);
+    }
 }
 
 TEST_F(FillPictureTest, TheViewFollowsTheCameraAndItsShake) {

@@ -224,9 +224,6 @@ void BM_CrowdedFrame(benchmark::State& state) {
         TopUpBullets(engine, *bullet, at, bulletCount);
         engine.Frame(kFrame);
     }
-    // Where the measured frames' time goes (the profile's clock reads are a few per frame).
-    engine.KeepProfile(true);
-    const PhysicsStepTimes stepsBefore = engine.Service<PhysicsWorld>().StepTimes();
     std::vector<double> frameMs;
     for (auto _ : state) {
         TopUpBullets(engine, *bullet, at, bulletCount);
@@ -236,6 +233,15 @@ void BM_CrowdedFrame(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(seconds);
         frameMs.push_back(seconds * 1e3);
+    }
+    // Where the time goes, over as many frames again with a profile kept: apart from the
+    // measured ones, since a profile reads the clock in every phase and Box2D's timers read it
+    // for every island.
+    engine.KeepProfile(true);
+    const PhysicsStepTimes stepsBefore = engine.Service<PhysicsWorld>().StepTimes();
+    for (int i = 0; i < kMeasuredFrames; ++i) {
+        TopUpBullets(engine, *bullet, at, bulletCount);
+        engine.Frame(kFrame);
     }
     std::sort(frameMs.begin(), frameMs.end());
     state.counters["p95_ms"] = frameMs.empty() ? 0.0 : frameMs[frameMs.size() * 95 / 100];

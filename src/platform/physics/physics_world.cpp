@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/body_sync.h"
+#include "platform/physics/box2d_timing.h"
 #include "platform/physics/box2d_math.h"
 #include "platform/physics/contact_manager.h"
 #include "platform/physics/physics_queries.h"
@@ -47,7 +48,10 @@ struct PhysicsWorld::Impl {
         sync.SyncBodies(dt);
         triggers.UpdatePairs();
         profile.syncMs = clock.Lap();
-        world.Step(dt, settings.velocityIterations, settings.positionIterations);
+        {
+            const Box2dTiming box2dTiming(timed);
+            world.Step(dt, settings.velocityIterations, settings.positionIterations);
+        }
         profile.box2dMs = clock.Lap();
         triggers.Refit();
         sync.WriteBack();

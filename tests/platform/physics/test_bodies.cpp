@@ -296,19 +296,32 @@ TEST_F(BodyTest, SceneFileBuildsBodiesAndColliders) {
                 1e-3f);
 }
 
-/// The step reads the clock only while the engine keeps a profile; its counts are always there.
+/// The step reads the clock only while the engine keeps a profile, Box2D's own timers included
+/// (the engine's b2Timer stands in for the library's); its counts are always there.
 TEST_F(BodyTest, TheStepIsTimedOnlyWhileTheEngineKeepsAProfile) {
     Mover("Body", {0, 0}).SetVelocity({1, 0});
+    Mover("Other", {1, 0.5f});
     StaticBox("Wall", {3, 0}, {1, 1});
     StepPhysics(3);
     EXPECT_EQ(World().StepTimes().total.count, 0u);
-    EXPECT_EQ(World().LastStepProfile().bodies, 1u);
-    EXPECT_EQ(World().LastStepProfile().colliders, 2u);
+    EXPECT_EQ(World().LastStepProfile().bodies, 2u);
+    EXPECT_EQ(World().LastStepProfile().colliders, 3u);
+    EXPECT_EQ(World().LastStepProfile().solveMs, 0.0f);
+    EXPECT_EQ(World().LastStepProfile().collideMs, 0.0f);
     GetEngine().KeepProfile(true);
     StepPhysics(3);
-    EXPECT_EQ(World().StepTimes().total.count, 3u);
-    EXPECT_EQ(World().StepTimes().box2d.count, 3u);
-    EXPECT_GT(World().StepTimes().total.totalMs, 0.0);
+    const PhysicsStepTimes& times = World().StepTimes();
+    EXPECT_EQ(times.total.count, 3u);
+    EXPECT_EQ(times.box2d.count, 3u);
+    EXPECT_GT(times.total.totalMs, 0.0);
+    // Box2D's parts read right: each took some time, and together no more than its whole step.
+    EXPECT_GT(times.collide.totalMs, 0.0);
+    EXPECT_GT(times.solve.totalMs, 0.0);
+    EXPECT_GT(times.broadphase.totalMs, 0.0);
+    EXPECT_LE(times.collide.totalMs + times.solve.totalMs, times.box2d.totalMs);
+    GetEngine().KeepProfile(false);
+    StepPhysics();
+    EXPECT_EQ(World().LastStepProfile().solveMs, 0.0f);
 }
 
 }  // namespace

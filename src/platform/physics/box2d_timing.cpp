@@ -1,0 +1,48 @@
+#include "platform/physics/box2d_timing.h"
+
+#include <box2d/b2_timer.h>
+
+#include <chrono>
+
+namespace sb {
+
+namespace {
+
+// Per thread, as a step runs on one: a world stepped untimed on another thread (a test's
+// engine beside a benchmark's) keeps its own state.
+thread_local bool timing = false;
+
+using Clock = std::chrono::steady_clock;
+
+unsigned long long Now() {
+    return static_cast<unsigned long long>(Clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+Box2dTiming::Box2dTiming(bool timed) : saved_(timing) {
+    timing = timed;
+}
+
+Box2dTiming::~Box2dTiming() {
+    timing = saved_;
+}
+
+bool Box2dTiming::On() {
+    return timing;
+}
+
+}  // namespace sb
+
+// Box2D's timer, for the library's calls too (see Box2dTiming). The start is kept in the
+// first field as the steady clock's count; 0 means a timer started while untimed.
+void b2Timer::Reset() {
+    m_start_sec = sb::Box2dTiming::On() ? sb::Now() : 0;
+    m_start_usec = 0;
+}
+
+float b2Timer::GetMilliseconds() const {
+    if (m_start_sec == 0 || !sb::Box2dTiming::On()) return 0.0f;
+    const sb::Clock::duration elapsed(static_cast<sb::Clock::rep>(sb::Now() - m_start_sec));
+    return std::chrono::duration<float, std::milli>(elapsed).count();
+}

@@ -10,13 +10,19 @@
 namespace sb {
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = local;
+    Vector2 p = local.XY();
     for (const Transform* t = this; t; t = t->parent_) {
         const Vector2 scaled{p.x * t->localScale_.x, p.y * t->localScale_.y};
-        const Vector2 turned = Rotate(scaled, t->localRotation_);
-        p = Vector3{turned.x, turned.y, p.z * t->localScale_.z} + t->localPosition_;
+        p = Rotate(scaled, t->localRotation_) + t->localPosition_.XY();
     }
-    return p;
+    return {p.x, p.y, TransformDepth(local.z)};
+}
+
+float Transform::TransformDepth(float localZ) const {
+    float z = localZ;
+    for (const Transform* t = this; t; t = t->parent_)
+        z = z * t->localScale_.z + t->localPosition_.z;
+    return z;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
@@ -43,9 +49,17 @@ float Transform::Rotation() const {
     return degrees;
 }
 
-void Transform::SetRotation(float degrees) {
+void Transform::SetPlanePositionUntold(Vector2 position) {
+    if (!parent_) {
+        localPosition_ = {position.x, position.y, localPosition_.z};
+        return;
+    }
+    const float depth = parent_->TransformDepth(localPosition_.z);
+    localPosition_ = parent_->InverseTransformPoint({position.x, position.y, depth});
+}
+
+void Transform::SetRotationUntold(float degrees) {
     localRotation_ = degrees - (parent_ ? parent_->Rotation() : 0.0f);
-    Moved();
 }
 
 Vector2 Transform::Right() const {
@@ -72,7 +86,10 @@ void Transform::TellWatchers() {
 }
 
 void Transform::CountWatchers(int delta) {
-    for (Transform* t = this; t; t = t->parent_) t->watchedInSubtree_ += delta;
+    for (Transform* t = this; t; t = t->parent_) {
+        t->watchedInSubtree_ += delta;
+        ++t->watchChanges_;
+    }
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

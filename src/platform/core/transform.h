@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -38,9 +39,22 @@ class Transform {
     /// World position.
     Vector3 Position() const;
     void SetPosition(Vector3 position);
+    /// Sets the world x and y, keeping the world depth its parents give it.
+    void SetPlanePosition(Vector2 position) {
+        SetPlanePositionUntold(position);
+        Moved();
+    }
     /// World rotation in degrees.
     float Rotation() const;
-    void SetRotation(float degrees);
+    void SetRotation(float degrees) {
+        SetRotationUntold(degrees);
+        Moved();
+    }
+    /// The same two without a word to the watchers in the subtree: for the watcher that
+    /// mirrors this object itself (the physics world writing a body's pose back) once it knows
+    /// that no other watcher there would act on the move.
+    void SetPlanePositionUntold(Vector2 position);
+    void SetRotationUntold(float degrees);
     /// The world direction of the local x axis (where a sprite drawn facing right points).
     Vector2 Right() const;
     /// The world direction of the local y axis.
@@ -49,6 +63,9 @@ class Transform {
 
     /// Local point to world point, and back.
     Vector3 TransformPoint(Vector3 local) const;
+    /// The world depth of a local depth: the depth part of TransformPoint, which turns leave
+    /// alone.
+    float TransformDepth(float localZ) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
     Transform* Parent() const { return parent_; }
@@ -64,6 +81,12 @@ class Transform {
     /// A descendant by path of names ("Gun/FirePoint"), or null.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
+    /// Objects in this subtree with a watcher, this one included.
+    int WatchedInSubtree() const { return watchedInSubtree_; }
+    /// Counts every time a watched object came into this subtree or left it (or its watcher
+    /// came or went): a watcher that worked something out from the subtree's watched objects
+    /// knows it still holds while this stays.
+    uint32_t WatchChanges() const { return watchChanges_; }
 
   private:
     friend class Engine;
@@ -86,6 +109,7 @@ class Transform {
     // Objects with a watcher in this subtree, this one included: a move walks only those
     // branches, and costs nothing where nobody watches.
     int watchedInSubtree_ = 0;
+    uint32_t watchChanges_ = 0;
 };
 
 }  // namespace sb

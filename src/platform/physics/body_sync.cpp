@@ -33,13 +33,39 @@ int LayerOf(const SceneObject& object) {
     return layer >= 0 && layer < Layers::kCount ? layer : 0;
 }
 
-/// The object's world z, composed through its parents as its world position is, without the
-/// turns that only move x and y.
-float WorldZ(const Transform& t) {
-    float z = t.LocalPosition().z;
-    for (const Transform* p = t.Parent(); p; p = p->Parent())
-        z = z * p->LocalScale().z + p->LocalPosition().z;
-    return z;
+/// The mass data a dynamic body's colliders give it, worked out as Box2D's own reset does from
+/// its fixtures (newest first), every collider with the same density; a kept-apart trigger
+/// weighs what its fixture would, where that fixture would be in the walk.
+b2MassData MassFromColliders(const BodyRecord& b) {
+    float mass = 0.0f;
+    float inertia = 0.0f;
+    b2Vec2 centre = b2Vec2_zero;
+    for (auto it = b.colliders.rbegin(); it != b.colliders.rend(); ++it) {
+        b2MassData part;
+        (*it)->Shape().ComputeMass(&part, kColliderDensity);
+        mass += part.mass;
+        centre += part.mass * part.center;
+        inertia += part.I;
+    }
+    if (mass > 0.0f) centre *= 1.0f / mass;
+    if (inertia > 0.0f && !b.body->IsFixedRotation()) {
+        inertia -= mass * b2Dot(centre, centre);
+    } else {
+        inertia = 0.0f;
+    }
+    b2MassData data;
+    data.mass = mass;
+    data.center = centre;
+    data.I = inertia + mass * b2Dot(centre, centre);
+    return data;
+}
+
+/// The collider's layer where the contact filter reads it, beside the fixture Box2D hands it
+/// (ContactManager::ShouldCollide); the other filter fields are not used.
+b2Filter LayerFilter(int layer) {
+    b2Filter filter;
+    filter.categoryBits = static_cast<uint16>(layer);
+    return filter;
 }
 
 b2BodyType ToB2(RigidbodyType2D type) {
@@ -67,6 +93,7 @@ BodyRecord* BodySync::FindHome(const Collider2D& collider) {
 
 void BodySync::AttachFixture(ColliderRecord& r) {
     Collider2D& c = *r.component;
+    Reconsider(c.GetObject());
     const SceneObject& object = c.GetObject();
     r.owner = FindHome(c);
     r.shape = c.Shape();
@@ -100,6 +127,7 @@ void BodySync::AttachFixture(ColliderRecord& r) {
     const PhysicsPose local = r.owner ? r.pose : PhysicsPose{};
     b2FixtureDef def;
     def.isSensor = r.trigger;
+    def.filter = LayerFilter(r.layer);
     def.density = kColliderDensity;
     def.friction = kFriction;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
@@ -143,7 +171,7 @@ void BodySync::WakeAround(const ColliderRecord& r) {
 /// A kept-apart trigger's pairs are filtered again at every step anyway.
 void BodySync::Refilter(ColliderRecord& r) {
     if (r.fixture) {
-        r.fixture->Refilter();
+        r.fixture->SetFilterData(LayerFilter(r.layer));  // filters the fixture's contacts again
         b2Body* body = r.fixture->GetBody();
         body->SetTransform(body->GetPosition(), body->GetAngle());
     }
@@ -152,6 +180,7 @@ void BodySync::Refilter(ColliderRecord& r) {
 
 /// Box2D reports the contacts this ends to the current sink.
 void BodySync::DetachFixture(ColliderRecord& r) {
+    Reconsider(r.component->GetObject());
     triggers_.Leave(r);
     rayTrees_.Leave(r);
     if (r.owner) {
@@ -174,7 +203,7 @@ void BodySync::Rebuild(ColliderRecord& r) {
 
 void BodySync::UpdateMass(BodyRecord& b) {
     if (b.body->GetType() != b2_dynamicBody) return;
-    b2MassData data = TriggerTree::MassOf(b);
+    b2MassData data = MassFromColliders(b);
     const float mass = IsFinite(b.component->mass_) ? std::max(b.component->mass_, kMinMass) : 1.0f;
     if (data.mass > 0.0f) {
         data.I *= mass / data.mass;
@@ -280,6 +309,7 @@ void BodySync::RemoveCollider(Collider2D& c) {
 
 void BodySync::AddBody(Rigidbody2D& rb) {
     if (rb.record_) return;
+    Reconsider(rb.GetObject());
     auto owned = std::make_unique<BodyRecord>();
     BodyRecord& b = *owned;
     b.component = &rb;
@@ -352,6 +382,7 @@ void BodySync::AdoptColliders(BodyRecord& b) {
 void BodySync::RemoveBody(Rigidbody2D& rb) {
     BodyRecord* b = rb.record_;
     if (!b) return;
+    Reconsider(rb.GetObject());
     std::vector<ContactEvent> exits;
     const std::vector<ColliderRecord*> attached = b->colliders;
     {
@@ -559,32 +590,70 @@ void BodySync::WriteBack() {
 }
 
 /// Copies the body's pose to its Transform, and remembers the Transform's own reading of
-/// it (parents may round it) so that only later edits in code count as moves.
+/// it (parents may round it) so that only later edits in code count as moves. The watchers in
+/// the body's subtree hear of it only where one of them would act on it.
 void BodySync::WritePose(BodyRecord& b) {
     const BodyRecord* const outer = writingBack_;
     writingBack_ = &b;
     Transform& t = b.component->GetObject().GetTransform();
-    const bool root = t.Parent() == nullptr;
+    const bool tell = !MovesUnheard(b, t);
     const b2Vec2 p = b.body->GetPosition();
     if (p.x != b.pose.position.x || p.y != b.pose.position.y) {
-        const Vector3 position{p.x, p.y, t.LocalPosition().z};
-        if (root) {
-            t.SetLocalPosition(position);
+        if (tell) {
+            t.SetPlanePosition({p.x, p.y});
         } else {
-            t.SetPosition(Vector3{p.x, p.y, WorldZ(t)});
+            t.SetPlanePositionUntold({p.x, p.y});
         }
     }
     const float angle = b.body->GetAngle();
     if (angle != b.angle) {
-        if (root) {
-            t.SetLocalRotation(angle * kRadiansToDegrees);
-        } else {
+        if (tell) {
             t.SetRotation(angle * kRadiansToDegrees);
+        } else {
+            t.SetRotationUntold(angle * kRadiansToDegrees);
         }
     }
     b.angle = angle;
     b.pose = PhysicsPose::OfObject(b.component->GetObject());
     writingBack_ = outer;
+}
+
+/// Whether every watcher in the body's subtree would pass over the body's own move: worked out
+/// again only after the records on an object of the subtree changed, or a watched object came
+/// into it or left it.
+bool BodySync::MovesUnheard(BodyRecord& b, const Transform& t) {
+    if (b.unheardKnown && b.unheardWatchChanges == t.WatchChanges()) return b.movesUnheard;
+    b.unheardKnown = true;
+    b.unheardWatchChanges = t.WatchChanges();
+    b.movesUnheard = PassesOver(b, t);
+    return b.movesUnheard;
+}
+
+/// The records on the object change: the bodies above it (itself included) work out again
+/// whether their moves go unheard.
+void BodySync::Reconsider(const SceneObject& object) {
+    for (const Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+        const auto at = watched_.find(&t->GetObject());
+        if (at == watched_.end()) continue;
+        for (BodyRecord* b : at->second->bodies) b->unheardKnown = false;
+    }
+}
+
+/// As PoseChanged decides while `b` writes its pose back: no record in the subtree is marked.
+bool BodySync::PassesOver(const BodyRecord& b, const Transform& t) const {
+    if (const auto at = watched_.find(&t.GetObject()); at != watched_.end()) {
+        const WatchedObject& watch = *at->second;
+        for (const BodyRecord* other : watch.bodies) {
+            if (other != &b) return false;
+        }
+        for (const ColliderRecord* r : watch.colliders) {
+            if (!r->owner || !(r->onBodyObject || r->owner == &b)) return false;
+        }
+    }
+    for (const Transform* child : t.Children()) {
+        if (child->WatchedInSubtree() != 0 && !PassesOver(b, *child)) return false;
+    }
+    return true;
 }
 
 }  // namespace sb

@@ -87,6 +87,9 @@ class BodySync {
     static void RememberSettings(BodyRecord& b);
     static void UpdateMass(BodyRecord& b);
     void WritePose(BodyRecord& b);
+    bool MovesUnheard(BodyRecord& b, const Transform& t);
+    bool PassesOver(const BodyRecord& b, const Transform& t) const;
+    void Reconsider(const SceneObject& object);
     static BodyRecord* FindHome(const Collider2D& collider);
     WatchedObject& Watch(SceneObject& object);
     void Unwatch(WatchedObject& watch);

@@ -2,6 +2,7 @@
 
 #include <box2d/b2_collision.h>
 #include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
 
 #include "platform/core/guard.h"
 #include "platform/core/scene_object.h"
@@ -61,8 +62,11 @@ void Notify(const ColliderRecord& self, const char* hook, F&& call) {
 
 }  // namespace
 
+/// Each fixture carries its collider's layer in its filter data (BodySync), so the filter needs
+/// no look at the records.
 bool ContactManager::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
-    return settings_.Collides(RecordOf(fixtureA)->layer, RecordOf(fixtureB)->layer);
+    return settings_.Collides(fixtureA->GetFilterData().categoryBits,
+                              fixtureB->GetFilterData().categoryBits);
 }
 
 void ContactManager::Record(b2Contact& contact, bool begin) {

@@ -53,6 +53,11 @@ struct BodyRecord {
     b2Vec2 force{0.0f, 0.0f};
     bool restoreVelocity = false;
     b2Vec2 velocityBeforeMove{0.0f, 0.0f};
+    // Whether its pose writes go untold (BodySync::MovesUnheard), once known, and the
+    // subtree's count of watch changes it was worked out at.
+    bool movesUnheard = false;
+    bool unheardKnown = false;
+    uint32_t unheardWatchChanges = 0;
 };
 
 /// A trigger kept out of Box2D's world (see TriggerTree): the shape its fixture would have, in

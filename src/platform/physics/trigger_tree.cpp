@@ -235,45 +235,4 @@ void TriggerTree::Report(const std::vector<Pair>& ended, const std::vector<Pair>
     }
 }
 
-// --- mass --------------------------------------------------------------------------------
-
-/// Box2D's own reset walks the body's fixtures newest first; a kept-apart trigger counts where
-/// its fixture would be in that walk, with the density every collider has.
-b2MassData TriggerTree::MassOf(const BodyRecord& b) {
-    b2MassData data;
-    const bool anyApart = std::any_of(b.colliders.begin(), b.colliders.end(),
-                                      [](const ColliderRecord* r) { return r->apart != nullptr; });
-    if (!anyApart) {
-        b.body->ResetMassData();
-        b.body->GetMassData(&data);
-        return data;
-    }
-    float mass = 0.0f;
-    float inertia = 0.0f;
-    b2Vec2 centre = b2Vec2_zero;
-    for (auto it = b.colliders.rbegin(); it != b.colliders.rend(); ++it) {
-        const ColliderRecord& r = **it;
-        b2MassData part;
-        if (r.fixture) {
-            if (r.fixture->GetDensity() == 0.0f) continue;
-            r.fixture->GetMassData(&part);
-        } else {
-            r.Shape().ComputeMass(&part, kColliderDensity);
-        }
-        mass += part.mass;
-        centre += part.mass * part.center;
-        inertia += part.I;
-    }
-    if (mass > 0.0f) centre *= 1.0f / mass;
-    if (inertia > 0.0f && !b.body->IsFixedRotation()) {
-        inertia -= mass * b2Dot(centre, centre);
-    } else {
-        inertia = 0.0f;
-    }
-    data.mass = mass;
-    data.center = centre;
-    data.I = inertia + mass * b2Dot(centre, centre);
-    return data;
-}
-
 }  // namespace sb

@@ -71,10 +71,6 @@ class TriggerTree {
     template <class F>
     void RayCast(const b2RayCastInput& input, F&& visit) const;
 
-    /// The mass data a dynamic body gets from its colliders, as Box2D's own reset gives it from
-    /// its fixtures: kept-apart triggers weigh what their fixtures would.
-    static b2MassData MassOf(const BodyRecord& b);
-
   private:
     struct Pair {
         ColliderRecord* a;  // as Box2D would order the sides (see Ordered)

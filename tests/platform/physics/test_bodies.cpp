@@ -160,6 +160,36 @@ TEST_F(BodyTest, MovesMadeAnywhereAboveAColliderReachItAtTheNextStep) {
     EXPECT_GT(rb.Position().y, 0.1f);
 }
 
+// A body writing its pose back tells the watchers below it only while one of them would act
+// on the move; a body that comes under it later must hear of its moves again, also where the
+// number of watched objects below stays the same. (The rider's body entered first, so it is
+// written back first and then carried along.)
+TEST_F(BodyTest, ABodysMovesReachABodyThatComesUnderItLater) {
+    for (const bool armLeaves : {false, true}) {
+        SCOPED_TRACE(armLeaves);
+        MakeEngine();
+        SceneObject& rider = Object("Rider", {0, 3});
+        rider.AddComponent<CircleCollider2D>().SetRadius(0.25f);
+        auto& riderBody = rider.AddComponent<Rigidbody2D>();
+        riderBody.SetBodyType(RigidbodyType2D::kKinematic);
+        auto& rb = Mover("Body", {0, 0});
+        Transform& body = rb.GetObject().GetTransform();
+        SceneObject& arm = Object("Arm", {1, 0}, 0, &body);
+        arm.AddComponent<CircleCollider2D>().SetRadius(0.25f);
+        rb.SetVelocity({5, 0});
+        StepPhysics(3);  // the body's moves so far concern nobody but itself
+
+        if (armLeaves) arm.GetTransform().SetParent(nullptr);
+        rider.GetTransform().SetParent(&body);
+        const float offset = riderBody.Position().x - rb.Position().x;
+        StepPhysics(5);
+        EXPECT_NEAR(rb.Position().x, 8 * 5.0f * kStep, 1e-4f);
+        // At most a step behind: carried at the write-back, placed at the next step.
+        EXPECT_NEAR(riderBody.Position().x, rb.Position().x + offset, 5.0f * kStep + 1e-4f);
+        EXPECT_NEAR(riderBody.Position().y, 3.0f, 1e-4f);
+    }
+}
+
 TEST_F(BodyTest, CollidersLeavingTheWorldKeepTheOthersInEntryOrder) {
     std::vector<BoxCollider2D*> boxes;
     for (int i = 0; i < 9; ++i)

@@ -424,8 +424,9 @@ void UiPainter::DrawJoystick(const Joystick& joystick, const PixelRect& area, bo
 void UiPainter::DrawDropdownList(const Dropdown& dropdown) {
     for (int i = 0; i < static_cast<int>(dropdown.options.size()); ++i) {
         const PixelRect row = ToPixels(dropdown.OptionArea(i));
+        // Opaque: a control under the open list (the settings' Close) must not show through.
         const SDL_Color back =
-            i == dropdown.value ? SDL_Color{46, 134, 193, 240} : SDL_Color{28, 35, 51, 240};
+            i == dropdown.value ? SDL_Color{46, 134, 193, 255} : SDL_Color{28, 35, 51, 255};
         SDL_SetRenderDrawColor(renderer_, back.r, back.g, back.b, back.a);
         const SDL_FRect r{row.x, row.y, row.w, row.h};
         SDL_RenderFillRectF(renderer_, &r);

@@ -202,9 +202,9 @@ TEST_F(DropdownPictureTest, AnOpenListShowsEveryOptionBelowWithTheChosenOneMarke
     dropdown->Show();
     Step();
     ASSERT_TRUE(backend.SaveScreenshot(file));
-    // Rows are nearly opaque (240 of 255) over the background.
-    EXPECT_TRUE(Near(rowColour(2), {44, 127, 183}, 3)) << "the chosen option";
-    for (int other : {0, 1, 3}) EXPECT_TRUE(Near(rowColour(other), {27, 34, 49}, 3)) << other;
+    // Rows are opaque: nothing under the open list shows through.
+    EXPECT_TRUE(Near(rowColour(2), {46, 134, 193}, 3)) << "the chosen option";
+    for (int other : {0, 1, 3}) EXPECT_TRUE(Near(rowColour(other), {28, 35, 51}, 3)) << other;
 
     dropdown->Hide();
     Step();

@@ -333,6 +333,13 @@ void UiPainter::DrawText(const Text& text, const PixelRect& area) {
     const float y = row == 0   ? area.y
                     : row == 1 ? area.y + (area.h - size.y) / 2
                                : area.y + area.h - size.y;
+    if (text.shadow) {
+        constexpr float kShadowOffset = 2.0f;  // canvas units, down and to the right
+        TextStyle dark = style;
+        dark.color = {0.0f, 0.0f, 0.0f, 0.75f * text.color.a};
+        const float offset = mapping_.Length(kShadowOffset);
+        text_.Draw(text.text, x + offset, y + offset, dark);
+    }
     // Each line of a wrapped text takes the alignment too: a centred question reads centred.
     text_.Draw(text.text, x, y, style);
 }

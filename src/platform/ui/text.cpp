@@ -12,6 +12,7 @@ SB_REGISTER_COMPONENT(Text) {
         .Field(SB_FIELD(fontSize))
         .Field(SB_FIELD(alignment))
         .Field(SB_FIELD(font))
+        .Field(SB_FIELD(shadow))
         .Operation("SetText", &Text::SetText);
 }
 

@@ -30,6 +30,9 @@ class Text : public Graphic {
     TextAlignment alignment = TextAlignment::UpperLeft;
     /// Font name; empty is the game's default font.
     std::string font;
+    /// A dark drop shadow under the letters, for text laid straight over the game's view
+    /// (messages, counters), where a light floor or wall would swallow it.
+    bool shadow = false;
 
     void SetText(std::string value) { text = std::move(value); }
 };

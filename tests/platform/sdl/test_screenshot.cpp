@@ -382,6 +382,33 @@ TEST_F(FillPictureTest, EveryLineOfALongTextFollowsItsAlignment) {
     }
 }
 
+// White letters over a white view are lost; with a shadow they are outlined in dark below
+// and to the right, and only where the flag asks for it.
+TEST_F(FillPictureTest, ATextsShadowKeepsItReadableOverALightView) {
+    const auto text = [](const char* name, int y, bool shadow) {
+        return std::string(R"({"name": ")") + name +
+               R"(", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+                 "pivot": [0, 0], "anchoredPosition": [100, )" +
+               std::to_string(y) + R"(], "sizeDelta": [600, 100]},
+                 {"type": "Text", "fontSize": 60, "text": "Checkpoint", "shadow": )" +
+               (shadow ? "true" : "false") + "}]}";
+    };
+    WriteAsset("scenes/Shadows.json",
+               R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": [1, 1, 1]}]},
+      {"name": "HUD", "components": [{"type": "Canvas"}], "children": [)" +
+                   text("Plain", 500, false) + "," + text("Shadowed", 200, true) + "]}]}");
+    SdlBackend& backend = OpenBackend();
+    StartScene("Shadows");
+    const auto file = folder_.Path() / "shadows.png";
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+    const Picture picture(file);
+    const auto dark = [](Rgb c) { return c.r < 120; };
+    // Canvas y runs up: the plain text spans rows 120 to 220, the shadowed one 420 to 520.
+    EXPECT_EQ(picture.Count(100, 120, 700, 220, dark), 0);
+    EXPECT_GT(picture.Count(100, 420, 700, 520, dark), 300);
+}
+
 TEST_F(FillPictureTest, TheViewFollowsTheCameraAndItsShake) {
     WriteAsset("scenes/View.json", R"({"objects": [
       {"name": "Camera", "tag": "MainCamera", "position": [1, 0, -10],

@@ -59,7 +59,13 @@ bool FocusNavigator::KeyDown(Key key, bool shiftHeld) {
         return true;
     }
     if (IsPressKey(key)) {
-        if (!Focused()) return false;
+        // A press before the ring was ever moved shows it on the first control instead of
+        // doing nothing: a pad player opening the pause menu finds the ring with A, then
+        // presses with A again.
+        if (!Focused()) {
+            Step(1);
+            return Focused() != nullptr;
+        }
         Press();
         return true;
     }

@@ -85,9 +85,9 @@ TEST_F(FocusNavigation, ArrowsAndTheDpadMoveToTheNearestControlThatWay) {
 }
 
 TEST_F(FocusNavigation, ReturnAndPadAPressTheFocusedControlOnly) {
-    Key(Key::Return);  // nothing focused: nothing pressed
+    Key(Key::GamepadA);  // nothing focused: nothing pressed, the ring shows on the first
     EXPECT_TRUE(clicks_.empty());
-    Key(Key::Tab);
+    EXPECT_EQ(Focused(), "Play");
     Key(Key::Return);
     Key(Key::DownArrow);
     Key(Key::GamepadA);

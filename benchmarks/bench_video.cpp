@@ -52,7 +52,7 @@ void BM_OpenClipWithDecoder(benchmark::State& state) {
 BENCHMARK(BM_OpenClipWithDecoder)->Unit(benchmark::kMillisecond);
 
 /// What a headless run does instead: reads the facts beside the clip and checks them against
-/// the clip's bytes (read whole and hashed).
+/// the clip's bytes (hashed a piece at a time).
 void BM_CheckClipFacts(benchmark::State& state) {
     for (auto _ : state) {
         std::string why;

@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uintmax_t kMaxFactsBytes = 64u << 20;
-
 int Usage() {
     std::fprintf(stderr, "usage: clipfacts [--check] VIDEO_DIR\n");
     return 2;
@@ -41,7 +39,7 @@ std::string CommittedText(const fs::path& file) {
     std::error_code missing;
     if (!fs::exists(file, missing)) return {};
     try {
-        return sb::SafeFile::Read(file, kMaxFactsBytes);
+        return sb::SafeFile::Read(file, sb::ClipFacts::kMaxFileBytes);
     } catch (const std::exception&) {
         return {};
     }
@@ -86,7 +84,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "clipfacts: no video folder %s\n", folder.c_str());
         return 2;
     }
+    std::vector<fs::path> clips;
+    try {
+        clips = ClipsIn(folder);
+    } catch (const fs::filesystem_error& e) {
+        std::fprintf(stderr, "clipfacts: cannot list %s: %s\n", folder.c_str(),
+                     e.code().message().c_str());
+        return 2;
+    }
     int failed = 0;
-    for (const fs::path& clip : ClipsIn(folder)) failed += Update(clip, check);
+    for (const fs::path& clip : clips) failed += Update(clip, check);
     return failed == 0 ? 0 : 1;
 }

@@ -1,10 +1,13 @@
 #include "platform/video/clip_facts.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <functional>
 #include <system_error>
 
 #include "platform/core/safe_file.h"
@@ -19,8 +22,9 @@ namespace fs = std::filesystem;
 /// Larger figures than these are damage, not a clip.
 constexpr int kMaxSide = 4096;
 constexpr size_t kMaxPictures = 1'000'000;
-constexpr std::uintmax_t kMaxFactsBytes = 64u << 20;
-constexpr std::uintmax_t kMaxClipBytes = 1u << 30;
+/// How much of a clip is hashed at a time: whole words, so only the last piece has a tail.
+constexpr size_t kHashPiece = 64 * 1024;
+static_assert(kHashPiece % 8 == 0);
 
 std::string Shortest(double value) {
     char text[32];
@@ -113,8 +117,51 @@ std::string Implausible(const ClipFacts& facts) {
     if (!(facts.length > 0.0)) return "a length that is not above 0";
     if (!(facts.frameDuration > 0.0)) return "a picture duration that is not above 0";
     if (facts.soundRate < 1 || facts.soundFrames < 0) return "a sound rate or count out of range";
+    // A player steps forward through the times: one that goes back is a damaged line.
+    const auto& times = facts.pictureTimes;
+    if (std::adjacent_find(times.begin(), times.end(), std::greater<>()) != times.end())
+        return "a picture that begins before the one ahead of it";
     return {};
 }
+
+/// The hash HashFile works out, fed the file's bytes in order.
+class ContentHash {
+  public:
+    explicit ContentHash(uint64_t size) : hash_(size * kSpread) {}
+
+    /// The next `size` bytes: whole words, but for the file's last piece.
+    void Add(const char* data, size_t size) {
+        size_t at = 0;
+        for (; at + 8 <= size; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + at, 8);
+            Step(word);
+        }
+        if (at < size) {
+            uint64_t word = 0;
+            std::memcpy(&word, data + at, size - at);
+            Step(word);
+        }
+    }
+
+    uint64_t Finish() const {
+        // Every bit of the last words reaches every bit of the hash.
+        uint64_t hash = hash_;
+        hash ^= hash >> 33;
+        hash *= 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 33;
+        hash *= 0xC4CEB9FE1A85EC53ull;
+        return hash ^ (hash >> 33);
+    }
+
+  private:
+    static constexpr uint64_t kSpread = 0x9E3779B97F4A7C15ull;
+    static constexpr uint64_t kStir = 0xC2B2AE3D27D4EB4Full;
+
+    void Step(uint64_t word) { hash_ = std::rotl(hash_ ^ (word * kStir), 31) * kSpread; }
+
+    uint64_t hash_;
+};
 
 bool ReadPictureTimes(FactsReader& reader, std::vector<double>& times) {
     size_t count = 0;
@@ -159,30 +206,38 @@ fs::path ClipFacts::FileFor(const fs::path& clip) {
     return facts;
 }
 
-uint64_t ClipFacts::HashContent(std::string_view bytes) {
-    constexpr uint64_t kSpread = 0x9E3779B97F4A7C15ull;
-    constexpr uint64_t kStir = 0xC2B2AE3D27D4EB4Full;
-    uint64_t hash = bytes.size() * kSpread;
-    const auto step = [&hash](uint64_t word) {
-        hash = std::rotl(hash ^ (word * kStir), 31) * kSpread;
-    };
-    size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes.data() + at, 8);
-        step(word);
+std::optional<uint64_t> ClipFacts::HashFile(const fs::path& file, uint64_t& bytes,
+                                            std::string& error) {
+    std::error_code sizeError;
+    const std::uintmax_t size = fs::file_size(file, sizeError);
+    if (sizeError) {
+        error = "cannot be read (" + sizeError.message() + ")";
+        return std::nullopt;
     }
-    if (at < bytes.size()) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + at, bytes.size() - at);
-        step(word);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot be opened";
+        return std::nullopt;
     }
-    // Every bit of the last words reaches every bit of the hash.
-    hash ^= hash >> 33;
-    hash *= 0xFF51AFD7ED558CCDull;
-    hash ^= hash >> 33;
-    hash *= 0xC4CEB9FE1A85EC53ull;
-    return hash ^ (hash >> 33);
+    ContentHash hash(size);
+    std::vector<char> piece(kHashPiece);
+    std::uintmax_t read = 0;
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<size_t>(in.gcount());
+        hash.Add(piece.data(), got);
+        read += got;
+    }
+    if (in.bad()) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    if (read != size) {
+        error = "changed while it was read";
+        return std::nullopt;
+    }
+    bytes = size;
+    return hash.Finish();
 }
 
 std::string ClipFacts::Text() const {
@@ -228,11 +283,10 @@ std::optional<ClipFacts> ClipFacts::Parse(std::string_view text, std::string& er
 
 std::optional<ClipFacts> ClipFacts::Record(const fs::path& clip, int soundRate,
                                            std::string& error) {
-    const std::optional<std::string> bytes = ReadWhole(clip, kMaxClipBytes, error);
-    if (!bytes) return std::nullopt;
     ClipFacts facts;
-    facts.fileBytes = bytes->size();
-    facts.fileHash = HashContent(*bytes);
+    const std::optional<uint64_t> hash = HashFile(clip, facts.fileBytes, error);
+    if (!hash) return std::nullopt;
+    facts.fileHash = *hash;
     std::unique_ptr<VideoDecoder> decoder = VideoDecoder::Open(clip, error);
     if (!decoder) return std::nullopt;
     facts.width = decoder->Width();
@@ -257,6 +311,11 @@ std::optional<ClipFacts> ClipFacts::Record(const fs::path& clip, int soundRate,
         facts.soundFrames =
             static_cast<int64_t>(VideoDecoder::DecodeSound(clip, soundRate, soundError).size() / 2);
     }
+    // Facts that could not be read back would leave the clip to the decoder with a warning.
+    if (const std::string fault = Implausible(facts); !fault.empty()) {
+        error = "it has " + fault;
+        return std::nullopt;
+    }
     return facts;
 }
 
@@ -268,8 +327,11 @@ std::shared_ptr<const ClipFacts> ClipFacts::Find(const fs::path& clip, std::stri
         why.clear();
         return nullptr;
     }
-    const std::optional<std::string> text = ReadWhole(file, kMaxFactsBytes, why);
-    if (!text) return nullptr;
+    const std::optional<std::string> text = ReadWhole(file, kMaxFileBytes, why);
+    if (!text) {
+        why = name + " " + why;
+        return nullptr;
+    }
     std::optional<ClipFacts> facts = Parse(*text, why);
     if (!facts) {
         why = name + " is damaged (" + why + ")";
@@ -281,9 +343,13 @@ std::shared_ptr<const ClipFacts> ClipFacts::Find(const fs::path& clip, std::stri
         why = stale;
         return nullptr;
     }
-    const std::optional<std::string> bytes = ReadWhole(clip, kMaxClipBytes, why);
-    if (!bytes) return nullptr;
-    if (HashContent(*bytes) != facts->fileHash) {
+    uint64_t bytes = 0;
+    const std::optional<uint64_t> hash = HashFile(clip, bytes, why);
+    if (!hash) {
+        why = "'" + clip.filename().string() + "' " + why;
+        return nullptr;
+    }
+    if (bytes != facts->fileBytes || *hash != facts->fileHash) {
         why = stale;
         return nullptr;
     }

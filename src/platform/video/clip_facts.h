@@ -18,6 +18,8 @@ namespace sb {
 struct ClipFacts {
     static constexpr const char* kExtension = ".facts";
     static constexpr const char* kHeader = "strainbreaker clip facts 1";
+    /// A facts file larger than this is damage: a clip of a million pictures takes 16 MB.
+    static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 
     uint64_t fileBytes = 0;
     uint64_t fileHash = 0;
@@ -37,8 +39,11 @@ struct ClipFacts {
 
     /// The facts file beside `clip`.
     static std::filesystem::path FileFor(const std::filesystem::path& clip);
-    /// A fast 64-bit hash of a file's bytes (eight at a time), to tell a changed clip.
-    static uint64_t HashContent(std::string_view bytes);
+    /// A fast 64-bit hash of a file's bytes (eight at a time), to tell a changed clip; the file
+    /// is read a piece at a time, so a clip of any size costs the same little room. Nothing,
+    /// with `error` saying why, when it cannot be read whole; `bytes` is how many it holds.
+    static std::optional<uint64_t> HashFile(const std::filesystem::path& file, uint64_t& bytes,
+                                            std::string& error);
 
     /// The file's text: a line each.
     std::string Text() const;

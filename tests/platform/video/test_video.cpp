@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/audio_source.h"
@@ -441,11 +443,19 @@ TEST_F(ClipFactsFileTest, FactsThatDoNotMatchTheClipAreNotUsed) {
     ++otherHash.fileHash;
     ClipFacts otherSize = *recorded;
     ++otherSize.fileBytes;
+    ClipFacts backwards = *recorded;
+    std::swap(backwards.pictureTimes[1], backwards.pictureTimes[2]);
+    std::string lastByteChanged = clip;
+    lastByteChanged.back() ^= 1;
     struct Case {
         const char* name;
         std::optional<std::string> facts;
         LogLevel level;
         const char* why;
+        /// The clip's bytes, where not the recorded clip's.
+        const std::string* bytes = nullptr;
+        /// A folder stands where the facts file would.
+        bool factsFolder = false;
     };
     const Case cases[] = {
         {"None", std::nullopt, LogLevel::Log, "no facts beside it"},
@@ -457,12 +467,21 @@ TEST_F(ClipFactsFileTest, FactsThatDoNotMatchTheClipAreNotUsed) {
         {"Long", good + "0.5\n", LogLevel::Warning, "more follows the last picture"},
         {"Hash", otherHash.Text(), LogLevel::Warning, "written for another version of the clip"},
         {"Size", otherSize.Text(), LogLevel::Warning, "written for another version of the clip"},
+        {"Order", backwards.Text(), LogLevel::Warning,
+         "is damaged (no clip has a picture that begins before the one ahead of it)"},
+        {"Tail", good, LogLevel::Warning, "written for another version of the clip",
+         &lastByteChanged},
+        {"Folder", std::nullopt, LogLevel::Warning, "'Folder.webm.facts' is a folder", nullptr,
+         true},
     };
     MakeEngine();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteAsset(std::string("video/") + c.name + ".webm", clip);
+        WriteAsset(std::string("video/") + c.name + ".webm", c.bytes ? *c.bytes : clip);
         if (c.facts) WriteAsset(std::string("video/") + c.name + ".webm.facts", *c.facts);
+        if (c.factsFolder)
+            std::filesystem::create_directories(Assets() / "video" /
+                                                (std::string(c.name) + ".webm.facts"));
         LogCapture log;
         const VideoClipHandle loaded = GetEngine().Service<VideoSystem>().LoadClip(c.name, error);
         ASSERT_TRUE(loaded) << error;

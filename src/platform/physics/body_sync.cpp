@@ -160,8 +160,7 @@ void BodySync::AttachFixture(ColliderRecord& r) {
 /// Sleeping bodies_ skip contact updates, so a collider that appears, moves or changes its
 /// filter wakes the bodies_ it may now touch.
 void BodySync::WakeAround(const ColliderRecord& r) {
-    queries_.ForEachInBox(r.Aabb(), [](const ColliderRecord& near) {
-        b2Body* body = near.Body();
+    queries_.ForEachBodyInBox(r.Aabb(), [](b2Body* body) {
         if (body && body->GetType() == b2_dynamicBody) body->SetAwake(true);
     });
 }
@@ -314,6 +313,7 @@ void BodySync::AddBody(Rigidbody2D& rb) {
     BodyRecord& b = *owned;
     b.component = &rb;
     b.sync = this;
+    b.transform = &rb.GetObject().GetTransform();
     b.pose = PhysicsPose::OfObject(rb.GetObject());
     MakeStartFinite(b);
     b2BodyDef def;
@@ -573,6 +573,18 @@ void BodySync::StartMove(BodyRecord& b, float dt) {
 }
 
 void BodySync::WriteBack() {
+    // A crowd's records, bodies, Transforms and components lie all over memory: each is asked
+    // for a few bodies ahead.
+    constexpr size_t kAhead = 4;
+    const auto soon = [](const BodyRecord& next) {
+        const auto lines = [](const void* at, size_t bytes) {
+            for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(static_cast<const char*>(at) + i);
+        };
+        lines(next.body, sizeof(b2Body));
+        lines(next.transform, sizeof(Transform));
+        __builtin_prefetch(next.component);
+        __builtin_prefetch(&next.component->velocity_);
+    };
     bodies_.ForEach([this](BodyRecord& b) {
         const bool stillMoving = b.body->IsAwake() || b.velocity != Vector2{} || b.restoreVelocity;
         if (b.body->GetType() == b2_staticBody || !stillMoving) return;
@@ -586,7 +598,7 @@ void BodySync::WriteBack() {
         rb.angularVelocity_ = b.body->GetAngularVelocity() * kRadiansToDegrees;
         b.velocity = rb.velocity_;
         b.angularVelocity = rb.angularVelocity_;
-    });
+    }, kAhead, soon);
 }
 
 /// Copies the body's pose to its Transform, and remembers the Transform's own reading of
@@ -595,7 +607,7 @@ void BodySync::WriteBack() {
 void BodySync::WritePose(BodyRecord& b) {
     const BodyRecord* const outer = writingBack_;
     writingBack_ = &b;
-    Transform& t = b.component->GetObject().GetTransform();
+    Transform& t = *b.transform;
     const bool tell = !MovesUnheard(b, t);
     const b2Vec2 p = b.body->GetPosition();
     if (p.x != b.pose.position.x || p.y != b.pose.position.y) {

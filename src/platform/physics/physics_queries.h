@@ -52,6 +52,22 @@ class PhysicsQueries {
         if (layers & triggers_.ApartLayerBits()) triggers_.Query(box, visit);
     }
 
+    /// Visits the body (null: none) of every collider whose bounding box overlaps `box`, as
+    /// ForEachInBox would find them, without reading the records of Box2D's fixtures.
+    template <class F>
+    void ForEachBodyInBox(const b2AABB& box, F&& visit) const {
+        struct Query final : b2QueryCallback {
+            explicit Query(F& f) : fn(f) {}
+            bool ReportFixture(b2Fixture* fixture) override {
+                fn(fixture->GetBody());
+                return true;
+            }
+            F& fn;
+        } query(visit);
+        world_.QueryAABB(&query, box);
+        triggers_.Query(box, [&visit](const ColliderRecord& r) { visit(r.Body()); });
+    }
+
   private:
     bool Accepts(const ColliderRecord& r, LayerMask mask, bool triggers) const {
         return mask.Contains(r.layer) && (triggers || !r.trigger) && r.InWorld();

@@ -29,6 +29,7 @@ struct WatchedObject;
 struct BodyRecord {
     Rigidbody2D* component = nullptr;
     b2Body* body = nullptr;
+    Transform* transform = nullptr;  // its object's, read by every write-back
     BodySync* sync = nullptr;
     WatchedObject* watch = nullptr;
     size_t slot = 0;              // place in the world's body list: entry order

@@ -43,6 +43,19 @@ class RecordList {
         }
     }
 
+    /// The same for a walk over records scattered in memory: before each visit, the record
+    /// `2 * ahead` places further on starts loading, and `soon(record)` is called for the one
+    /// `ahead` places on (loaded by then) to start loading what the visit will read.
+    template <class F, class Soon>
+    void ForEach(F&& visit, size_t ahead, Soon&& soon) const {
+        const size_t n = items_.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 2 * ahead < n) __builtin_prefetch(items_[i + 2 * ahead].get());
+            if (i + ahead < n && items_[i + ahead]) soon(*items_[i + ahead]);
+            if (items_[i]) visit(*items_[i]);
+        }
+    }
+
   private:
     std::vector<std::unique_ptr<R>> items_;
     size_t count_ = 0;

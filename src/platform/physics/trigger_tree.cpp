@@ -103,10 +103,35 @@ void TriggerTree::Placed(const BodyRecord& b) {
     for (ColliderRecord* r : b.colliders) Fit(*r);
 }
 
+/// Each trigger's record, its shape and box, its body's record and its body lie apart in
+/// memory: the walk over them asks for each a few triggers ahead, one link of the chain at a
+/// time.
+void TriggerTree::PrefetchAhead(size_t i) const {
+    constexpr size_t kAhead = 3;
+    const size_t n = apart_.size();
+    if (i + 3 * kAhead < n) __builtin_prefetch(apart_[i + 3 * kAhead]);
+    if (i + 2 * kAhead < n) {
+        const ColliderRecord& r = *apart_[i + 2 * kAhead];
+        __builtin_prefetch(r.apart.get());
+        __builtin_prefetch(&r.apart->fitted);
+        __builtin_prefetch(r.owner);
+    }
+    if (i + kAhead < n) {
+        const ColliderRecord& r = *apart_[i + kAhead];
+        if (r.owner) {
+            __builtin_prefetch(r.owner->body);
+            __builtin_prefetch(reinterpret_cast<const char*>(r.owner->body) + 64);
+        }
+    }
+}
+
 /// A body's fixtures get their box over the step's move: from where the step started to where
 /// it ended, for every body the step moved.
 void TriggerTree::Refit() {
-    for (ColliderRecord* r : apart_) {
+    const size_t n = apart_.size();
+    for (size_t i = 0; i < n; ++i) {
+        PrefetchAhead(i);
+        ColliderRecord* r = apart_[i];
         const b2Body* body = r->owner ? r->owner->body : nullptr;
         if (!body) continue;
         const b2Transform& now = body->GetTransform();

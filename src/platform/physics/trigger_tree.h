@@ -83,6 +83,7 @@ class TriggerTree {
     static bool Overlap(const Pair& p);
     bool WasTouching(const Pair& p) const;
     void LookAround(ColliderRecord& r, std::vector<Pair>& found) const;
+    void PrefetchAhead(size_t i) const;
     void FitTo(ColliderRecord& r, const b2AABB& tight, const b2AABB& box, b2Vec2 displacement);
     void EndPairsWith(const ColliderRecord& r);
     void Report(const std::vector<Pair>& ended, const std::vector<Pair>& begun);

@@ -11,18 +11,22 @@
 namespace sb {
 
 FieldReader::FieldReader(SceneValue value, BuildContext& context, SceneObject& object,
-                         std::string_view owner, std::string_view key, std::string suffix)
-    : value_(value),
+                         std::string_view owner, std::string_view key)
+    : field_(value),
+      value_(value),
       context_(&context),
       object_(&object),
       owner_(owner),
-      key_(key),
-      suffix_(std::move(suffix)) {}
+      key_(key) {}
+
+FieldReader::FieldReader(SceneValue value, const FieldReader& within) : FieldReader(within) {
+    value_ = value;
+}
 
 std::string FieldReader::FieldName() const {
     std::string name;
     if (!owner_.empty()) name.append(owner_).append(".");
-    return name.append(key_).append(suffix_);
+    return name.append(key_).append(field_.PathTo(value_));
 }
 
 bool FieldReader::IsNull() const {
@@ -97,8 +101,7 @@ size_t FieldReader::Size() const {
 
 FieldReader FieldReader::At(size_t index) const {
     if (!IsArray() || index >= Size()) Fail("no element " + std::to_string(index));
-    return FieldReader(value_.At(index), *context_, *object_, owner_, key_,
-                       suffix_ + "[" + std::to_string(index) + "]");
+    return FieldReader(value_.At(index), *this);
 }
 
 bool FieldReader::Has(std::string_view key) const {
@@ -108,7 +111,7 @@ bool FieldReader::Has(std::string_view key) const {
 FieldReader FieldReader::Member(std::string_view key) const {
     const SceneValue member = value_.Find(key);
     if (!member) Fail("missing member '" + std::string(key) + "'");
-    return FieldReader(member, *context_, *object_, owner_, key_, suffix_ + "." + std::string(key));
+    return FieldReader(member, *this);
 }
 
 void FieldReader::Fail(std::string_view why) const {

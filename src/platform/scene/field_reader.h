@@ -21,9 +21,10 @@ class SceneObject;
 class FieldReader {
   public:
     /// The value's name in messages is `owner` and `key` joined by a dot (`key` alone when
-    /// `owner` is empty), then `suffix` (the elements and members within it).
+    /// `owner` is empty), then the elements and members within it ("[2].x") that At and Member
+    /// lead to.
     FieldReader(SceneValue value, BuildContext& context, SceneObject& object,
-                std::string_view owner, std::string_view key, std::string suffix = {});
+                std::string_view owner, std::string_view key);
 
     bool IsNull() const;
     bool IsBool() const;
@@ -60,15 +61,18 @@ class FieldReader {
     std::shared_ptr<const ObjectTemplate> FindTemplate(std::string_view name) const;
 
   private:
+    FieldReader(SceneValue value, const FieldReader& within);
+
     // The name is put together only for a message: building a scene reads many thousands of
     // fields and fails on none. `owner_` and `key_` point into the component type and the
-    // parsed file, which outlive the build and its fixups.
+    // parsed file, which outlive the build and its fixups; the way from `field_` (the field's
+    // whole value) down to `value_` is found in the file then.
+    SceneValue field_;
     SceneValue value_;
     BuildContext* context_;
     SceneObject* object_;
     std::string_view owner_;
     std::string_view key_;
-    std::string suffix_;
 };
 
 }  // namespace sb

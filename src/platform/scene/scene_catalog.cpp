@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/log.h"
 #include "platform/scene/build_context.h"
@@ -41,14 +40,16 @@ std::vector<std::string> SceneCatalog::SceneNames() const {
 }
 
 std::shared_ptr<ParsedFile> SceneCatalog::ParseFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0) throw SceneError(file.string() + ": cannot be read");
+    std::string text(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), size)) throw SceneError(file.string() + ": cannot be read");
     auto parsed = std::make_shared<ParsedFile>();
     parsed->file = file.filename().string();
     try {
-        parsed->document = std::make_unique<const SceneDocument>(text.str());
+        parsed->document = std::make_unique<const SceneDocument>(text);
     } catch (const nlohmann::json::exception& e) {  // also a number too large ("1e999")
         throw SceneError(parsed->file + ": not valid JSON: " + e.what());
     } catch (const std::length_error& e) {

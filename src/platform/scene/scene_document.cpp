@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -26,7 +27,9 @@ class SceneDocument::Reader {
     using string_t = nlohmann::json::string_t;
     using binary_t = nlohmann::json::binary_t;
 
-    explicit Reader(SceneDocument& document) : document_(document) {}
+    /// `source` is the text being read, which the document's texts begin with.
+    Reader(SceneDocument& document, std::string_view source)
+        : document_(document), source_(source) {}
 
     bool null() { return Add({}); }
     bool boolean(bool value) {
@@ -83,7 +86,12 @@ class SceneDocument::Reader {
         std::size_t firstPending;
     };
 
+    /// Where the document holds `text`: a text read where it stands in the source is there
+    /// already; any other (one with escapes, or from the JSON library) is added after it.
     std::uint32_t Keep(std::string_view text) {
+        if (text.data() >= source_.data() &&
+            text.data() + text.size() <= source_.data() + source_.size())
+            return static_cast<std::uint32_t>(text.data() - source_.data());
         if (document_.text_.size() + text.size() > std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("scene file too large");
         const auto offset = static_cast<std::uint32_t>(document_.text_.size());
@@ -138,22 +146,25 @@ class SceneDocument::Reader {
         const auto key = [this](const Member& m) {
             return document_.TextAt(m.keyOffset, m.keyLength);
         };
+        // Files written by our tools have their keys in order already: one look at each pair.
+        auto sorted = begin;
+        while (sorted + 1 < end && CompareKeys(key(*sorted), key(*(sorted + 1))) < 0) ++sorted;
+        if (sorted + 1 >= end) return end;
+        const auto less = [&key](const Member& a, const Member& b) {
+            return CompareKeys(key(a), key(b)) < 0;
+        };
         // Equal keys stay in the order written. Objects mostly hold a handful of members, which
         // an insertion sort puts in order without a buffer; a large one must not cost n squared.
-        if (end - begin > kInsertionSortMembers) {
-            std::stable_sort(begin, end, [&key](const Member& a, const Member& b) {
-                return key(a) < key(b);
-            });
-        }
+        if (end - begin > kInsertionSortMembers) std::stable_sort(begin, end, less);
         for (auto it = begin; it != end; ++it) {
             const Member moving = *it;
             auto to = it;
-            for (; to != begin && key(*(to - 1)) > key(moving); --to) *to = *(to - 1);
+            for (; to != begin && less(moving, *(to - 1)); --to) *to = *(to - 1);
             *to = moving;
         }
         auto kept = begin;
         for (auto it = begin; it != end; ++it) {
-            if (kept != begin && key(*(kept - 1)) == key(*it)) {
+            if (kept != begin && CompareKeys(key(*(kept - 1)), key(*it)) == 0) {
                 *(kept - 1) = *it;
             } else {
                 *kept++ = *it;
@@ -163,6 +174,7 @@ class SceneDocument::Reader {
     }
 
     SceneDocument& document_;
+    std::string_view source_;
     std::vector<OpenContainer> open_;
     std::vector<Member> pending_;
     Member key_;
@@ -229,6 +241,12 @@ class SceneDocument::QuickReader {
 
     /// Whitespace and comments; false for a comment it does not read as the library does.
     bool Space() {
+        // Mostly a token follows at once: that much is looked at where the reader is.
+        if (p_<end_&& static_cast<unsigned char>(*p_)> ' ' && *p_ != '/') [[likely]]
+            return true;
+        return SkipSpace();
+    }
+    [[gnu::noinline]] bool SkipSpace() {
         for (;;) {
             while (p_ < end_ && White(static_cast<unsigned char>(*p_))) ++p_;
             if (p_ == end_ || *p_ != '/') return true;
@@ -290,6 +308,7 @@ class SceneDocument::QuickReader {
         const char* start = ++p_;
         for (; p_ < end_; ++p_) {
             const char* plain = p_;
+            while (end_ - p_ >= 8 && AllPlain(EightBytes(p_))) p_ += 8;
             while (p_ < end_ && Plain(static_cast<unsigned char>(*p_))) ++p_;
             if (p_ < end_ && *p_ == '"' && plain == start) {
                 read_ = std::string_view(start, static_cast<std::size_t>(p_++ - start));
@@ -341,6 +360,22 @@ class SceneDocument::QuickReader {
         return c <= ' ' && ((kWhite >> c) & 1u) != 0;
     }
     static bool Plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+    static constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+    static std::uint64_t EightBytes(const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    /// Whether no byte of the word is below `n` (at most 0x80), for words of ASCII bytes.
+    static bool NoneBelow(std::uint64_t word, std::uint64_t n) {
+        return ((word - kEveryByte * n) & ~word & kEveryByte * 0x80) == 0;
+    }
+    /// Plain for all eight bytes of a word: ASCII, no control character, quote or backslash.
+    static bool AllPlain(std::uint64_t word) {
+        return (word & kEveryByte * 0x80) == 0 && NoneBelow(word, 0x20) &&
+               NoneBelow(word ^ (kEveryByte * '"'), 1) && NoneBelow(word ^ (kEveryByte * '\\'), 1);
+    }
     static bool Digit(char c) { return c >= '0' && c <= '9'; }
 
     /// A number as the JSON grammar has it: whole ones that fit 64 bits stay whole, the rest
@@ -390,16 +425,46 @@ class SceneDocument::QuickReader {
     std::string_view read_;  ///< the last string read
 };
 
+// Values are numbered as they are read, a container before everything within it, so each
+// container's values are a run of numbers from its own on: the way down to a value goes, at
+// each container, into the element or member with the largest number not past it.
+std::string SceneValue::PathTo(SceneValue inner) const {
+    SceneValue at = *this;
+    if (!at || inner.document_ != document_) return {};
+    std::string path;
+    while (at.node_ != inner.node_) {
+        const bool array = at.IsArray();
+        if (!array && !at.IsObject()) return {};
+        const auto child = [&](std::size_t i) { return array ? at.At(i) : at.ValueAt(i); };
+        std::size_t best = at.Size();  // none yet
+        for (std::size_t i = 0; i < at.Size(); ++i) {
+            const std::uint32_t node = child(i).node_;
+            if (node <= inner.node_ && (best == at.Size() || node > child(best).node_)) best = i;
+        }
+        if (best == at.Size()) return {};
+        if (array) {
+            path.append("[").append(std::to_string(best)).append("]");
+        } else {
+            path.append(".").append(at.KeyAt(best));
+        }
+        at = child(best);
+    }
+    return path;
+}
+
 SceneDocument::SceneDocument(std::string_view text, Reading reading) {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("scene file too large");
+    text_.assign(text);
     if (reading == Reading::kQuick) {
-        Reader reader(*this);
+        Reader reader(*this, text);
         if (QuickReader(text, reader).Run()) return;
         nodes_.clear();
         items_.clear();
         members_.clear();
-        text_.clear();
+        text_.assign(text);
     }
-    Reader reader(*this);
+    Reader reader(*this, text);
     nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, true, true);
 }
 

@@ -39,6 +39,18 @@ class SceneDocument {
 
     SceneValue Root() const;
 
+    /// Orders texts as std::string_view does (byte by byte, unsigned), without a library call:
+    /// keys are short and mostly differ in their first letters.
+    static int CompareKeys(std::string_view a, std::string_view b) {
+        const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto x = static_cast<unsigned char>(a[i]);
+            const auto y = static_cast<unsigned char>(b[i]);
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    }
+
   private:
     friend class SceneValue;
     class Reader;
@@ -68,7 +80,9 @@ class SceneDocument {
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> items_;  ///< each array's elements, array after array
     std::vector<Member> members_;       ///< each object's members, object after object
-    std::string text_;                  ///< every text and key, back to back
+    /// The text read, then every text or key that is not found where it stands in it (one
+    /// with escapes, or all of them when the JSON library read the text).
+    std::string text_;
     std::uint32_t root_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "platform/scene/scene_document.h"
@@ -74,12 +75,19 @@ class SceneValue {
         const SceneDocument::Member* end = begin + Entry().size;
         const auto* found = std::lower_bound(
             begin, end, key, [this](const SceneDocument::Member& m, std::string_view k) {
-                return document_->TextAt(m.keyOffset, m.keyLength) < k;
+                return SceneDocument::CompareKeys(document_->TextAt(m.keyOffset, m.keyLength), k) <
+                       0;
             });
-        if (found == end || document_->TextAt(found->keyOffset, found->keyLength) != key) return {};
+        if (found == end || SceneDocument::CompareKeys(
+                                document_->TextAt(found->keyOffset, found->keyLength), key) != 0)
+            return {};
         return {*document_, found->node};
     }
     bool Contains(std::string_view key) const { return static_cast<bool>(Find(key)); }
+
+    /// How `inner`, a value within this one, is reached from it: "[2].x" for member "x" of
+    /// element 2; empty for this value itself (or one not within it). For messages.
+    std::string PathTo(SceneValue inner) const;
 
   private:
     const SceneDocument::Node& Entry() const { return document_->nodes_[node_]; }

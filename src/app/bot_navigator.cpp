@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "level/doorway.h"
 #include "platform/core/engine.h"
@@ -19,13 +21,26 @@ constexpr double kPathRefreshSeconds = 0.2;
 /// Cells next to a blocked one are blocked too, so that paths keep the player's body off the
 /// walls' corners.
 GridMap Inflated(const GridMap& grid) {
+    const int w = grid.Width();
+    const int h = grid.Height();
+    const std::uint8_t* cells = grid.Cells().data();
+    // A row of flags: the cell and its left and right neighbours (those in the grid) are free.
+    std::vector<std::uint8_t> rows(grid.Cells().size());
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = cells + static_cast<std::size_t>(y) * w;
+        std::uint8_t* across = rows.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x)
+            across[x] = row[x] & (x == 0 || row[x - 1]) & (x == w - 1 || row[x + 1]);
+    }
     GridMap out = grid;
-    for (int y = 0; y < grid.Height(); ++y)
-        for (int x = 0; x < grid.Width(); ++x) {
-            if (grid.IsWalkable({x, y})) continue;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) out.SetWalkable({x + dx, y + dy}, false);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* across = rows.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const bool free =
+                across[x] && (y == 0 || across[x - w]) && (y == h - 1 || across[x + w]);
+            if (!free && cells[static_cast<std::size_t>(y) * w + x]) out.SetWalkable({x, y}, false);
         }
+    }
     return out;
 }
 

@@ -145,6 +145,20 @@ TEST_F(Keys, AShadeKeepsTheKeysOfTheButtonsDrawnUnderIt) {
     EXPECT_EQ(switches, 0);
     EXPECT_EQ(GetEngine().Service<UiSystem>().Focus().Focused(), &resume);
 
+    // A second screen's shade over the menu (the settings) covers the menu's own buttons.
+    resume.shortcutKeys = {Key::Space};
+    int resumes = 0;
+    resume.onClick.AddListener([&] { ++resumes; });
+    SceneObject& settings = GetEngine().CreateObject("Settings");
+    settings.AddComponent<Canvas>().sortingOrder = 6;
+    Panel& backdrop = Widget("Backdrop", 0, 0, 1000, 500, &settings).AddComponent<Panel>();
+    backdrop.SetShade(true);
+    press(Key::Space);
+    EXPECT_EQ(resumes, 0);
+    settings.SetActive(false);
+    press(Key::Space);
+    EXPECT_EQ(resumes, 1);
+
     shade.SetShade(false);
     press(Key::Q);
     EXPECT_EQ(switches, 1);

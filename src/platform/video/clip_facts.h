@@ -53,8 +53,9 @@ struct ClipFacts {
 
     /// Reads `clip` with the decoder, as a player that never asks for pixels steps through it
     /// (and once more after going back to its start), counting its sound at `soundRate`.
-    /// Nothing, with `error` set, when it does not decode to its end or going back changes the
-    /// times: such a clip is always read by the decoder.
+    /// Nothing, with `error` set, when it does not decode to its end, going back changes the
+    /// times, or its facts would not read back (a picture time that goes back, a size no clip
+    /// has): such a clip is always read by the decoder.
     static std::optional<ClipFacts> Record(const std::filesystem::path& clip, int soundRate,
                                            std::string& error);
 

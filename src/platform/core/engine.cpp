@@ -502,15 +502,26 @@ void Engine::Destroy(Component& component, float delay) {
 
 void Engine::RunDestroys(bool everything) {
     // Destruction callbacks may ask for more; those due now go in this same pass.
+    bool anyDone = false;
     for (size_t i = 0; i < destroyQueue_.size(); ++i) {
         if (!everything && destroyQueue_[i].dueTime > time_.time) continue;
         const PendingDestroy due = destroyQueue_[i];
         destroyQueue_[i].object.Reset();
         destroyQueue_[i].component.Reset();
+        destroyQueue_[i].done = anyDone = true;
         if (SceneObject* o = due.object.Get()) DestroyNow(*o);
         if (Component* c = due.component.Get()) DestroyNow(*c);
     }
-    std::erase_if(destroyQueue_, [](const PendingDestroy& d) { return !d.object && !d.component; });
+    // A request whose target went another way is dropped only once the queue has doubled:
+    // looking at every waiting target each frame (a second of hit effects) cost more.
+    if (destroyQueue_.size() >= 2 * destroyQueueSwept_ + 64) {
+        std::erase_if(destroyQueue_, [](const PendingDestroy& d) {
+            return d.done || (!d.object && !d.component);
+        });
+        destroyQueueSwept_ = destroyQueue_.size();
+    } else if (anyDone) {
+        std::erase_if(destroyQueue_, [](const PendingDestroy& d) { return d.done; });
+    }
 }
 
 void Engine::DestroyNow(Component& c) {

@@ -191,6 +191,7 @@ class Engine {
         double dueTime;
         Weak<SceneObject> object;
         Weak<Component> component;
+        bool done = false;  // carried out (or its target gone when it came due)
     };
     /// Places the service by its rank; two services may not share one.
     void AddService(std::type_index key, std::unique_ptr<EngineService> service);
@@ -240,6 +241,7 @@ class Engine {
     std::unique_ptr<ComponentList> fixedUpdateList_;
     std::vector<Weak<Component>> startQueue_;
     std::vector<PendingDestroy> destroyQueue_;
+    size_t destroyQueueSwept_ = 0;  // its size after the last look at every waiting target
 
     std::string activeScene_;
     std::unique_ptr<StagedObjects> pendingScene_;

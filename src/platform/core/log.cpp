@@ -252,6 +252,8 @@ void Log::Flush() {
 
 void Log::FlushIfDue() {
     LogState& state = State();
+    // Most frames log nothing: that is seen without the lock.
+    if (!AnyWaiting(state)) return;
     std::lock_guard lock(state.mutex);
     if (AnyWaiting(state) && Clock::now() - state.oldestPending >= kMostWait) DrainBoth(state);
 }

@@ -164,6 +164,8 @@ void ReportPhases(benchmark::State& state, const EngineProfile& profile,
         return (to.totalMs - from.totalMs) / frames;
     };
     const PhaseTimes none;
+    // The whole frame with the profile's clock reads (and Box2D's timers) in it.
+    state.counters["profiled_ms"] = perFrame(none, profile.phases[EngineProfile::kWholeFrame]);
     state.counters["fixed_ms"] = perFrame(none, profile.phases[EngineProfile::kFixedSteps]);
     state.counters["updates_ms"] = perFrame(none, profile.phases[EngineProfile::kUpdates]);
     state.counters["routines_ms"] = perFrame(none, profile.phases[EngineProfile::kRoutines]);

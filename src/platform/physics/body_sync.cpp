@@ -573,9 +573,10 @@ void BodySync::StartMove(BodyRecord& b, float dt) {
 }
 
 void BodySync::WriteBack() {
-    // A crowd's records, bodies, Transforms and components lie all over memory: each is asked
-    // for a few bodies ahead.
+    // A crowd's records, bodies, Transforms and components lie all over memory: where there are
+    // too many for the cache, each is asked for a few bodies ahead.
     constexpr size_t kAhead = 4;
+    constexpr size_t kCrowd = 256;
     const auto soon = [](const BodyRecord& next) {
         const auto lines = [](const void* at, size_t bytes) {
             for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(static_cast<const char*>(at) + i);
@@ -585,7 +586,7 @@ void BodySync::WriteBack() {
         __builtin_prefetch(next.component);
         __builtin_prefetch(&next.component->velocity_);
     };
-    bodies_.ForEach([this](BodyRecord& b) {
+    const auto writeBack = [this](BodyRecord& b) {
         const bool stillMoving = b.body->IsAwake() || b.velocity != Vector2{} || b.restoreVelocity;
         if (b.body->GetType() == b2_staticBody || !stillMoving) return;
         if (b.restoreVelocity) {
@@ -598,7 +599,12 @@ void BodySync::WriteBack() {
         rb.angularVelocity_ = b.body->GetAngularVelocity() * kRadiansToDegrees;
         b.velocity = rb.velocity_;
         b.angularVelocity = rb.angularVelocity_;
-    }, kAhead, soon);
+    };
+    if (bodies_.Size() >= kCrowd) {
+        bodies_.ForEach(writeBack, kAhead, soon);
+    } else {
+        bodies_.ForEach(writeBack);
+    }
 }
 
 /// Copies the body's pose to its Transform, and remembers the Transform's own reading of

@@ -9,8 +9,10 @@ namespace sb {
 namespace {
 
 // Per thread, as a step runs on one: a world stepped untimed on another thread (a test's
-// engine beside a benchmark's) keeps its own state.
-thread_local bool timing = false;
+// engine beside a benchmark's) keeps its own state. The library is loaded with the program,
+// so the flag can sit at a fixed place in the thread's block instead of being looked up at
+// each of Box2D's million calls in a story.
+__attribute__((tls_model("initial-exec"))) thread_local bool timing = false;
 
 using Clock = std::chrono::steady_clock;
 
@@ -37,12 +39,12 @@ bool Box2dTiming::On() {
 // Box2D's timer, for the library's calls too (see Box2dTiming). The start is kept in the
 // first field as the steady clock's count; 0 means a timer started while untimed.
 void b2Timer::Reset() {
-    m_start_sec = sb::Box2dTiming::On() ? sb::Now() : 0;
+    m_start_sec = sb::timing ? sb::Now() : 0;
     m_start_usec = 0;
 }
 
 float b2Timer::GetMilliseconds() const {
-    if (m_start_sec == 0 || !sb::Box2dTiming::On()) return 0.0f;
+    if (m_start_sec == 0 || !sb::timing) return 0.0f;
     const sb::Clock::duration elapsed(static_cast<sb::Clock::rep>(sb::Now() - m_start_sec));
     return std::chrono::duration<float, std::milli>(elapsed).count();
 }

@@ -15,6 +15,9 @@ uint32_t Bit(int layer) {
     return 1u << layer;
 }
 
+// The triggers past which a refit asks for their data ahead (PrefetchAhead).
+constexpr size_t kCrowd = 256;
+
 bool SamePose(const b2Transform& x, const b2Transform& y) {
     return x.p.x == y.p.x && x.p.y == y.p.y && x.q.s == y.q.s && x.q.c == y.q.c;
 }
@@ -104,8 +107,8 @@ void TriggerTree::Placed(const BodyRecord& b) {
 }
 
 /// Each trigger's record, its shape and box, its body's record and its body lie apart in
-/// memory: the walk over them asks for each a few triggers ahead, one link of the chain at a
-/// time.
+/// memory: in a crowd too large for the cache, the walk over them asks for each a few
+/// triggers ahead, one link of the chain at a time.
 void TriggerTree::PrefetchAhead(size_t i) const {
     constexpr size_t kAhead = 3;
     const size_t n = apart_.size();
@@ -129,8 +132,9 @@ void TriggerTree::PrefetchAhead(size_t i) const {
 /// it ended, for every body the step moved.
 void TriggerTree::Refit() {
     const size_t n = apart_.size();
+    const bool crowded = n >= kCrowd;
     for (size_t i = 0; i < n; ++i) {
-        PrefetchAhead(i);
+        if (crowded) PrefetchAhead(i);
         ColliderRecord* r = apart_[i];
         const b2Body* body = r->owner ? r->owner->body : nullptr;
         if (!body) continue;

@@ -148,8 +148,8 @@ class SceneDocument::Reader {
         };
         // Files written by our tools have their keys in order already: one look at each pair.
         auto sorted = begin;
-        while (sorted + 1 < end && CompareKeys(key(*sorted), key(*(sorted + 1))) < 0) ++sorted;
-        if (sorted + 1 >= end) return end;
+        while (end - sorted > 1 && CompareKeys(key(*sorted), key(*(sorted + 1))) < 0) ++sorted;
+        if (end - sorted <= 1) return end;
         const auto less = [&key](const Member& a, const Member& b) {
             return CompareKeys(key(a), key(b)) < 0;
         };

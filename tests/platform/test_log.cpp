@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -166,11 +168,34 @@ TEST_F(LogTest, WaitingLinesAreWrittenByAnErrorAnExitAndACrash) {
         ::waitpid(child, &status, 0);
     }
     Log::SetFile({});
-    EXPECT_EQ(
-        ReadLines(file),
-        (std::vector<std::string>{
-            "[log] before", "[error] failed", "[log] child before exit", "[log] child before abort",
-            "[log] child before segmentation fault", "[log] parent's, waiting"}));
+    // The parent's waiting line is written by its flusher at some moment among the children's.
+    std::vector<std::string> lines = ReadLines(file);
+    std::sort(lines.begin() + std::min<size_t>(2, lines.size()), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[log] before", "[error] failed", "[log] child before abort",
+                         "[log] child before exit", "[log] child before segmentation fault",
+                         "[log] parent's, waiting"}));
+}
+
+// A process that hangs after logging, and is then killed outright (a watchdog), has its last
+// lines in the file: they do not wait for a frame to end.
+TEST_F(LogTest, LinesOfAHangingProcessReachTheFileBeforeItIsKilled) {
+    const auto file = folder.Path() / "game.log";
+    LogCapture quiet;
+    Log::SetFile(file);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Log::Info("last words");
+        for (;;) ::pause();
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ReadLines(file).empty() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    Log::SetFile({});
+    EXPECT_EQ(ReadLines(file), (std::vector<std::string>{"[log] last words"}));
 }
 
 }  // namespace

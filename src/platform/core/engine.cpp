@@ -158,7 +158,6 @@ void Engine::Frame(float dt) {
     CompactObjects();
     clock.Finished(EngineProfile::kDestruction);
     WalkServices(&EngineService::EndOfFrame);
-    Log::FlushIfDue();
     clock.Finished(EngineProfile::kServicesEnd);
 }
 

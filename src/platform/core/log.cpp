@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace sb {
 
@@ -60,6 +62,11 @@ void Append(PendingLines& pending, const char* data, size_t size) {
     pending.used.store(at + size, std::memory_order_release);
 }
 
+/// The crashes, whose waiting lines are written out before the process ends. A request to stop
+/// (Ctrl-C, kill) is left to its default or to the window's own handling, which turns it into
+/// a quit: the window library takes it only where nobody else has; killed outright, a process
+/// loses at most the lines of its last few hundredths of a second, which the flusher had not
+/// yet written.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 struct LogState {
@@ -72,6 +79,8 @@ struct LogState {
     bool echoOn = true;
     /// Set once the program has begun to exit: lines are then written as they come.
     bool writeThrough = false;
+    /// A thread is (or is about to be) waiting to write the waiting lines when they are due.
+    bool flusherRunning = false;
     /// When the oldest line still waiting was written.
     Clock::time_point oldestPending{};
     std::string line;
@@ -141,7 +150,37 @@ void ForgetParentsLinesInChild() {
     LogState& state = State();
     state.echo.used.store(0);
     state.file.used.store(0);
+    state.flusherRunning = false;  // the parent's flusher thread is not in the child
     state.mutex.unlock();
+}
+
+/// Writes the waiting lines once they are due, even while the frame that logged them hangs,
+/// and ends when nothing waits.
+void FlushWhenDue() {
+    LogState& state = State();
+    std::unique_lock lock(state.mutex);
+    while (AnyWaiting(state)) {
+        const Clock::time_point due = state.oldestPending + kMostWait;
+        if (Clock::now() >= due) {
+            DrainBoth(state);
+            break;
+        }
+        lock.unlock();
+        std::this_thread::sleep_until(due);
+        lock.lock();
+    }
+    state.flusherRunning = false;
+}
+
+/// Called with the lock held when a line begins to wait.
+void StartFlusher(LogState& state) {
+    if (state.flusherRunning) return;
+    try {
+        std::thread(FlushWhenDue).detach();
+        state.flusherRunning = true;
+    } catch (const std::system_error&) {
+        state.writeThrough = true;  // no thread to be had: no line may wait
+    }
 }
 
 /// Never destroyed, so components that log while static objects are torn down still work.
@@ -240,22 +279,17 @@ void Log::Write(LogLevel level, std::string_view text) {
     // a little for the ones that follow them.
     const Clock::time_point now = Clock::now();
     if (nothingWaiting) state.oldestPending = now;
-    if (level == LogLevel::Error || state.writeThrough || now - state.oldestPending >= kMostWait)
+    if (level == LogLevel::Error || state.writeThrough || now - state.oldestPending >= kMostWait) {
         DrainBoth(state);
+    } else if (nothingWaiting) {
+        StartFlusher(state);
+    }
 }
 
 void Log::Flush() {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     DrainBoth(state);
-}
-
-void Log::FlushIfDue() {
-    LogState& state = State();
-    // Most frames log nothing: that is seen without the lock.
-    if (!AnyWaiting(state)) return;
-    std::lock_guard lock(state.mutex);
-    if (AnyWaiting(state) && Clock::now() - state.oldestPending >= kMostWait) DrainBoth(state);
 }
 
 void Log::SetFile(const std::filesystem::path& file, std::uintmax_t limitBytes) {

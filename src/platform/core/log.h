@@ -20,9 +20,10 @@ struct LogLine {
 /// "[error] text". Safe to call from worker threads.
 ///
 /// Lines are written in batches: an error line at once, with everything before it; others
-/// once they have waited a few hundredths of a second, or once a batch fills. What waits is
-/// also written at exit, on a crash signal (segmentation fault, bus error, illegal
-/// instruction, arithmetic fault, abort) and by Flush.
+/// once they have waited a few hundredths of a second (a thread of the log's own writes them
+/// then, so a hanging frame does not hold them back), or once a batch fills. What waits is
+/// also written at exit, by Flush, and on a crash signal (segmentation fault, bus error,
+/// illegal instruction, arithmetic fault, abort).
 class Log {
   public:
     static void Info(std::string_view text);
@@ -31,9 +32,6 @@ class Log {
     static void Write(LogLevel level, std::string_view text);
     /// Writes every waiting line now.
     static void Flush();
-    /// Writes the waiting lines if the oldest has waited its time; the engine asks at the end
-    /// of each frame, so a quiet stretch does not hold a line back.
-    static void FlushIfDue();
     /// A log file past this size is moved to NAME.1 (replacing an older one) and a new one
     /// begun, so the log never takes more than twice this.
     static constexpr std::uintmax_t kDefaultFileLimit = 4u << 20;

@@ -11,6 +11,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/message.h"
+#include "platform/core/tag_index.h"
 #include "platform/core/transform.h"
 #include "platform/core/weak.h"
 
@@ -151,7 +152,7 @@ class SceneObject {
     }
 
     Engine* engine_;
-    std::string tag_ = "Untagged";
+    std::string tag_{TagIndex::kUntagged};
     int layer_ = 0;
     ObjectWatcher* watcher_ = nullptr;
     Transform transform_;

@@ -12,20 +12,13 @@ SB_REGISTER_COMPONENT(Panel) {
 }
 
 void Panel::SetShade(bool on) {
-    if (on == shade) return;
     shade = on;
-    if (!IsActiveAndEnabled()) return;
-    if (shade) {
-        JoinService<UiSystem>(*this);
-    } else {
-        LeaveService<UiSystem>(*this);
-    }
 }
 
-// Only shades join the UI service: it keeps them so that finding the uppermost one never walks
-// the widget trees.
+// Every live panel is known to the UI service, which looks among them for the shown shades: the
+// uppermost is found without walking the widget trees, and the flag may be set either way.
 void Panel::OnEnable() {
-    if (shade) JoinService<UiSystem>(*this);
+    JoinService<UiSystem>(*this);
 }
 
 void Panel::OnDisable() {

@@ -11,7 +11,7 @@ class Panel : public Image {
     /// A modal screen's backdrop: while shown (active, enabled, not fully see-through) it covers
     /// every widget drawn before it, on its canvas and the canvases below. The window draws none
     /// of them, so only the game's view shows through the shade's colour, and their shortcut
-    /// keys no longer press them. Change it through SetShade once the panel is live.
+    /// keys no longer press them.
     bool shade = false;
 
     void SetShade(bool on);

@@ -261,7 +261,7 @@ SceneObject* UiSystem::TopmostOf(const std::vector<SceneObject*>& objects) const
 
 SceneObject* UiSystem::TopmostShade() const {
     std::vector<SceneObject*> shown;
-    for (const Weak<Panel>& w : shades_) {
+    for (const Weak<Panel>& w : panels_) {
         const Panel* panel = w.Get();
         if (panel && panel->shade && IsLive(*panel) && panel->color.a > 0.0f)
             shown.push_back(&panel->GetObject());
@@ -321,12 +321,12 @@ void UiSystem::Remove(Joystick& joystick) {
     RemoveFrom(joysticks_, joystick);
 }
 
-void UiSystem::Add(Panel& shade) {
-    AddOnce(shades_, shade);
+void UiSystem::Add(Panel& panel) {
+    AddOnce(panels_, panel);
 }
 
-void UiSystem::Remove(Panel& shade) {
-    RemoveFrom(shades_, shade);
+void UiSystem::Remove(Panel& panel) {
+    RemoveFrom(panels_, panel);
 }
 
 void UiSystem::SetOpenDropdown(Dropdown* dropdown) {

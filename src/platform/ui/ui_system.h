@@ -84,9 +84,9 @@ class UiSystem : public EngineService {
     void Remove(Canvas& canvas);
     void Add(Joystick& joystick);
     void Remove(Joystick& joystick);
-    /// Panels flagged as shades, while live.
-    void Add(Panel& shade);
-    void Remove(Panel& shade);
+    /// Live panels, among which the shades are.
+    void Add(Panel& panel);
+    void Remove(Panel& panel);
     /// The dropdown whose list is open (at most one; opening another closes the first).
     void SetOpenDropdown(Dropdown* dropdown);
 
@@ -108,7 +108,7 @@ class UiSystem : public EngineService {
     std::vector<PointerState> pointers_;
     std::vector<Weak<Canvas>> canvases_;
     std::vector<Weak<Joystick>> joysticks_;
-    std::vector<Weak<Panel>> shades_;
+    std::vector<Weak<Panel>> panels_;
     Weak<Dropdown> openDropdown_;
     FocusNavigator focus_;
 };

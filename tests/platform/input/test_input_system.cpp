@@ -152,7 +152,7 @@ TEST_F(Keys, AShadeKeepsTheKeysOfTheButtonsDrawnUnderIt) {
     SceneObject& settings = GetEngine().CreateObject("Settings");
     settings.AddComponent<Canvas>().sortingOrder = 6;
     Panel& backdrop = Widget("Backdrop", 0, 0, 1000, 500, &settings).AddComponent<Panel>();
-    backdrop.SetShade(true);
+    backdrop.shade = true;  // the field alone, set on a live panel, is enough
     press(Key::Space);
     EXPECT_EQ(resumes, 0);
     settings.SetActive(false);

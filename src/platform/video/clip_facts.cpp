@@ -17,6 +17,17 @@ namespace sb {
 
 namespace {
 
+/// 'text', for messages; built by appending (the compiler warns wrongly about a literal added to
+/// a temporary string).
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.push_back('\'');
+    quoted.append(text);
+    quoted.push_back('\'');
+    return quoted;
+}
+
 namespace fs = std::filesystem;
 
 /// Larger figures than these are damage, not a clip.
@@ -70,7 +81,7 @@ class FactsReader {
     bool Expect(std::string_view wanted) {
         std::string_view line;
         if (!Line(line)) return false;
-        return line == wanted || Fault("'" + std::string(wanted) + "' expected");
+        return line == wanted || Fault(Quoted(wanted) + " expected");
     }
 
     /// A "key value" line; `base` for whole numbers.
@@ -80,9 +91,9 @@ class FactsReader {
         if (!Line(line)) return false;
         if (line.size() <= key.size() || line.substr(0, key.size()) != key ||
             line[key.size()] != ' ')
-            return Fault("'" + std::string(key) + "' expected");
+            return Fault(Quoted(key) + " expected");
         return Convert(line.substr(key.size() + 1), out, base) ||
-               Fault("'" + std::string(key) + "' is not a number it can hold");
+               Fault(Quoted(key) + " is not a number it can hold");
     }
 
     template <class T>
@@ -321,7 +332,7 @@ std::optional<ClipFacts> ClipFacts::Record(const fs::path& clip, int soundRate,
 
 std::shared_ptr<const ClipFacts> ClipFacts::Find(const fs::path& clip, std::string& why) {
     const fs::path file = FileFor(clip);
-    const std::string name = "'" + file.filename().string() + "'";
+    const std::string name = Quoted(file.filename().string());
     std::error_code missing;
     if (!fs::exists(file, missing)) {
         why.clear();
@@ -346,7 +357,7 @@ std::shared_ptr<const ClipFacts> ClipFacts::Find(const fs::path& clip, std::stri
     uint64_t bytes = 0;
     const std::optional<uint64_t> hash = HashFile(clip, bytes, why);
     if (!hash) {
-        why = "'" + clip.filename().string() + "' " + why;
+        why = Quoted(clip.filename().string()) + " " + why;
         return nullptr;
     }
     if (bytes != facts->fileBytes || *hash != facts->fileHash) {

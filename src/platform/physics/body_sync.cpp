@@ -576,7 +576,6 @@ void BodySync::WriteBack() {
     // A crowd's records, bodies, Transforms and components lie all over memory: where there are
     // too many for the cache, each is asked for a few bodies ahead.
     constexpr size_t kAhead = 4;
-    constexpr size_t kCrowd = 256;
     const auto soon = [](const BodyRecord& next) {
         const auto lines = [](const void* at, size_t bytes) {
             for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(static_cast<const char*>(at) + i);
@@ -600,7 +599,7 @@ void BodySync::WriteBack() {
         b.velocity = rb.velocity_;
         b.angularVelocity = rb.angularVelocity_;
     };
-    if (bodies_.Size() >= kCrowd) {
+    if (bodies_.Size() >= kCacheCrowd) {
         bodies_.ForEach(writeBack, kAhead, soon);
     } else {
         bodies_.ForEach(writeBack);

@@ -7,6 +7,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,6 +18,10 @@
 #include "platform/physics/rigidbody_2d.h"
 
 namespace sb {
+
+/// Past this many records a walk over them no longer fits a core's cache: it then asks for each
+/// record's data a few records ahead.
+inline constexpr std::size_t kCacheCrowd = 256;
 
 class BodySync;
 struct ColliderRecord;

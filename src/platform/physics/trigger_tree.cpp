@@ -15,9 +15,6 @@ uint32_t Bit(int layer) {
     return 1u << layer;
 }
 
-// The triggers past which a refit asks for their data ahead (PrefetchAhead).
-constexpr size_t kCrowd = 256;
-
 bool SamePose(const b2Transform& x, const b2Transform& y) {
     return x.p.x == y.p.x && x.p.y == y.p.y && x.q.s == y.q.s && x.q.c == y.q.c;
 }
@@ -132,7 +129,7 @@ void TriggerTree::PrefetchAhead(size_t i) const {
 /// it ended, for every body the step moved.
 void TriggerTree::Refit() {
     const size_t n = apart_.size();
-    const bool crowded = n >= kCrowd;
+    const bool crowded = n >= kCacheCrowd;
     for (size_t i = 0; i < n; ++i) {
         if (crowded) PrefetchAhead(i);
         ColliderRecord* r = apart_[i];

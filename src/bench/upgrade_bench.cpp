@@ -1,6 +1,5 @@
 #include "bench/upgrade_bench.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +7,7 @@
 #include "level/interactable.h"
 #include "level/level_controller.h"
 #include "platform/core/engine.h"
+#include "platform/core/number_text.h"
 #include "platform/core/preference_store.h"
 #include "platform/core/scene_object.h"
 #include "platform/scene/type_builder.h"
@@ -39,13 +39,6 @@ SB_REGISTER_COMPONENT(UpgradeBench) {
 }
 
 namespace {
-
-/// The shortest text that reads back as the same float ("2", "2.5").
-std::string GeneralNumber(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 /// Two decimals with no zero before the point: 0.05 reads ".05", 1.5 reads "1.50".
 std::string TwoDecimalsNoLeadingZero(float value) {
@@ -154,7 +147,7 @@ void UpgradeBench::ShowNextLevel(const WeaponStats& current, const WeaponStats& 
     SetValue(damageSlider, current.damage + next.damage);
     SetValue(rateOfFireSlider, next.rateOfFire + (current.rateOfFire - next.rateOfFire));
     SetValue(magazineCapacitySlider, static_cast<float>(current.magazineSize + next.magazineSize));
-    SetText(damageIncrease, "+" + GeneralNumber(next.damage - current.damage));
+    SetText(damageIncrease, "+" + ShortestText(next.damage - current.damage));
     SetText(rateOfFireIncrease, TwoDecimalsNoLeadingZero(current.rateOfFire - next.rateOfFire));
     SetText(magazineCapIncrease, "+" + std::to_string(next.magazineSize - current.magazineSize));
 }

@@ -1,7 +1,6 @@
 #include "save_json.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -10,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/core/number_text.h"
 #include "state/difficulty.h"
 
 namespace sb::savetool {
@@ -24,9 +24,7 @@ class FieldError : public std::runtime_error {
 /// The float's shortest decimal form read back as a double, so 0.2f prints as 0.2.
 Json Number(float value) {
     if (!std::isfinite(value)) return nullptr;  // JSON has no such numbers
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::strtod(std::string(text, end).c_str(), nullptr);
+    return std::strtod(sb::ShortestText(value).c_str(), nullptr);
 }
 
 Json Weapon(const std::optional<WeaponStats>& w) {

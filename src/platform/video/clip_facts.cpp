@@ -10,6 +10,7 @@
 #include <functional>
 #include <system_error>
 
+#include "platform/core/number_text.h"
 #include "platform/core/safe_file.h"
 #include "platform/video/video_decoder.h"
 
@@ -36,12 +37,6 @@ constexpr size_t kMaxPictures = 1'000'000;
 /// How much of a clip is hashed at a time: whole words, so only the last piece has a tail.
 constexpr size_t kHashPiece = 64 * 1024;
 static_assert(kHashPiece % 8 == 0);
-
-std::string Shortest(double value) {
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, written.ptr);
-}
 
 std::string Hex(uint64_t value) {
     char text[17];
@@ -257,13 +252,13 @@ std::string ClipFacts::Text() const {
     text += "file-hash " + Hex(fileHash) + "\n";
     text += "width " + std::to_string(width) + "\n";
     text += "height " + std::to_string(height) + "\n";
-    text += "length " + Shortest(length) + "\n";
-    text += "frame-duration " + Shortest(frameDuration) + "\n";
+    text += "length " + ShortestText(length) + "\n";
+    text += "frame-duration " + ShortestText(frameDuration) + "\n";
     text += "has-sound " + std::to_string(hasSound ? 1 : 0) + "\n";
     text += "sound-rate " + std::to_string(soundRate) + "\n";
     text += "sound-frames " + std::to_string(soundFrames) + "\n";
     text += "pictures " + std::to_string(pictureTimes.size()) + "\n";
-    for (double time : pictureTimes) text += Shortest(time) + "\n";
+    for (double time : pictureTimes) text += ShortestText(time) + "\n";
     return text;
 }
 

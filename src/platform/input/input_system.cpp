@@ -105,10 +105,6 @@ void InputSystem::ReleaseAll() {
 
 // --- the frame -------------------------------------------------------------------------------
 
-bool InputSystem::Test(const KeySet& set, Key key) {
-    return IsKey(key) && set[Index(key)];
-}
-
 Vector2 InputSystem::GamepadStickValue(GamepadStick stick) const {
     const auto index = static_cast<size_t>(stick);
     return index < std::size(sticks_) ? sticks_[index] : Vector2{};
@@ -118,10 +114,11 @@ void InputSystem::ReadInput() {
     down_.fill(false);
     up_.fill(false);
     // Handlers may feed more input while they run (a click that simulates another); that goes
-    // to the next frame, like anything fed during a frame.
-    std::vector<Queued> events;
-    events.swap(queue_);
-    for (const Queued& event : events) Apply(event);
+    // to the next frame, like anything fed during a frame. The two buffers trade places, so a
+    // frame's events take no allocation.
+    applying_.swap(queue_);
+    for (const Queued& event : applying_) Apply(event);
+    applying_.clear();
     FeedJoysticks();
 }
 
@@ -239,6 +236,7 @@ Vector2 InputSystem::KeyDirection(const Joystick& joystick) const {
     const auto held = [this](Key k) { return Test(held_, k) ? 1.0f : 0.0f; };
     const Vector2 v{held(joystick.rightKey) - held(joystick.leftKey),
                     held(joystick.upKey) - held(joystick.downKey)};
+    if (v.x == 0.0f && v.y == 0.0f) return {};  // the usual frame: no key of its own held
     // A diagonal is as far as a straight push, as with a stick held to its rim.
     return v.Normalized();
 }

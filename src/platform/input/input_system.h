@@ -95,7 +95,10 @@ class InputSystem : public EngineService {
     };
     using KeySet = std::array<bool, kKeyCount>;
 
-    static bool Test(const KeySet& set, Key key);
+    static bool Test(const KeySet& set, Key key) {
+        const auto index = static_cast<size_t>(key);
+        return index > 0 && index < set.size() && set[index];
+    }
     static Queued Make(Kind kind);
     void QueuePointer(Kind kind, int pointerId, Vector2 position);
     void QueueKey(Kind kind, Key key);
@@ -113,6 +116,8 @@ class InputSystem : public EngineService {
 
     UiSystem& ui_;
     std::vector<Queued> queue_;
+    /// The events being applied this frame; empty between frames.
+    std::vector<Queued> applying_;
     KeySet held_{};
     KeySet down_{};
     KeySet up_{};

@@ -8,7 +8,6 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/joystick.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/ui_rect.h"
 
@@ -295,14 +294,6 @@ std::vector<Canvas*> UiSystem::Canvases() const {
     return live;
 }
 
-std::vector<Joystick*> UiSystem::Joysticks() const {
-    std::vector<Joystick*> live;
-    for (const Weak<Joystick>& w : joysticks_) {
-        if (Joystick* j = w.Get(); j && j->IsActiveAndEnabled()) live.push_back(j);
-    }
-    return live;
-}
-
 // --- registration ------------------------------------------------------------------------
 
 void UiSystem::Add(Canvas& canvas) {
@@ -314,11 +305,12 @@ void UiSystem::Remove(Canvas& canvas) {
 }
 
 void UiSystem::Add(Joystick& joystick) {
-    AddOnce(joysticks_, joystick);
+    if (std::find(joysticks_.begin(), joysticks_.end(), &joystick) == joysticks_.end())
+        joysticks_.push_back(&joystick);
 }
 
 void UiSystem::Remove(Joystick& joystick) {
-    RemoveFrom(joysticks_, joystick);
+    std::erase(joysticks_, &joystick);
 }
 
 void UiSystem::Add(Panel& panel) {

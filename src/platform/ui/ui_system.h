@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/core/engine_service.h"
@@ -71,8 +72,10 @@ class UiSystem : public EngineService {
 
     /// Live canvases from the bottom one to the top one.
     std::vector<Canvas*> Canvases() const;
-    /// Live joysticks in the order they were enabled.
-    std::vector<Joystick*> Joysticks() const;
+    /// Live joysticks in the order they were enabled. The input system reads them every
+    /// frame, so the list is kept as they come and go; the view holds until one is enabled or
+    /// disabled.
+    std::span<Joystick* const> Joysticks() const { return joysticks_; }
     const std::vector<PointerState>& Pointers() const { return pointers_; }
     Dropdown* OpenDropdown() const { return openDropdown_.Get(); }
     /// The keyboard and gamepad focus among the controls.
@@ -107,7 +110,9 @@ class UiSystem : public EngineService {
 
     std::vector<PointerState> pointers_;
     std::vector<Weak<Canvas>> canvases_;
-    std::vector<Weak<Joystick>> joysticks_;
+    /// Exactly the live joysticks: each joins in OnEnable and leaves in OnDisable, which the
+    /// engine calls before it destroys one.
+    std::vector<Joystick*> joysticks_;
     std::vector<Weak<Panel>> panels_;
     Weak<Dropdown> openDropdown_;
     FocusNavigator focus_;

@@ -283,6 +283,33 @@ TEST_F(JoystickFeeds, APointerWinsOverCodeOverKeysOverTheGamepad) {
     EXPECT_FALSE(Input().GetKey(Key::A));
 }
 
+TEST_F(JoystickFeeds, OnlyTheJoysticksShownNowAreFedAsTheyComeAndGo) {
+    SceneObject& other = Widget("Other", 300, 0, 200, 200);
+    Joystick& second = other.AddComponent<Joystick>();
+    second.upKey = Key::W;
+    Input().KeyDown(Key::W);
+    Input().SetJoystick(*stick_, {0.5f, 0.0f});
+    Step();
+    EXPECT_EQ(second.Direction(), (Vector2{0, 1}));
+
+    stick_->SetEnabled(false);
+    Step(2);
+    EXPECT_EQ(stick_->Direction(), (Vector2{0, 0})) << "a hidden stick is fed nothing";
+    EXPECT_EQ(second.Direction(), (Vector2{0, 1}));
+
+    GetEngine().Destroy(other);
+    Step(2);  // the destroyed stick must be out of the list before it goes
+
+    // Code that sends the value it sent before the stick was hidden holds it again.
+    stick_->SetEnabled(true);
+    Input().SetJoystick(*stick_, {0.5f, 0.0f});
+    Step();
+    EXPECT_EQ(stick_->Direction(), (Vector2{0.5f, 0}));
+    Input().SetJoystick(*stick_, {});
+    Step();
+    EXPECT_EQ(stick_->Direction(), (Vector2{0, 1})) << "the held key reaches it once shown";
+}
+
 TEST_F(JoystickFeeds, ALostFingerLetsTheJoystickGo) {
     Input().PointerDown(7, {200, 100});
     Step();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -43,6 +45,11 @@ constexpr float kSnapWedge = 0.41421356f;
 
 bool IsZero(Vector2 v) {
     return v.x == 0.0f && v.y == 0.0f;
+}
+
+bool SameBits(Vector2 a, Vector2 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
 }
 
 float Sign(float v) {
@@ -109,6 +116,9 @@ Vector2 Joystick::HandleOffset() const {
 }
 
 void Joystick::SetInput(Vector2 raw) {
+    // Code holds a stick by sending its value every frame or look; the same value again
+    // changes nothing (bit for bit, so that a -0 still reaches the input as it did).
+    if (SameBits(raw, codeInput_)) return;
     codeInput_ = raw;
     Refresh();
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/layout_group.h"
 
 #include <array>
+#include <optional>
 
 #include "platform/core/scene_object.h"
 #include "platform/scene/type_builder.h"
@@ -23,12 +24,15 @@ std::span<const EnumName> EnumNames<LayoutDirection>::Values() {
 
 void LayoutGroup::Arrange() {
     const bool vertical = direction == LayoutDirection::Vertical;
-    const Vector2 size = UiRect::AreaOf(GetObject()).Size();
+    // The group's own area is worked out through its parents, so only once there is a child
+    // to fit: a message list is empty most of the time.
+    std::optional<Vector2> size;
     float along = padding;
     for (Transform* child : GetTransform().Children()) {
         SceneObject& o = child->GetObject();
         UiRect* rect = o.GetComponent<UiRect>();
         if (!rect || !o.ActiveSelf()) continue;
+        if (!size) size = UiRect::AreaOf(GetObject()).Size();
         // Anchored at the group's upper-left corner, so that only the group's size matters.
         rect->anchorMin = rect->anchorMax = rect->pivot = {0.0f, 1.0f};
         if (vertical) {
@@ -40,9 +44,9 @@ void LayoutGroup::Arrange() {
         }
         if (expandAcross) {
             if (vertical) {
-                rect->sizeDelta.x = size.x - 2.0f * padding;
+                rect->sizeDelta.x = size->x - 2.0f * padding;
             } else {
-                rect->sizeDelta.y = size.y - 2.0f * padding;
+                rect->sizeDelta.y = size->y - 2.0f * padding;
             }
         }
     }

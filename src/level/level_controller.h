@@ -100,6 +100,11 @@ class LevelController : public Component {
     /// The level has been lost: the failed screen holds the player.
     bool IsLost() const { return lost; }
 
+    /// The enemies still alive; none before the level start has counted them.
+    std::optional<size_t> LivingEnemies() const {
+        return totalEnemies ? std::optional<size_t>(totalEnemies->size()) : std::nullopt;
+    }
+
     /// The tutorial on this object, for the weapon loadout's hints; may be null.
     Tutorial* GetTutorial() const { return tutorial; }
 

@@ -1,0 +1,113 @@
+// The fight's cues heard from the player in a real level: hurt, kill, weapon switch and win.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontend/fight_sounds.h"
+#include "level/level_controller.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/core/engine.h"
+#include "player/player_controller.h"
+#include "player/player_gun_controller.h"
+#include "state/game_names.h"
+#include "state/global_controller.h"
+#include "support/test_engine.h"
+
+namespace sb::testing {
+namespace {
+
+/// Keeps the names of the clips started in each frame (the mixer forgets them at its end).
+class HeardClips : public Component {
+  public:
+    std::vector<std::string> names;
+    void LateUpdate() override {
+        for (const PlayRequest& request : GetEngine().Service<AudioMixer>().PlayRequests())
+            if (request.clip) names.push_back(request.clip->Name());
+    }
+    int Count(const std::string& name) const {
+        return static_cast<int>(std::count(names.begin(), names.end(), name));
+    }
+};
+
+class FightSoundsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine.LoadScene("World1_4"));
+        Frames(2);
+        level = engine.FindObjectOfType<LevelController>();
+        ASSERT_TRUE(level);
+        for (int i = 0; i < 300 && !level->LivingEnemies(); ++i) Frames(1);
+        ASSERT_TRUE(level->LivingEnemies());
+        heard = &engine.CreateObject("Ears").AddComponent<HeardClips>();
+        player = engine.FindWithTag(names::kPlayerTag);
+        ASSERT_TRUE(player);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
+    }
+    /// The clips heard over the next frame, after `act`.
+    template <class F>
+    std::vector<std::string> HeardAfter(F act) {
+        heard->names.clear();
+        act();
+        Frames(1);
+        return heard->names;
+    }
+
+    TempFolder folder;
+    Engine engine{GameAssetsConfig(folder.Path())};
+    LevelController* level = nullptr;
+    HeardClips* heard = nullptr;
+    SceneObject* player = nullptr;
+};
+
+TEST_F(FightSoundsTest, AHitIsHeardOnceInItsGapAndNotInGodMode) {
+    auto hit = [&] { player->SendMessage(names::kTakeDamageMessage, 5.0f); };
+    hit();
+    Frames(1);
+    hit();  // a second blow inside the gap adds nothing
+    Frames(1);
+    EXPECT_EQ(heard->Count("player_hurt"), 1);
+    Frames(static_cast<int>(FightSounds::kHurtGap * 60) + 1);
+    heard->names.clear();
+    GlobalController::instance->godMode = true;
+    hit();
+    Frames(1);
+    GlobalController::instance->godMode = false;
+    EXPECT_EQ(heard->Count("player_hurt"), 0);
+    hit();
+    Frames(1);
+    EXPECT_EQ(heard->Count("player_hurt"), 1);
+}
+
+TEST_F(FightSoundsTest, KillsAreHeardAndTheLastOneAlsoSoundsTheWin) {
+    std::vector<SceneObject*> enemies;
+    for (SceneObject* enemy : engine.FindObjectsWithTag(names::kEnemyTag)) enemies.push_back(enemy);
+    ASSERT_EQ(enemies.size(), *level->LivingEnemies());
+    ASSERT_GE(enemies.size(), 2u);
+    const auto first = HeardAfter([&] { level->EnemyKilled(*enemies[0]); });
+    EXPECT_EQ(std::count(first.begin(), first.end(), "enemy_death"), 1);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "level_won"), 0);
+    const auto rest = HeardAfter([&] {
+        for (size_t i = 1; i < enemies.size(); ++i) level->EnemyKilled(*enemies[i]);
+    });
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), "enemy_death"), 1);
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), "level_won"), 1);
+}
+
+TEST_F(FightSoundsTest, ASwitchIsHeardButTheLevelsFirstWeaponIsNot) {
+    EXPECT_EQ(heard->Count("switch_weapon"), 0);
+    auto* guns = player->GetComponent<PlayerGunController>();
+    // A fresh story holds only the knife; an opening dialogue may still hold the player.
+    GlobalController::SaveRecord()->unlockedPistol = true;
+    guns->playerController->playerLocked = false;
+    const Firearm* before = guns->activeFirearm;
+    const auto after = HeardAfter([&] { guns->CycleThroughWeaponsMobile(); });
+    ASSERT_NE(guns->activeFirearm, before);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "switch_weapon"), 1);
+}
+
+}  // namespace
+}  // namespace sb::testing

@@ -7,29 +7,16 @@
 
 #include "frontend/fight_sounds.h"
 #include "level/level_controller.h"
-#include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
 #include "player/player_controller.h"
 #include "player/player_gun_controller.h"
 #include "state/game_names.h"
 #include "state/global_controller.h"
+#include "support/heard_clips.h"
 #include "support/test_engine.h"
 
 namespace sb::testing {
 namespace {
-
-/// Keeps the names of the clips started in each frame (the mixer forgets them at its end).
-class HeardClips : public Component {
-  public:
-    std::vector<std::string> names;
-    void LateUpdate() override {
-        for (const PlayRequest& request : GetEngine().Service<AudioMixer>().PlayRequests())
-            if (request.clip) names.push_back(request.clip->Name());
-    }
-    int Count(const std::string& name) const {
-        return static_cast<int>(std::count(names.begin(), names.end(), name));
-    }
-};
 
 class FightSoundsTest : public ::testing::Test {
   protected:

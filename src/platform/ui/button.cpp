@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/scene/type_builder.h"
+#include "platform/ui/ui_system.h"
 
 namespace sb {
 
@@ -14,7 +16,9 @@ SB_REGISTER_COMPONENT(Button) {
 }
 
 void Button::Press() {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    if (UiSystem* ui = GetEngine().FindService<UiSystem>()) ui->buttonPressed.Invoke(this);
+    onClick.Invoke();
 }
 
 bool Button::HasShortcut(Key key) const {

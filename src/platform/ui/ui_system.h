@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/engine_service.h"
+#include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/weak.h"
 #include "platform/ui/focus_navigator.h"
@@ -11,6 +12,7 @@
 
 namespace sb {
 
+class Button;
 class Canvas;
 class Dropdown;
 class Joystick;
@@ -78,6 +80,10 @@ class UiSystem : public EngineService {
     std::span<Joystick* const> Joysticks() const { return joysticks_; }
     const std::vector<PointerState>& Pointers() const { return pointers_; }
     Dropdown* OpenDropdown() const { return openDropdown_.Get(); }
+    /// Runs as a button is pressed (tapped, clicked, by a key or by code), before the button's
+    /// own listeners; for the interface's sounds.
+    Event<const Button*> buttonPressed;
+
     /// The keyboard and gamepad focus among the controls.
     FocusNavigator& Focus() { return focus_; }
     const FocusNavigator& Focus() const { return focus_; }

@@ -6,6 +6,7 @@
 #include "bench/rewarded_ads_button.h"
 #include "level/interactable.h"
 #include "level/level_controller.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/number_text.h"
 #include "platform/core/preference_store.h"
@@ -34,6 +35,8 @@ SB_REGISTER_COMPONENT(UpgradeBench) {
         .Field(SB_FIELD(magazineCapIncrease))
         .Field(SB_FIELD(rateOfFireIncrease))
         .Field(SB_FIELD(weaponTitle))
+        .Field(SB_FIELD(audioSource))
+        .Field(SB_FIELD(upgradeSound))
         .Operation("EnableUpgradeUI", &UpgradeBench::EnableUpgradeUI)
         .Operation("DisableUpgradeUI", &UpgradeBench::DisableUpgradeUI);
 }
@@ -76,7 +79,8 @@ bool IsUnlocked(WeaponType type) {
 
 void UpgradeBench::Awake() {
     levelController = FindComponentWithTag<LevelController>(names::kLevelControllerTag);
-    if (levelController) Listen(levelController->levelOverEvent, &UpgradeBench::LevelCompletedHandler);
+    if (levelController)
+        Listen(levelController->levelOverEvent, &UpgradeBench::LevelCompletedHandler);
     player = FindComponentWithTag<PlayerController>(names::kPlayerTag);
     rewardedAds = GetComponent<RewardedAdsButton>();
     if (rewardedAds) Listen(rewardedAds->FinishedAd, &UpgradeBench::FinishedAd);
@@ -132,7 +136,7 @@ void UpgradeBench::ChangeWeapon(WeaponStats stats) {
     previewed = stats.weaponType;
     SelectedUpgrade = GlobalController::instance
                           ? GlobalController::instance->weaponDictionary.FindRow(stats.weaponType,
-                                                                                   stats.level + 1)
+                                                                                 stats.level + 1)
                           : nullptr;
     if (SelectedUpgrade)
         ShowNextLevel(stats, *SelectedUpgrade);
@@ -142,7 +146,8 @@ void UpgradeBench::ChangeWeapon(WeaponStats stats) {
 }
 
 void UpgradeBench::ShowNextLevel(const WeaponStats& current, const WeaponStats& next) {
-    SetText(weaponTitle, WeaponTypeName(current.weaponType) + " lvl " + std::to_string(current.level));
+    SetText(weaponTitle,
+            WeaponTypeName(current.weaponType) + " lvl " + std::to_string(current.level));
     // The bars show the two levels' sum, so that the next level's share stands out.
     SetValue(damageSlider, current.damage + next.damage);
     SetValue(rateOfFireSlider, next.rateOfFire + (current.rateOfFire - next.rateOfFire));
@@ -207,6 +212,7 @@ void UpgradeBench::FinishedAd() {
         const int level = (*saved)->level + 1;
         (*saved)->level = level;
         global->UpgradeWeapon(type, level);
+        if (audioSource && upgradeSound) audioSource->PlayOneShot(upgradeSound);
         if (levelController)
             levelController->PublishMessage(WeaponTypeName(type) + " upgraded to level " +
                                             std::to_string(level));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "level/level_bench.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 #include "platform/core/weak.h"
 #include "state/weapon_stats.h"
@@ -17,6 +18,7 @@ class PlayerController;
 class RewardedAdsButton;
 class SceneObject;
 class Slider;
+class AudioSource;
 class Text;
 
 /// The level's upgrade bench. Once the level is won its panel opens through the bench's
@@ -47,6 +49,9 @@ class UpgradeBench : public Component, public LevelBench {
     Text* rateOfFireIncrease = nullptr;
     /// Name and current level of the previewed firearm.
     Text* weaponTitle = nullptr;
+    /// Heard when a firearm is raised (not when the grant is refused).
+    AudioSource* audioSource = nullptr;
+    AudioClipHandle upgradeSound;
     /// The weapon-table row of the previewed firearm's next level; null when there is none.
     const WeaponStats* SelectedUpgrade = nullptr;
 

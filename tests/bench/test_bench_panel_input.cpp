@@ -12,10 +12,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/input/input_system.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "state/global_controller.h"
+#include "support/heard_clips.h"
 #include "support/test_engine.h"
 
 namespace sb {
@@ -104,6 +106,22 @@ TEST_F(BenchPanelInput, TheFocusReachesTheUsableTabsOnly) {
     EXPECT_TRUE(reaches("Pistol Tab"));
     EXPECT_TRUE(reaches("Shotgun Tab"));
     EXPECT_FALSE(reaches("Rifle Tab"));
+}
+
+// The grant is heard; a press that grants nothing (the bench now used) is not.
+TEST_F(BenchPanelInput, AGrantIsHeardARefusedPressIsNot) {
+    auto& heard = engine_->CreateObject("Ears").AddComponent<testing::HeardClips>();
+    auto* upgrade = Widget("Confirm").GetComponent<Button>();
+    ASSERT_NE(upgrade, nullptr);
+    upgrade->Press();
+    Step();
+    EXPECT_EQ(heard.Count("upgrade"), 1);
+    heard.names.clear();
+    bench_->EnableUpgradeUI();
+    Step();
+    upgrade->Press();
+    Step();
+    EXPECT_EQ(heard.Count("upgrade"), 0);
 }
 
 }  // namespace

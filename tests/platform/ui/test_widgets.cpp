@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/slider_value_text.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_backing.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/toggle_group.h"
 #include "ui_fixture.h"
@@ -48,6 +50,20 @@ TEST_F(Widgets, ASlidersValueTextShowsTheShareOfItsRange) {
         slider.SetValue(value);
         Step();
         EXPECT_EQ(text.text, expected) << value;
+    }
+}
+
+TEST_F(Widgets, ATextsBackingIsDrawnOnlyWhileTheTextSaysSomething) {
+    Text& text = Widget("Ammo", 0, 0, 180, 50).AddComponent<Text>();
+    Image& panel = Widget("Ammo Panel", 0, 0, 180, 50).AddComponent<Image>();
+    auto& backing = panel.GetObject().AddComponent<TextBacking>();
+    backing.text = &text;
+    backing.backing = &panel;
+    const std::pair<const char*, bool> cases[] = {{"", false}, {"12/60", true}, {"", false}};
+    for (const auto& [shown, drawn] : cases) {
+        text.SetText(shown);
+        Step();
+        EXPECT_EQ(panel.IsEnabled(), drawn) << "'" << shown << "'";
     }
 }
 

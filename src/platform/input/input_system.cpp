@@ -163,6 +163,7 @@ void InputSystem::Apply(const Queued& event) {
 void InputSystem::ApplyKeyDown(Key key) {
     if (held_[Index(key)]) return;
     held_[Index(key)] = true;
+    ++heldCount_;
     down_[Index(key)] = true;
     const bool shift = GetKey(Key::LeftShift) || GetKey(Key::RightShift);
     // The control the player moved the focus to is what Return and A press, before a
@@ -179,6 +180,7 @@ void InputSystem::ApplyKeyDown(Key key) {
 void InputSystem::ApplyKeyUp(Key key) {
     if (!held_[Index(key)]) return;
     held_[Index(key)] = false;
+    --heldCount_;
     up_[Index(key)] = true;
 }
 
@@ -233,10 +235,11 @@ bool InputSystem::PressShortcuts(Key key) {
 }
 
 Vector2 InputSystem::KeyDirection(const Joystick& joystick) const {
+    if (heldCount_ == 0) return {};  // the usual frame of a touch, pad or bot player
     const auto held = [this](Key k) { return Test(held_, k) ? 1.0f : 0.0f; };
     const Vector2 v{held(joystick.rightKey) - held(joystick.leftKey),
                     held(joystick.upKey) - held(joystick.downKey)};
-    if (v.x == 0.0f && v.y == 0.0f) return {};  // the usual frame: no key of its own held
+    if (v.x == 0.0f && v.y == 0.0f) return {};
     // A diagonal is as far as a straight push, as with a stick held to its rim.
     return v.Normalized();
 }

@@ -121,6 +121,8 @@ class InputSystem : public EngineService {
     KeySet held_{};
     KeySet down_{};
     KeySet up_{};
+    /// How many keys `held_` holds.
+    int heldCount_ = 0;
     Vector2 sticks_[3];
     /// The left stick has moved the focus and not yet come back to rest.
     bool stickNavigated_ = false;

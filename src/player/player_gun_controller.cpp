@@ -6,6 +6,7 @@
 #include "level/level_controller.h"
 #include "level/tutorial.h"
 #include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/preference_store.h"
@@ -32,6 +33,7 @@ SB_REGISTER_COMPONENT(PlayerGunController) {
         .Field(SB_FIELD(totalRifleAmmo))
         .Field(SB_FIELD(totalShotgunAmmo))
         .Field(SB_FIELD(activeFirearm))
+        .Field(SB_FIELD(emptySound))
         .Operation("CycleThroughWeaponsMobile", &PlayerGunController::CycleThroughWeaponsMobile)
         .Operation("CycleThroughWeaponsRecursive",
                    &PlayerGunController::CycleThroughWeaponsRecursive)
@@ -201,6 +203,7 @@ Animator* PlayerGunController::Anim() const {
 }
 
 void PlayerGunController::Update() {
+    if (dryFireTimer > 0.0f) dryFireTimer -= GetEngine().Time().deltaTime;
     if (PlayerIsLocked()) return;
     if (shotTimer > 0.0f) shotTimer -= GetEngine().Time().deltaTime;
 }
@@ -213,7 +216,10 @@ void PlayerGunController::LateUpdate() {
 void PlayerGunController::Shoot() {
     if (!activeFirearm || isReloading || PlayerIsLocked()) return;
     const bool knife = activeFirearm->weaponType == WeaponType::Mele;
-    if (activeFirearm->currentAmmo <= 0 && !knife) return;
+    if (activeFirearm->currentAmmo <= 0 && !knife) {
+        DryFire();
+        return;
+    }
     shotTimer = activeFirearm->rateOfFire;
     SetTrigger(Anim(), kShootTrigger);
     if (knife) {
@@ -223,6 +229,13 @@ void PlayerGunController::Shoot() {
     activeFirearm->Shoot();
     UpdateAmmoText();
     if (activeFirearm->currentAmmo == 0) Reload();
+}
+
+void PlayerGunController::DryFire() {
+    if (dryFireTimer > 0.0f) return;
+    dryFireTimer = kDryFireGap;
+    if (emptySound && playerController && playerController->audioSource)
+        playerController->audioSource->PlayOneShot(emptySound);
 }
 
 // --- reloading --------------------------------------------------------------------------

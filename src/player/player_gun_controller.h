@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/routine.h"
@@ -37,6 +38,10 @@ class PlayerGunController : public Component {
     int totalRifleAmmo = 25;
     int totalShotgunAmmo = 0;
     Firearm* activeFirearm = nullptr;
+    /// The click of a trigger pulled on an empty firearm with nothing left to load, played
+    /// through the player's sound source at most once in kDryFireGap seconds.
+    AudioClipHandle emptySound;
+    static constexpr float kDryFireGap = 0.35f;
 
     void Start() override;
     void Update() override;
@@ -73,6 +78,7 @@ class PlayerGunController : public Component {
     void DeactivateOtherFirearms();
     void SetActiveFireArmStats();
     void Shoot();
+    void DryFire();
     void WeaponUnlocked(WeaponType newWeapon);
     /// The first world's first level, with the prompts asked for.
     bool TutorialHintsWanted() const;
@@ -83,6 +89,9 @@ class PlayerGunController : public Component {
 
     /// Seconds until the next shot may be fired.
     float shotTimer = 0.0f;
+    /// Seconds until an empty trigger clicks again; apart from the fire rate, which it never
+    /// touches.
+    float dryFireTimer = 0.0f;
     /// Firing is refused while a reload runs.
     bool isReloading = false;
     /// A switch cut a reload short: its pending animation end is swallowed.

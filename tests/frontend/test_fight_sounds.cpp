@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "frontend/fight_sounds.h"
+#include "level/dialog_manager.h"
 #include "level/level_controller.h"
 #include "platform/core/engine.h"
+#include "platform/ui/joystick.h"
+#include "player/firearm.h"
 #include "player/player_controller.h"
 #include "player/player_gun_controller.h"
 #include "state/game_names.h"
@@ -27,6 +30,13 @@ class FightSoundsTest : public ::testing::Test {
         ASSERT_TRUE(level);
         for (int i = 0; i < 300 && !level->LivingEnemies(); ++i) Frames(1);
         ASSERT_TRUE(level->LivingEnemies());
+        // The level's opening lines are read first: they hold the player.
+        auto* lines = engine.FindObjectOfType<DialogManager>();
+        for (int i = 0; i < 20 && lines && lines->IsOpen(); ++i) {
+            lines->DisplayNextSentence();
+            Frames(30);
+        }
+        ASSERT_FALSE(lines && lines->IsOpen());
         heard = &engine.CreateObject("Ears").AddComponent<HeardClips>();
         player = engine.FindWithTag(names::kPlayerTag);
         ASSERT_TRUE(player);
@@ -87,13 +97,35 @@ TEST_F(FightSoundsTest, KillsAreHeardAndTheLastOneAlsoSoundsTheWin) {
 TEST_F(FightSoundsTest, ASwitchIsHeardButTheLevelsFirstWeaponIsNot) {
     EXPECT_EQ(heard->Count("switch_weapon"), 0);
     auto* guns = player->GetComponent<PlayerGunController>();
-    // A fresh story holds only the knife; an opening dialogue may still hold the player.
+    // A fresh story holds only the knife.
     GlobalController::SaveRecord()->unlockedPistol = true;
-    guns->playerController->playerLocked = false;
     const Firearm* before = guns->activeFirearm;
     const auto after = HeardAfter([&] { guns->CycleThroughWeaponsMobile(); });
     ASSERT_NE(guns->activeFirearm, before);
     EXPECT_EQ(std::count(after.begin(), after.end(), "switch_weapon"), 1);
+}
+
+TEST_F(FightSoundsTest, AnEmptyTriggerClicksOnceInItsGapWithoutHoldingTheFireRate) {
+    auto* guns = player->GetComponent<PlayerGunController>();
+    GlobalController::SaveRecord()->unlockedPistol = true;
+    ASSERT_TRUE(guns->FindFirearm(WeaponType::Pistol));
+    guns->CycleThroughWeaponsRecursive(static_cast<int>(WeaponType::Pistol));
+    ASSERT_EQ(guns->activeFirearm->weaponType, WeaponType::Pistol);
+    guns->activeFirearm->currentAmmo = 0;
+    guns->totalPistolAmmo = 0;
+    heard->names.clear();
+    const int frames = static_cast<int>(PlayerGunController::kDryFireGap * 60) + 2;
+    for (int i = 0; i < frames; ++i) {
+        guns->playerController->shootingJoystick->SetInput({1.0f, 0.0f});
+        Frames(1);
+    }
+    EXPECT_EQ(heard->Count("empty_click"), 2);
+    // A magazine loaded now fires at once: the clicks never held the trigger back.
+    guns->activeFirearm->currentAmmo = 5;
+    heard->names.clear();
+    guns->playerController->shootingJoystick->SetInput({1.0f, 0.0f});
+    Frames(1);
+    EXPECT_EQ(guns->activeFirearm->currentAmmo, 4);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ SB_REGISTER_COMPONENT(PlayerGunController) {
         .Field(SB_FIELD(totalRifleAmmo))
         .Field(SB_FIELD(totalShotgunAmmo))
         .Field(SB_FIELD(activeFirearm))
+        .Field(SB_FIELD(reloadSound))
         .Field(SB_FIELD(emptySound))
         .Operation("CycleThroughWeaponsMobile", &PlayerGunController::CycleThroughWeaponsMobile)
         .Operation("CycleThroughWeaponsRecursive",
@@ -234,8 +235,12 @@ void PlayerGunController::Shoot() {
 void PlayerGunController::DryFire() {
     if (dryFireTimer > 0.0f) return;
     dryFireTimer = kDryFireGap;
-    if (emptySound && playerController && playerController->audioSource)
-        playerController->audioSource->PlayOneShot(emptySound);
+    PlaySound(emptySound);
+}
+
+void PlayerGunController::PlaySound(const AudioClipHandle& clip) {
+    if (clip && playerController && playerController->audioSource)
+        playerController->audioSource->PlayOneShot(clip);
 }
 
 // --- reloading --------------------------------------------------------------------------
@@ -258,6 +263,7 @@ void PlayerGunController::Reload() {
     }
     isReloading = true;
     SetTrigger(Anim(), kReloadTrigger);
+    PlaySound(reloadSound);
 }
 
 void PlayerGunController::FinishReload() {

@@ -38,6 +38,8 @@ class PlayerGunController : public Component {
     int totalRifleAmmo = 25;
     int totalShotgunAmmo = 0;
     Firearm* activeFirearm = nullptr;
+    /// Heard as a reload starts (each shell of the shotgun's).
+    AudioClipHandle reloadSound;
     /// The click of a trigger pulled on an empty firearm with nothing left to load, played
     /// through the player's sound source at most once in kDryFireGap seconds.
     AudioClipHandle emptySound;
@@ -79,6 +81,7 @@ class PlayerGunController : public Component {
     void SetActiveFireArmStats();
     void Shoot();
     void DryFire();
+    void PlaySound(const AudioClipHandle& clip);
     void WeaponUnlocked(WeaponType newWeapon);
     /// The first world's first level, with the prompts asked for.
     bool TutorialHintsWanted() const;

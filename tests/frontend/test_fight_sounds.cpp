@@ -105,7 +105,7 @@ TEST_F(FightSoundsTest, ASwitchIsHeardButTheLevelsFirstWeaponIsNot) {
     EXPECT_EQ(std::count(after.begin(), after.end(), "switch_weapon"), 1);
 }
 
-TEST_F(FightSoundsTest, AnEmptyTriggerClicksOnceInItsGapWithoutHoldingTheFireRate) {
+TEST_F(FightSoundsTest, AnEmptyTriggerClicksInItsGapAReloadIsHeardAndTheFireRateIsUntouched) {
     auto* guns = player->GetComponent<PlayerGunController>();
     GlobalController::SaveRecord()->unlockedPistol = true;
     ASSERT_TRUE(guns->FindFirearm(WeaponType::Pistol));
@@ -120,6 +120,14 @@ TEST_F(FightSoundsTest, AnEmptyTriggerClicksOnceInItsGapWithoutHoldingTheFireRat
         Frames(1);
     }
     EXPECT_EQ(heard->Count("empty_click"), 2);
+    // Rounds picked up: the reload is heard instead of the click.
+    heard->names.clear();
+    guns->CollectAmmo(WeaponType::Pistol, 12);
+    guns->Reload();
+    Frames(1);
+    EXPECT_EQ(heard->Count("reload"), 1);
+    EXPECT_EQ(heard->Count("empty_click"), 0);
+    guns->FinishReload();
     // A magazine loaded now fires at once: the clicks never held the trigger back.
     guns->activeFirearm->currentAmmo = 5;
     heard->names.clear();

@@ -296,14 +296,21 @@ void BodySync::RemoveCollider(Collider2D& c) {
         ContactManager::Redirect redirect(contacts_, exits);
         DetachFixture(*r);
     }
-    contacts_.StrikeOut(r);
-    std::unique_ptr<ColliderRecord> keep = colliders_.Take(*r);
-    if (r->editedSlot >= 0) edited_[static_cast<size_t>(r->editedSlot)] = nullptr;
-    std::erase(r->watch->colliders, r);
-    Unwatch(*r->watch);
-    c.record_ = nullptr;
+    std::unique_ptr<ColliderRecord> keep = Forget(*r);
     keep->leaving = true;
     contacts_.DeliverNow(exits);
+}
+
+/// Takes the detached collider's record out of every list; the caller keeps it alive while
+/// the exits that name it are delivered.
+std::unique_ptr<ColliderRecord> BodySync::Forget(ColliderRecord& r) {
+    contacts_.StrikeOut(&r);
+    std::unique_ptr<ColliderRecord> keep = colliders_.Take(r);
+    if (r.editedSlot >= 0) edited_[static_cast<size_t>(r.editedSlot)] = nullptr;
+    std::erase(r.watch->colliders, &r);
+    Unwatch(*r.watch);
+    r.component->record_ = nullptr;
+    return keep;
 }
 
 void BodySync::AddBody(Rigidbody2D& rb) {
@@ -379,12 +386,22 @@ void BodySync::AdoptColliders(BodyRecord& b) {
     }
 }
 
-void BodySync::RemoveBody(Rigidbody2D& rb) {
+std::vector<LeftCollider> BodySync::RemoveBody(Rigidbody2D& rb) {
     BodyRecord* b = rb.record_;
-    if (!b) return;
+    if (!b) return {};
     Reconsider(rb.GetObject());
-    std::vector<ContactEvent> exits;
     const std::vector<ColliderRecord*> attached = b->colliders;
+    // Every collider on a body lies in the subtree of the body's object: when that object goes
+    // inactive or away, they all go in this same pass. Standing in the world as static walls
+    // until then would wake what is round them and rebuild Box2D's tree for nothing.
+    const bool collidersLeave = !rb.GetObject().ActiveInHierarchy();
+    std::vector<LeftCollider> left;
+    if (collidersLeave) {
+        left.reserve(attached.size());
+        for (ColliderRecord* r : attached)
+            left.push_back({r->component, PhysicsQueries::BoundsOf(*r)});
+    }
+    std::vector<ContactEvent> exits;
     {
         ContactManager::Redirect redirect(contacts_, exits);
         for (ColliderRecord* r : attached) DetachFixture(*r);
@@ -395,9 +412,16 @@ void BodySync::RemoveBody(Rigidbody2D& rb) {
     std::erase(b->watch->bodies, b);
     Unwatch(*b->watch);
     rb.record_ = nullptr;
-    // Its colliders stay in the world, on the next body up or static.
-    for (ColliderRecord* r : attached) AttachFixture(*r);
+    std::vector<std::unique_ptr<ColliderRecord>> gone;
+    for (ColliderRecord* r : attached) {
+        if (collidersLeave) {
+            gone.push_back(Forget(*r));
+        } else {
+            AttachFixture(*r);  // on the next body up, or static
+        }
+    }
     contacts_.DeliverNow(exits);
+    return left;
 }
 
 // --- the step ----------------------------------------------------------------------------

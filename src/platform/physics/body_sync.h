@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/physics/bounds_2d.h"
 #include "platform/physics/physics_records.h"
 #include "platform/physics/record_list.h"
 
@@ -16,6 +17,12 @@ class ContactManager;
 class PhysicsQueries;
 class TriggerTree;
 class StaticRayTrees;
+
+/// A collider that left the world with its body, and the bounds it had there.
+struct LeftCollider {
+    Collider2D* collider = nullptr;
+    Bounds2D bounds;
+};
 
 /// Keeps Box2D's bodies and fixtures in step with the body and collider components: makes and
 /// removes them as components enter and leave the world, carries edits made in code (moved
@@ -42,8 +49,11 @@ class BodySync {
     /// The triggers the collider was in, and those in it, hear its exit before this returns.
     void RemoveCollider(Collider2D& collider);
     void AddBody(Rigidbody2D& body);
-    /// Its colliders stay in the world, on the next body up or static.
-    void RemoveBody(Rigidbody2D& body);
+    /// Where the body's object stays active (the body alone was disabled or destroyed), its
+    /// colliders stay in the world, on the next body up or static. Where the object is going
+    /// inactive or away, they leave with the body (the triggers they touched hear their exits)
+    /// and are returned.
+    std::vector<LeftCollider> RemoveBody(Rigidbody2D& body);
 
     /// The collider is synced with its component at the next step.
     void MarkEdited(ColliderRecord& r);
@@ -77,6 +87,7 @@ class BodySync {
   private:
     void AttachFixture(ColliderRecord& r);
     void DetachFixture(ColliderRecord& r);
+    std::unique_ptr<ColliderRecord> Forget(ColliderRecord& r);
     void Rebuild(ColliderRecord& r);
     void WakeAround(const ColliderRecord& r);
     void AdoptColliders(BodyRecord& b);

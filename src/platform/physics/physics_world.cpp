@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/weak.h"
 #include "platform/physics/body_sync.h"
 #include "platform/physics/box2d_timing.h"
 #include "platform/physics/box2d_math.h"
@@ -80,6 +81,8 @@ struct PhysicsWorld::Impl {
     BodySync sync;
     PhysicsProfile profile;
     PhysicsStepTimes stepTimes;
+    // Colliders that left the world with their bodies since the last step.
+    std::vector<Weak<Collider2D>> leftWithBody;
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
@@ -190,6 +193,7 @@ size_t PhysicsWorld::ColliderCount() const {
 // --- stepping ----------------------------------------------------------------------------
 
 void PhysicsWorld::PhysicsStep(float dt) {
+    if (!impl_->leftWithBody.empty()) ReadmitStayers();
     impl_->Step(dt);
 }
 
@@ -237,7 +241,22 @@ void PhysicsWorld::Add(Rigidbody2D& body) {
     impl_->sync.AddBody(body);
 }
 void PhysicsWorld::Remove(Rigidbody2D& body) {
-    impl_->sync.RemoveBody(body);
+    for (const LeftCollider& gone : impl_->sync.RemoveBody(body)) {
+        impl_->leftWithBody.emplace_back(gone.collider);
+        if (!watchers_.empty()) TellWatchers(*gone.collider, gone.bounds);
+    }
+}
+
+/// A collider that left with its body but whose object stayed after all (a callback of the
+/// same pass made it active again, or moved it out from under the leaving object) is still
+/// live: it comes back before the next step.
+void PhysicsWorld::ReadmitStayers() {
+    std::vector<Weak<Collider2D>> left = std::move(impl_->leftWithBody);
+    impl_->leftWithBody.clear();
+    for (const Weak<Collider2D>& weak : left) {
+        Collider2D* c = weak.Get();
+        if (c && c->IsActiveAndEnabled() && !c->record_) Add(*c);
+    }
 }
 
 }  // namespace sb

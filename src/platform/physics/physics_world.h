@@ -127,6 +127,7 @@ class PhysicsWorld : public EngineService {
 
   private:
     void TellWatchers(const Collider2D& collider, const Bounds2D& bounds);
+    void ReadmitStayers();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -1,12 +1,18 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <utility>
 
 #include "physics_fixture.h"
 #include "platform/core/log.h"
 
 namespace sb::testing {
 namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 using BodyTest = PhysicsTest;
 
@@ -130,6 +136,95 @@ TEST_F(BodyTest, ChildColliderMovesWithItsBodyAndFallsBackToStaticWithoutIt) {
     EXPECT_EQ(hand.AttachedRigidbody(), nullptr);
     EXPECT_TRUE(hand.IsInWorld());
     EXPECT_EQ(World().BodyCount(), 0u);
+}
+
+/// Runs a hook once, the next time it stops being live; placed between a body and a collider
+/// it sees the world after the body has left and before the collider does.
+class DisableHook : public Component {
+  public:
+    std::function<void()> onDisable;
+    void OnDisable() override {
+        if (auto hook = std::exchange(onDisable, nullptr)) hook();
+    }
+};
+
+// An object going inactive or away takes its colliders along with its body: they never stand
+// in the world as static walls on the way out, so queries never find them and the sleeping
+// body beside them sleeps on.
+TEST_F(BodyTest, AnObjectGoingAwayTakesItsCollidersWithItsBodyAndWakesNothing) {
+    for (const bool destroyed : {true, false}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "deactivated");
+        MakeEngine();
+        auto& sleeper = Mover("Sleeper", {0, 0.6f});  // a tenth of a metre from the shot
+        SceneObject& shot = Object("Shot", {0, 0});
+        auto& body = shot.AddComponent<Rigidbody2D>();
+        auto& hook = shot.AddComponent<DisableHook>();
+        shot.AddComponent<BoxCollider2D>().SetSize({0.5f, 0.5f});
+        SceneObject& tip = Object("Tip", {0.4f, 0}, 0, &shot.GetTransform());
+        auto& tipCollider = tip.AddComponent<CircleCollider2D>();
+        tipCollider.SetRadius(0.1f);
+        StepPhysics(40);
+        ASSERT_FALSE(sleeper.IsAwake());
+        ASSERT_EQ(tipCollider.AttachedRigidbody(), &body);
+
+        std::vector<Collider2D*> seenOnTheWayOut{nullptr};
+        size_t collidersOnTheWayOut = 0;
+        hook.onDisable = [&] {
+            seenOnTheWayOut = World().OverlapBox({{-0.3f, -0.3f}, {0.6f, 0.3f}});
+            collidersOnTheWayOut = World().ColliderCount();
+        };
+        if (destroyed) {
+            GetEngine().Destroy(shot);
+            StepPhysics();  // the step, then the destruction at the frame's end
+        } else {
+            shot.SetActive(false);
+        }
+        EXPECT_THAT(seenOnTheWayOut, IsEmpty());
+        EXPECT_EQ(collidersOnTheWayOut, 1u);
+        EXPECT_FALSE(sleeper.IsAwake());
+        EXPECT_EQ(World().BodyCount(), 1u);
+        if (destroyed) continue;
+
+        shot.SetActive(true);  // all of it comes back, the tip on the body again
+        StepPhysics();
+        EXPECT_EQ(World().ColliderCount(), 3u);
+        EXPECT_EQ(tipCollider.AttachedRigidbody(), &body);
+    }
+}
+
+// A callback of the same pass may keep a collider that was leaving with its body's object:
+// moved out from under it, or the object made active again. It is back in the world by the
+// next step, static or on the body again.
+TEST_F(BodyTest, AColliderKeptByACallbackOfTheLeavingPassIsBackInTheWorldByTheNextStep) {
+    for (const bool movedOut : {true, false}) {
+        SCOPED_TRACE(movedOut ? "moved out" : "made active again");
+        MakeEngine();
+        SceneObject& carrier = Object("Carrier", {0, 0});
+        auto& body = carrier.AddComponent<Rigidbody2D>();
+        auto& hook = carrier.AddComponent<DisableHook>();
+        SceneObject& arm = Object("Arm", {2, 0}, 0, &carrier.GetTransform());
+        auto& hand = arm.AddComponent<CircleCollider2D>();
+        hand.SetRadius(0.25f);
+        StepPhysics();
+        hook.onDisable = [&] {
+            if (movedOut) {
+                arm.GetTransform().SetParent(nullptr);
+            } else {
+                carrier.SetActive(true);
+            }
+        };
+        if (movedOut) {
+            GetEngine().Destroy(carrier);
+            StepPhysics();
+        } else {
+            carrier.SetActive(false);
+        }
+        StepPhysics();
+        ASSERT_TRUE(hand.IsActiveAndEnabled());
+        EXPECT_TRUE(hand.IsInWorld());
+        EXPECT_EQ(hand.AttachedRigidbody(), movedOut ? nullptr : &body);
+        EXPECT_THAT(World().OverlapPoint({2, 0}), ElementsAre(&hand));
+    }
 }
 
 // The world hears of edits rather than looking for them each step, so every way of moving a

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +184,15 @@ void ReportPhases(benchmark::State& state, const EngineProfile& profile,
     state.counters["b2pairs_ms"] = perFrame(before.broadphase, after.broadphase);
 }
 
+/// Tells a `perf record --control=fifo:FIFO -D -1` started beside the benchmark to count only
+/// the measured frames: SB_PERF_CONTROL names the FIFO, and "enable" / "disable" go to it as
+/// the measured loop starts and ends. Without the variable this does nothing.
+void TellPerf(const char* command) {
+    const char* fifo = std::getenv("SB_PERF_CONTROL");
+    if (!fifo || !*fifo) return;
+    std::ofstream(fifo) << command << '\n' << std::flush;
+}
+
 /// The crowd in its steady state: a fixed warm-up long enough for the enemies to reach the
 /// player from the far corners (the player stands still), then a fixed number of measured
 /// frames, so the figure does not depend on how long the benchmark runs. Arguments: enemies,
@@ -226,7 +237,10 @@ void BM_CrowdedFrame(benchmark::State& state) {
         TopUpBullets(engine, *bullet, at, bulletCount);
         engine.Frame(kFrame);
     }
+    const PathfindingService& paths = engine.Service<PathfindingService>();
+    const std::uint64_t searchedBefore = paths.SearchTimes().count;
     std::vector<double> frameMs;
+    TellPerf("enable");
     for (auto _ : state) {
         TopUpBullets(engine, *bullet, at, bulletCount);
         const auto t0 = std::chrono::steady_clock::now();
@@ -236,6 +250,11 @@ void BM_CrowdedFrame(benchmark::State& state) {
         state.SetIterationTime(seconds);
         frameMs.push_back(seconds * 1e3);
     }
+    TellPerf("disable");
+    // Path searches a measured frame.
+    const double measured = static_cast<double>(std::max<std::size_t>(frameMs.size(), 1));
+    state.counters["paths_searched"] =
+        static_cast<double>(paths.SearchTimes().count - searchedBefore) / measured;
     // Where the time goes, over as many frames again with a profile kept: apart from the
     // measured ones, since a profile reads the clock in every phase and Box2D's timers read it
     // for every island.

@@ -58,18 +58,17 @@ void EnemyAI::Update() {
 
 void EnemyAI::FixedUpdate() {
     if (!path || !canMove) return;
-    const std::vector<Vector2>& waypoints = path->waypoints;
-    if (currentWaypoit >= static_cast<int>(waypoints.size())) {
+    if (currentWaypoit >= waypointCount) {
         reachedEndOfPath = true;
         return;
     }
     reachedEndOfPath = false;
 
-    const Vector2 w = waypoints[currentWaypoit];
+    const Vector2 w = aim;
     const Vector2 p = BodyPosition();
     const Vector2 force = (w - p).Normalized() * speed * GetEngine().Time().fixedDeltaTime;
     if (rb) rb->AddForce(force);
-    if (Vector2::Distance(p, w) < nextWaypointDistance) ++currentWaypoit;
+    if (Vector2::Distance(p, w) < nextWaypointDistance) AimAt(currentWaypoit + 1);
 
     if (!enemyGFX) return;
     if (force.x >= kFacingThreshold)
@@ -95,7 +94,13 @@ void EnemyAI::UpdatePath() {
 void EnemyAI::OnPathComplete(const PathResult& p) {
     if (p.error) return;  // keep steering along the previous path
     path = p;
-    currentWaypoit = 0;
+    waypointCount = static_cast<int>(path->waypoints.size());
+    AimAt(0);
+}
+
+void EnemyAI::AimAt(int index) {
+    currentWaypoit = index;
+    if (index < waypointCount) aim = path->waypoints[static_cast<std::size_t>(index)];
 }
 
 Routine EnemyAI::RefreshPath() {

@@ -63,8 +63,15 @@ class EnemyAI : public Component, public AnyRangeChaser {
     Routine RefreshPath();
     Vector2 BodyPosition() const;
 
+    /// Moves on to waypoint `index` of the current path (or past its end).
+    void AimAt(int index);
+
     std::optional<PathResult> path;
     int currentWaypoit = 0;
+    /// The current path's waypoint count and its waypoint `currentWaypoit`, kept here so that
+    /// a fixed step reads only this component and not the path's own memory elsewhere.
+    int waypointCount = 0;
+    Vector2 aim{};
     PathRequestAgent* pathAgent = nullptr;
     Rigidbody2D* rb = nullptr;
     /// The refresh has started (once per follower).

@@ -171,8 +171,7 @@ void ReportPhases(benchmark::State& state, const EngineProfile& profile,
     state.counters["fixed_ms"] = perFrame(none, profile.phases[EngineProfile::kFixedSteps]);
     state.counters["updates_ms"] = perFrame(none, profile.phases[EngineProfile::kUpdates]);
     state.counters["routines_ms"] = perFrame(none, profile.phases[EngineProfile::kRoutines]);
-    state.counters["destruction_ms"] =
-        perFrame(none, profile.phases[EngineProfile::kDestruction]);
+    state.counters["destruction_ms"] = perFrame(none, profile.phases[EngineProfile::kDestruction]);
     state.counters["services_ms"] = perFrame(none, profile.phases[EngineProfile::kServicesEnd]);
     state.counters["physics_ms"] = perFrame(before.total, after.total);
     state.counters["box2d_ms"] = perFrame(before.box2d, after.box2d);
@@ -239,6 +238,7 @@ void BM_CrowdedFrame(benchmark::State& state) {
     }
     const PathfindingService& paths = engine.Service<PathfindingService>();
     const std::uint64_t searchedBefore = paths.SearchTimes().count;
+    const std::uint64_t sharedBefore = paths.SharedAnswers();
     std::vector<double> frameMs;
     TellPerf("enable");
     for (auto _ : state) {
@@ -251,10 +251,12 @@ void BM_CrowdedFrame(benchmark::State& state) {
         frameMs.push_back(seconds * 1e3);
     }
     TellPerf("disable");
-    // Path searches a measured frame.
+    // Path requests a measured frame: searched, and answered with an earlier search's answer.
     const double measured = static_cast<double>(std::max<std::size_t>(frameMs.size(), 1));
     state.counters["paths_searched"] =
         static_cast<double>(paths.SearchTimes().count - searchedBefore) / measured;
+    state.counters["paths_shared"] =
+        static_cast<double>(paths.SharedAnswers() - sharedBefore) / measured;
     // Where the time goes, over as many frames again with a profile kept: apart from the
     // measured ones, since a profile reads the clock in every phase and Box2D's timers read it
     // for every island.

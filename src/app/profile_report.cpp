@@ -49,6 +49,10 @@ std::string ProfileReport(Engine& engine) {
         AddHeading(out, "profile: path-finding");
         AddRow(out, "one search", paths->SearchTimes());
         AddRow(out, "main thread's wait", paths->WaitTimes());
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-26s %30llu\n", "requests answered unsearched",
+                      static_cast<unsigned long long>(paths->SharedAnswers()));
+        out += line;
     }
     return out;
 }

@@ -4,10 +4,13 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
+#include "platform/pathfinding/grid_pathfinder.h"
+#include "platform/pathfinding/path_answer_cache.h"
 #include "platform/pathfinding/path_movement_agent.h"
 #include "platform/pathfinding/path_request_agent.h"
 #include "platform/pathfinding/pathfinding_service.h"
@@ -134,6 +137,119 @@ TEST_F(PathAgentTest, WithoutAGridEveryRequestGetsAnError) {
     Step(2);
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(agent.IsDone());
+}
+
+// Requests whose ends fall in cells asked about before share one search; each must still get
+// exactly what a search of its own would give, wherever in the cells its ends lie.
+TEST_F(PathAgentTest, RequestsBetweenTheSameCellsGetWhatTheirOwnSearchWouldGive) {
+    for (int workers : {0, 2}) {
+        MakeEngine();
+        const GridMap grid = RandomGrid(48, 0.25, 3);
+        Service().SetGrid(grid);
+        Service().SetWorkerCount(workers);
+        GridPathfinder fresh(grid);
+        std::mt19937 random(5);
+        auto cellCorner = [&] { return Vector2(random() % 48, random() % 48); };
+        auto inCell = [&](Vector2 corner) {
+            return corner + Vector2(std::uniform_real_distribution<float>(0.0f, 0.99f)(random),
+                                    std::uniform_real_distribution<float>(0.0f, 0.99f)(random));
+        };
+        std::vector<std::pair<Vector2, Vector2>> pairs;
+        for (int i = 0; i < 6; ++i) pairs.emplace_back(cellCorner(), cellCorner());
+        int answered = 0;
+        int asked = 0;
+        // Each pair three times in one batch, then again in later batches.
+        for (int batch = 0; batch < 4; ++batch) {
+            for (int repeat = 0; repeat < (batch == 0 ? 3 : 1); ++repeat) {
+                for (const auto& [from, to] : pairs) {
+                    const Vector2 a = inCell(from);
+                    const Vector2 b = inCell(to);
+                    const PathResult expected = fresh.FindPath(a, b);
+                    ++asked;
+                    Service().Request(a, b, [&, expected](const PathResult& r) {
+                        ++answered;
+                        EXPECT_EQ(r.error, expected.error);
+                        EXPECT_EQ(r.waypoints, expected.waypoints);
+                        EXPECT_EQ(r.length, expected.length);
+                    });
+                }
+            }
+            Step(2);
+        }
+        EXPECT_EQ(answered, asked);
+        EXPECT_EQ(Service().SearchTimes().count, pairs.size());
+        EXPECT_EQ(Service().SharedAnswers(), asked - pairs.size());
+    }
+}
+
+// A door shutting between two requests from the same cells must be seen by the second, also
+// when the first was still being searched as it shut.
+TEST_F(PathAgentTest, AGridChangeIsSeenByTheNextRequestBetweenTheSameCells) {
+    const std::vector<std::string> open = {".....", ".###.", "....."};
+    GridMap shut(5, 3);  // only the two ends walkable
+    shut.SetWalkable({0, 1}, true);
+    shut.SetWalkable({4, 1}, true);
+    struct Case {
+        const char* name;
+        bool changeWhileSearching;
+        std::function<void(PathfindingService&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"cells changed", false,
+         [](PathfindingService& s) {
+             s.SetWalkable({2, 0}, false);
+             s.SetWalkable({2, 2}, false);
+         }},
+        {"cells changed while searching", true,
+         [](PathfindingService& s) {
+             s.SetWalkable({2, 0}, false);
+             s.SetWalkable({2, 2}, false);
+         }},
+        {"a new grid", false, [&](PathfindingService& s) { s.SetGrid(shut); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeEngine();
+        GridMap map(5, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) map.SetWalkable({x, y}, open[y][x] != '#');
+        Service().SetGrid(map);
+        std::vector<PathResult> answers;
+        auto ask = [&] {
+            Service().Request({0.5f, 1.5f}, {4.5f, 1.5f},
+                              [&](const PathResult& r) { answers.push_back(r); });
+        };
+        ask();
+        Step();  // searching
+        if (c.changeWhileSearching) c.change(Service());
+        Step();
+        if (!c.changeWhileSearching) c.change(Service());
+        ask();
+        Step(2);
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_NEAR(answers[0].length, 6.0, 1e-6);  // asked before the change
+        EXPECT_TRUE(answers[1].error);
+        EXPECT_EQ(Service().SharedAnswers(), 0u);
+    }
+}
+
+// Answers in use stay however long the game runs; those no longer asked for go.
+TEST(PathAnswerCacheTest, KeepsTheAnswersStillAskedForAndDropsTheRest) {
+    PathAnswerCache cache;
+    const PathAnswerCache::Key used{{1, 2}, {3, 4}};
+    const PathAnswerCache::Key left{{1, 2}, {3, 5}};
+    cache.Keep(used, std::make_shared<PathResult>());
+    cache.Keep(left, std::make_shared<PathResult>());
+    for (std::uint64_t batch = 1; batch <= 10 * PathAnswerCache::kSweepBatches; ++batch) {
+        cache.EndBatch();
+        if (batch % (PathAnswerCache::kSweepBatches - 1) == 0) {
+            ASSERT_NE(cache.Find(used), nullptr) << "batch " << batch;
+        }
+    }
+    EXPECT_EQ(cache.Find(left), nullptr);
+    EXPECT_EQ(cache.Size(), 1u);
+    cache.Clear();
+    EXPECT_EQ(cache.Find(used), nullptr);
 }
 
 TEST_F(PathAgentTest, MovementAgentWalksAroundAWallToItsDestination) {

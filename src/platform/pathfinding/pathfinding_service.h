@@ -8,6 +8,7 @@
 #include "platform/core/engine_service.h"
 #include "platform/core/phase_times.h"
 #include "platform/pathfinding/grid_pathfinder.h"
+#include "platform/pathfinding/path_answer_cache.h"
 #include "platform/pathfinding/path_result.h"
 
 namespace sb {
@@ -21,6 +22,10 @@ class PathWorkerPool;
 /// frame, after the updates and routines, in the order the requests were made. A callback that
 /// requests again is answered a frame later. Nothing about the threads shows in the results
 /// or their order.
+///
+/// Requests whose ends fall in the same two cells as an earlier one, in the same batch or a
+/// recent one, while the grid has not changed since, share its answer instead of searching
+/// again: the answer is the one a search would give (see PathAnswerCache).
 class PathfindingService : public EngineService {
   public:
     using Callback = std::function<void(const PathResult&)>;
@@ -56,7 +61,9 @@ class PathfindingService : public EngineService {
 
     /// Each queued search's own time (on whichever thread ran it), and the main thread's waits
     /// for a batch to finish.
-    const PhaseTimes& SearchTimes() const { return searches_; }
+    const PhaseTimes& SearchTimes() const { return searchTimes_; }
+    /// Queued requests answered with an earlier search's answer.
+    std::uint64_t SharedAnswers() const { return sharedAnswers_; }
     const PhaseTimes& WaitTimes() const { return waits_; }
 
     void AfterUpdate() override;
@@ -67,17 +74,27 @@ class PathfindingService : public EngineService {
         Vector2 from;
         Vector2 to;
         Callback callback;
-        PathResult result;
+        PathAnswerCache::Answer answer;  // set when the batch starts
+    };
+    struct Search {
+        Vector2 from;
+        Vector2 to;
+        std::shared_ptr<PathResult> result;
         double searchMs = 0.0;
     };
+    /// Gives every job of the batch its answer: a kept one, or a new search's.
+    void AnswerBatch();
     void FinishBatch();
 
     GridPathfinder pathfinder_;
     std::unique_ptr<PathWorkerPool> pool_;
-    std::vector<Job> queued_;  // made this frame
-    std::vector<Job> batch_;   // searching, delivered next frame
+    std::vector<Job> queued_;       // made this frame
+    std::vector<Job> batch_;        // searching, delivered next frame
+    std::vector<Search> searches_;  // the batch's searches, each answering one or more jobs
+    PathAnswerCache answers_;
     std::uint64_t requests_ = 0;
-    PhaseTimes searches_;
+    std::uint64_t sharedAnswers_ = 0;
+    PhaseTimes searchTimes_;
     PhaseTimes waits_;
 };
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/pathfinding/grid_map.h"
+#include "platform/pathfinding/path_result.h"
+
+namespace sb {
+
+/// Answers of recent searches by the cells their ends fall in. On an unchanged grid a search's
+/// answer depends on nothing but those two cells (snapping, search and waypoints all work on
+/// cells), so a later request between the same cells can take the kept answer instead of
+/// searching again. The owner forgets everything whenever the grid changes.
+///
+/// An answer is kept for at least kSweepBatches batches after its last use and dropped within
+/// twice that, so a crowd asking from the same cells keeps its answers while those of a goal
+/// left behind go.
+class PathAnswerCache {
+  public:
+    using Answer = std::shared_ptr<const PathResult>;
+    struct Key {
+        GridCell from;
+        GridCell to;
+        bool operator==(const Key&) const = default;
+    };
+    static constexpr std::uint64_t kSweepBatches = 64;
+    /// Past this many answers everything is forgotten at the next sweep (bounds the memory
+    /// when requests come from ever new cells).
+    static constexpr std::size_t kMaxAnswers = 1 << 16;
+
+    /// The answer kept for `key`, counted as used in this batch; null when there is none.
+    const Answer* Find(const Key& key);
+    /// Keeps `answer` for `key` (replacing any kept one).
+    void Keep(const Key& key, Answer answer);
+    /// Forgets every answer.
+    void Clear() { entries_.clear(); }
+    /// Ends a batch of requests; every kSweepBatches batches drops the answers unused since
+    /// the sweep before.
+    void EndBatch();
+    std::size_t Size() const { return entries_.size(); }
+
+  private:
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Entry {
+        Answer answer;
+        std::uint64_t lastUsed;
+    };
+
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::uint64_t batch_ = 0;
+};
+
+}  // namespace sb

@@ -1,11 +1,13 @@
 #include "bench/tab_button.h"
 
 #include "bench/tab_group.h"
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/input/input_system.h"
 #include "platform/scene/type_builder.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
+#include "platform/ui/ui_system.h"
 #include "state/global_controller.h"
 #include "state/weapon_type_field.h"
 
@@ -50,7 +52,9 @@ void TabButton::Start() {
 }
 
 void TabButton::OnPointerClick(const PointerEvent&) {
-    if (canInteract && tabGroup) tabGroup->OnTabSelected(this, weaponType);
+    if (!canInteract || !tabGroup) return;
+    if (UiSystem* ui = GetEngine().FindService<UiSystem>()) ui->controlPressed.Invoke(this);
+    tabGroup->OnTabSelected(this, weaponType);
 }
 
 // The hover look follows the mouse only: a finger on a touch screen has no hover.

@@ -3,7 +3,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/scene/type_builder.h"
-#include "platform/ui/button.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
 
 namespace sb {
@@ -13,11 +13,11 @@ SB_REGISTER_COMPONENT(InterfaceSounds) {
 }
 
 void InterfaceSounds::Start() {
-    Listen(GetEngine().Service<UiSystem>().buttonPressed, &InterfaceSounds::ButtonPressed);
+    Listen(GetEngine().Service<UiSystem>().controlPressed, &InterfaceSounds::ControlPressed);
 }
 
-void InterfaceSounds::ButtonPressed(const Button* button) {
-    if (!button || !button->focusable) return;
+void InterfaceSounds::ControlPressed(const Selectable* control) {
+    if (!control || !control->focusable) return;
     if (AudioSource* source = audioSource.Get(); source && clickSound)
         source->PlayOneShot(clickSound);
 }

@@ -7,19 +7,19 @@
 namespace sb {
 
 class AudioSource;
-class Button;
+class Selectable;
 
-/// The click of the menus and panels, on the kept-alive global object: every pressed button
-/// that the focus ring can reach is heard. The fight's own buttons (reload, switch, pause,
-/// interact) are not focusable and are passed over: they have sounds of their own, or the
-/// screen they open speaks for them.
+/// The click of the menus and panels, on the kept-alive global object: every pressed control
+/// (button, toggle, the bench's tabs) that the focus ring can reach is heard. The fight's own
+/// buttons (reload, switch, pause, interact) are not focusable and are passed over: they have
+/// sounds of their own, or the screen they open speaks for them.
 class InterfaceSounds : public Component {
   public:
     Weak<AudioSource> audioSource;
     AudioClipHandle clickSound;
 
     void Start() override;
-    void ButtonPressed(const Button* button);
+    void ControlPressed(const Selectable* control);
 };
 
 }  // namespace sb

@@ -3,13 +3,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
+#include "platform/ui/toggle.h"
 #include "support/heard_clips.h"
 #include "support/test_engine.h"
 
 namespace sb::testing {
 namespace {
 
-TEST(InterfaceSoundsTest, MenuButtonsClickTheFightsOwnButtonsAndRefusedPressesDoNot) {
+TEST(InterfaceSoundsTest, MenuControlsClickTheFightsOwnButtonsAndRefusedPressesDoNot) {
     TempFolder folder;
     Engine engine(GameAssetsConfig(folder.Path()));
     ASSERT_TRUE(engine.LoadScene("MainSelection"));
@@ -24,6 +25,13 @@ TEST(InterfaceSoundsTest, MenuButtonsClickTheFightsOwnButtonsAndRefusedPressesDo
     SceneObject* settings = engine.Find("Menu/Settings");
     ASSERT_TRUE(settings);
     EXPECT_EQ(pressed(*settings->GetComponent<Button>()), 1);
+
+    // The difficulty's toggles click too, as the focus or a tap picks one.
+    auto& toggle = engine.CreateObject("Hard").AddComponent<Toggle>();
+    heard.names.clear();
+    toggle.OnPointerClick(PointerEvent{});
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(heard.Count("ui_click"), 1);
 
     auto& hudButton = engine.CreateObject("Reload").AddComponent<Button>();
     hudButton.focusable = false;

@@ -17,7 +17,7 @@ SB_REGISTER_COMPONENT(Button) {
 
 void Button::Press() {
     if (!IsInteractable()) return;
-    if (UiSystem* ui = GetEngine().FindService<UiSystem>()) ui->buttonPressed.Invoke(this);
+    if (UiSystem* ui = GetEngine().FindService<UiSystem>()) ui->controlPressed.Invoke(this);
     onClick.Invoke();
 }
 

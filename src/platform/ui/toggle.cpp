@@ -1,7 +1,9 @@
 #include "platform/ui/toggle.h"
 
+#include "platform/core/engine.h"
 #include "platform/scene/type_builder.h"
 #include "platform/ui/toggle_group.h"
+#include "platform/ui/ui_system.h"
 
 namespace sb {
 
@@ -68,7 +70,9 @@ void Toggle::OnDestroy() {
 }
 
 void Toggle::OnPointerClick(const PointerEvent& /*event*/) {
-    if (IsInteractable()) SetIsOn(!isOn);
+    if (!IsInteractable()) return;
+    if (UiSystem* ui = GetEngine().FindService<UiSystem>()) ui->controlPressed.Invoke(this);
+    SetIsOn(!isOn);
 }
 
 }  // namespace sb

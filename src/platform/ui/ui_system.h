@@ -12,7 +12,7 @@
 
 namespace sb {
 
-class Button;
+class Selectable;
 class Canvas;
 class Dropdown;
 class Joystick;
@@ -80,9 +80,9 @@ class UiSystem : public EngineService {
     std::span<Joystick* const> Joysticks() const { return joysticks_; }
     const std::vector<PointerState>& Pointers() const { return pointers_; }
     Dropdown* OpenDropdown() const { return openDropdown_.Get(); }
-    /// Runs as a button is pressed (tapped, clicked, by a key or by code), before the button's
-    /// own listeners; for the interface's sounds.
-    Event<const Button*> buttonPressed;
+    /// Runs as a control is pressed: a button (tapped, clicked, by a key or by code, before
+    /// its own listeners), a toggle clicked, a tab picked; for the interface's sounds.
+    Event<const Selectable*> controlPressed;
 
     /// The keyboard and gamepad focus among the controls.
     FocusNavigator& Focus() { return focus_; }

@@ -604,12 +604,16 @@ void BodySync::WriteBack() {
         const auto lines = [](const void* at, size_t bytes) {
             for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(static_cast<const char*>(at) + i);
         };
+        lines(reinterpret_cast<const char*>(&next) + 64, 64);
         lines(next.body, sizeof(b2Body));
         lines(next.transform, sizeof(Transform));
         __builtin_prefetch(next.component);
         __builtin_prefetch(&next.component->velocity_);
+        if (next.apartTriggers) lines(next.apartTriggers, 2 * 64);
     };
     const auto writeBack = [this](BodyRecord& b) {
+        // The body's kept-apart triggers follow it first, from the body as the step left it.
+        for (ApartTrigger* t = b.apartTriggers; t; t = t->next) triggers_.Refit(*t, *b.body);
         const bool stillMoving = b.body->IsAwake() || b.velocity != Vector2{} || b.restoreVelocity;
         if (b.body->GetType() == b2_staticBody || !stillMoving) return;
         if (b.restoreVelocity) {
@@ -655,7 +659,7 @@ void BodySync::WritePose(BodyRecord& b) {
         }
     }
     b.angle = angle;
-    b.pose = PhysicsPose::OfObject(b.component->GetObject());
+    b.pose = PhysicsPose::OfTransform(t);
     writingBack_ = outer;
 }
 

@@ -5,7 +5,10 @@
 namespace sb {
 
 PhysicsPose PhysicsPose::OfObject(const SceneObject& object) {
-    const Transform& t = object.GetTransform();
+    return OfTransform(object.GetTransform());
+}
+
+PhysicsPose PhysicsPose::OfTransform(const Transform& t) {
     // Most bodies and tiles sit at the root, where world and local values are the same.
     if (!t.Parent()) return {t.LocalPosition().XY(), t.LocalRotation()};
     return {t.Position().XY(), t.Rotation()};

@@ -7,6 +7,7 @@
 namespace sb {
 
 class SceneObject;
+class Transform;
 
 /// Where a body or collider sits, as the physics world last synced it: a position and a
 /// rotation in degrees.
@@ -20,6 +21,7 @@ struct PhysicsPose {
 
     /// The object's world pose.
     static PhysicsPose OfObject(const SceneObject& object);
+    static PhysicsPose OfTransform(const Transform& t);
     /// The pose of `object` in the frame of its ancestor `owner`, composed from the local values
     /// in between so that it stays bit-identical while they do (however the owner moves).
     static PhysicsPose InAncestor(const SceneObject& object, const SceneObject& owner);

@@ -30,11 +30,27 @@ struct ColliderRecord;
 constexpr float kColliderDensity = 1.0f;
 struct WatchedObject;
 
-/// The world's side of a Rigidbody2D.
+struct ApartTrigger;
+
+/// The world's side of a Rigidbody2D. What the write-back reads of every moving body at every
+/// step comes first, so that it shares as few cache lines as it can.
 struct BodyRecord {
-    Rigidbody2D* component = nullptr;
     b2Body* body = nullptr;
     Transform* transform = nullptr;  // its object's, read by every write-back
+    Rigidbody2D* component = nullptr;
+    ApartTrigger* apartTriggers = nullptr;  // its first kept-apart trigger, or null
+    // What the body was last synced with, to notice edits made in code.
+    PhysicsPose pose;
+    float angle = 0.0f;  // radians, as Box2D last had it
+    Vector2 velocity;
+    float angularVelocity = 0.0f;
+    // Whether its pose writes go untold (BodySync::MovesUnheard), once known, and the
+    // subtree's count of watch changes it was worked out at.
+    uint32_t unheardWatchChanges = 0;
+    bool movesUnheard = false;
+    bool unheardKnown = false;
+    bool restoreVelocity = false;
+    b2Vec2 velocityBeforeMove{0.0f, 0.0f};
     BodySync* sync = nullptr;
     WatchedObject* watch = nullptr;
     size_t slot = 0;              // place in the world's body list: entry order
@@ -42,11 +58,6 @@ struct BodyRecord {
     bool poseEdited = false;      // its object was moved in code since the last step
     bool settingsEdited = false;  // a setting changed since the last step
     std::vector<ColliderRecord*> colliders;
-    // What the body was last synced with, to notice edits made in code.
-    PhysicsPose pose;
-    float angle = 0.0f;  // radians, as Box2D last had it
-    Vector2 velocity;
-    float angularVelocity = 0.0f;
     RigidbodyType2D type = RigidbodyType2D::kDynamic;
     float mass = 1.0f;
     float linearDrag = 0.0f;
@@ -57,27 +68,21 @@ struct BodyRecord {
     bool moving = false;
     Vector2 moveTarget;
     b2Vec2 force{0.0f, 0.0f};
-    bool restoreVelocity = false;
-    b2Vec2 velocityBeforeMove{0.0f, 0.0f};
-    // Whether its pose writes go untold (BodySync::MovesUnheard), once known, and the
-    // subtree's count of watch changes it was worked out at.
-    bool movesUnheard = false;
-    bool unheardKnown = false;
-    uint32_t unheardWatchChanges = 0;
 };
 
 /// A trigger kept out of Box2D's world (see TriggerTree): the shape its fixture would have, in
 /// its body's frame (or placed at `staticPose` when it has no body), and its place in the tree.
+/// What the refit after every step reads comes first; a polygon's room last.
 struct ApartTrigger {
-    b2CircleShape circle;
-    b2PolygonShape polygon;
-    bool isCircle = true;
-    b2Transform staticPose;
-    int proxy = -1;
-    int slot = -1;       // place in the trigger tree's list
     b2Transform fitted;  // the pose its box was last fitted to
     b2AABB tight;        // its box at that pose
     b2AABB box;          // as a fixture's: its sweep over the last step, or where code put it
+    ApartTrigger* next = nullptr;  // the next kept-apart trigger on the same body
+    int proxy = -1;
+    bool isCircle = true;
+    b2CircleShape circle;
+    b2Transform staticPose;
+    b2PolygonShape polygon;
 
     const b2Shape& Shape() const {
         return isCircle ? static_cast<const b2Shape&>(circle)

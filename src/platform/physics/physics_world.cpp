@@ -54,7 +54,6 @@ struct PhysicsWorld::Impl {
             world.Step(dt, settings.velocityIterations, settings.positionIterations);
         }
         profile.box2dMs = clock.Lap();
-        triggers.Refit();
         sync.WriteBack();
         profile.writeBackMs = clock.Lap();
         contacts.DeliverPending();

@@ -40,8 +40,7 @@ void TriggerTree::Enter(ColliderRecord& r) {
     r.apart->box = r.apart->tight = box;
     r.apart->fitted = r.Transform();
     r.apart->proxy = tree_.CreateProxy(box, &r);
-    r.apart->slot = static_cast<int>(apart_.size());
-    apart_.push_back(&r);
+    Link(r);
     if (apartCount_[r.layer]++ == 0) apartLayers_ |= Bit(r.layer);
 }
 
@@ -51,11 +50,7 @@ void TriggerTree::Leave(ColliderRecord& r) {
     if (!r.apart) return;
     tree_.DestroyProxy(r.apart->proxy);
     r.apart->proxy = -1;
-    ColliderRecord* last = apart_.back();
-    apart_[static_cast<size_t>(r.apart->slot)] = last;
-    last->apart->slot = r.apart->slot;
-    apart_.pop_back();
-    r.apart->slot = -1;
+    Unlink(r);
     if (--apartCount_[r.layer] == 0) apartLayers_ &= ~Bit(r.layer);
 }
 
@@ -65,6 +60,21 @@ void TriggerTree::Relayer(ColliderRecord& r, int oldLayer) {
     if (!r.apart) return;
     if (--apartCount_[oldLayer] == 0) apartLayers_ &= ~Bit(oldLayer);
     if (apartCount_[r.layer]++ == 0) apartLayers_ |= Bit(r.layer);
+}
+
+/// A kept-apart trigger on a body joins the body's own list, which the write-back walks.
+void TriggerTree::Link(ColliderRecord& r) {
+    if (!r.owner) return;
+    r.apart->next = r.owner->apartTriggers;
+    r.owner->apartTriggers = r.apart.get();
+}
+
+void TriggerTree::Unlink(ColliderRecord& r) {
+    if (!r.owner) return;
+    ApartTrigger** at = &r.owner->apartTriggers;
+    while (*at != r.apart.get()) at = &(*at)->next;
+    *at = r.apart->next;
+    r.apart->next = nullptr;
 }
 
 void TriggerTree::List(ColliderRecord& r) {
@@ -84,66 +94,37 @@ void TriggerTree::Unlist(ColliderRecord& r, int layer) {
 
 // --- boxes -------------------------------------------------------------------------------
 
-void TriggerTree::FitTo(ColliderRecord& r, const b2AABB& tight, const b2AABB& box,
-                        b2Vec2 displacement) {
-    r.apart->tight = tight;
-    r.apart->box = box;
-    r.apart->fitted = r.Transform();
-    tree_.MoveProxy(r.apart->proxy, box, displacement);
+void TriggerTree::FitTo(ApartTrigger& t, const b2Transform& pose, const b2AABB& tight,
+                        const b2AABB& box, b2Vec2 displacement) {
+    t.tight = tight;
+    t.box = box;
+    t.fitted = pose;
+    tree_.MoveProxy(t.proxy, box, displacement);
 }
 
 /// Box2D boxes a fixture placed by code exactly where it now is.
 void TriggerTree::Fit(ColliderRecord& r) {
     if (!r.apart || SamePose(r.Transform(), r.apart->fitted)) return;
     const b2AABB box = BoxAt(r, r.Transform());
-    FitTo(r, box, box, b2Vec2_zero);
+    FitTo(*r.apart, r.Transform(), box, box, b2Vec2_zero);
 }
 
 void TriggerTree::Placed(const BodyRecord& b) {
     for (ColliderRecord* r : b.colliders) Fit(*r);
 }
 
-/// Each trigger's record, its shape and box, its body's record and its body lie apart in
-/// memory: in a crowd too large for the cache, the walk over them asks for each a few
-/// triggers ahead, one link of the chain at a time.
-void TriggerTree::PrefetchAhead(size_t i) const {
-    constexpr size_t kAhead = 3;
-    const size_t n = apart_.size();
-    if (i + 3 * kAhead < n) __builtin_prefetch(apart_[i + 3 * kAhead]);
-    if (i + 2 * kAhead < n) {
-        const ColliderRecord& r = *apart_[i + 2 * kAhead];
-        __builtin_prefetch(r.apart.get());
-        __builtin_prefetch(&r.apart->fitted);
-        __builtin_prefetch(r.owner);
-    }
-    if (i + kAhead < n) {
-        const ColliderRecord& r = *apart_[i + kAhead];
-        if (r.owner) {
-            __builtin_prefetch(r.owner->body);
-            __builtin_prefetch(reinterpret_cast<const char*>(r.owner->body) + 64);
-        }
-    }
-}
-
 /// A body's fixtures get their box over the step's move: from where the step started to where
 /// it ended, for every body the step moved.
-void TriggerTree::Refit() {
-    const size_t n = apart_.size();
-    const bool crowded = n >= kCacheCrowd;
-    for (size_t i = 0; i < n; ++i) {
-        if (crowded) PrefetchAhead(i);
-        ColliderRecord* r = apart_[i];
-        const b2Body* body = r->owner ? r->owner->body : nullptr;
-        if (!body) continue;
-        const b2Transform& now = body->GetTransform();
-        const bool moving = body->IsAwake() && body->GetType() != b2_staticBody;
-        if (!moving && SamePose(now, r->apart->fitted)) continue;
-        const b2AABB& before = r->apart->tight;
-        const b2AABB after = BoxAt(*r, now);
-        b2AABB swept;
-        swept.Combine(before, after);
-        FitTo(*r, after, swept, after.GetCenter() - before.GetCenter());
-    }
+void TriggerTree::Refit(ApartTrigger& t, const b2Body& body) {
+    const b2Transform& now = body.GetTransform();
+    const bool moving = body.IsAwake() && body.GetType() != b2_staticBody;
+    if (!moving && SamePose(now, t.fitted)) return;
+    const b2AABB before = t.tight;
+    b2AABB after;
+    t.Shape().ComputeAABB(&after, now, 0);
+    b2AABB swept;
+    swept.Combine(before, after);
+    FitTo(t, now, after, swept, after.GetCenter() - before.GetCenter());
 }
 
 // --- pairs -------------------------------------------------------------------------------

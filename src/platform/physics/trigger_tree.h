@@ -56,8 +56,10 @@ class TriggerTree {
 
     /// Before the step: the pairs are looked at.
     void UpdatePairs();
-    /// After the step: the boxes follow the bodies' moves, for the queries.
-    void Refit();
+    /// After the step, for each of a body's kept-apart triggers (BodyRecord::apartTriggers):
+    /// its box follows the body's move, for the queries. Called from the body write-back's
+    /// walk, which has the body at hand; the order of the calls only shapes the tree.
+    void Refit(ApartTrigger& t, const b2Body& body);
 
     size_t TouchingCount() const { return touching_.size(); }
     /// The layers that hold kept-apart triggers, as bits.
@@ -83,8 +85,10 @@ class TriggerTree {
     static bool Overlap(const Pair& p);
     bool WasTouching(const Pair& p) const;
     void LookAround(ColliderRecord& r, std::vector<Pair>& found) const;
-    void PrefetchAhead(size_t i) const;
-    void FitTo(ColliderRecord& r, const b2AABB& tight, const b2AABB& box, b2Vec2 displacement);
+    void FitTo(ApartTrigger& t, const b2Transform& pose, const b2AABB& tight, const b2AABB& box,
+               b2Vec2 displacement);
+    static void Link(ColliderRecord& r);
+    static void Unlink(ColliderRecord& r);
     void EndPairsWith(const ColliderRecord& r);
     void Report(const std::vector<Pair>& ended, const std::vector<Pair>& begun);
     void Count(const std::vector<Pair>& pairs, int change);
@@ -97,8 +101,7 @@ class TriggerTree {
     std::array<std::vector<ColliderRecord*>, Layers::kCount> byLayer_;
     std::array<int, Layers::kCount> apartCount_{};
     uint32_t apartLayers_ = 0;
-    std::vector<ColliderRecord*> apart_;  // every kept-apart trigger, in no order
-    std::vector<Pair> touching_;          // by key
+    std::vector<Pair> touching_;  // by key
     // Each step's working lists, kept for their room.
     std::vector<Pair> kept_, ended_, found_, begun_;
 };

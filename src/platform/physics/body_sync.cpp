@@ -68,6 +68,21 @@ b2Filter LayerFilter(int layer) {
     return filter;
 }
 
+// Where in a b2Body its type, flags, pose and velocities end, and its force: what the
+// write-back and the sync read of it.
+constexpr size_t kBox2dBodyMotionEnd = 76;
+constexpr size_t kBox2dBodyForceEnd = 88;
+// What a kept-apart trigger's refit reads: its boxes, its place in the tree and a circle's shape.
+constexpr size_t kApartTriggerRefitBytes = 88;
+
+/// Asks for every cache line the bytes from `at` on lie in.
+void PrefetchSpan(const void* at, size_t bytes) {
+    const auto first = reinterpret_cast<uintptr_t>(at) & ~uintptr_t{63};
+    const auto end = reinterpret_cast<uintptr_t>(at) + bytes;
+    for (uintptr_t line = first; line < end; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
 b2BodyType ToB2(RigidbodyType2D type) {
     switch (type) {
         case RigidbodyType2D::kKinematic:
@@ -481,14 +496,30 @@ void BodySync::SyncCollider(ColliderRecord& r) {
 
 void BodySync::SyncBodies(float dt) {
     std::erase(editedBodies_, nullptr);
-    std::sort(editedBodies_.begin(), editedBodies_.end(),
-              [](const BodyRecord* a, const BodyRecord* b) { return a->slot < b->slot; });
-    // In the order the bodies entered the world; syncing marks no further body.
-    for (BodyRecord* b : editedBodies_) {
-        b->editedSlot = -1;
-        SyncBody(*b, dt);
+    // In the order the bodies entered the world; syncing marks no further body. They mostly
+    // ask in that order already (their components update in it), which costs one look.
+    const auto bySlot = [](const BodyRecord* a, const BodyRecord* b) { return a->slot < b->slot; };
+    if (!std::is_sorted(editedBodies_.begin(), editedBodies_.end(), bySlot))
+        std::sort(editedBodies_.begin(), editedBodies_.end(), bySlot);
+    const size_t n = editedBodies_.size();
+    const bool crowded = n >= kCacheCrowd;
+    for (size_t i = 0; i < n; ++i) {
+        if (crowded) PrefetchForSync(i);
+        BodyRecord& b = *editedBodies_[i];
+        b.editedSlot = -1;
+        SyncBody(b, dt);
     }
     editedBodies_.clear();
+}
+
+/// The look for order has just read the records; what SyncBody reads beyond them, its
+/// component and its Box2D body, is asked for a few bodies ahead.
+void BodySync::PrefetchForSync(size_t i) const {
+    constexpr size_t kAhead = 8;
+    if (i + kAhead >= editedBodies_.size()) return;
+    const BodyRecord& next = *editedBodies_[i + kAhead];
+    PrefetchSpan(next.component, sizeof(Rigidbody2D));
+    PrefetchSpan(next.body, kBox2dBodyForceEnd);
 }
 
 void BodySync::MarkEdited(BodyRecord& b) {
@@ -599,17 +630,13 @@ void BodySync::StartMove(BodyRecord& b, float dt) {
 void BodySync::WriteBack() {
     // A crowd's records, bodies, Transforms and components lie all over memory: where there are
     // too many for the cache, each is asked for a few bodies ahead.
-    constexpr size_t kAhead = 4;
+    constexpr size_t kAhead = 8;
     const auto soon = [](const BodyRecord& next) {
-        const auto lines = [](const void* at, size_t bytes) {
-            for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(static_cast<const char*>(at) + i);
-        };
-        lines(reinterpret_cast<const char*>(&next) + 64, 64);
-        lines(next.body, sizeof(b2Body));
-        lines(next.transform, sizeof(Transform));
-        __builtin_prefetch(next.component);
-        __builtin_prefetch(&next.component->velocity_);
-        if (next.apartTriggers) lines(next.apartTriggers, 2 * 64);
+        PrefetchSpan(&next, offsetof(BodyRecord, sync));
+        PrefetchSpan(next.body, kBox2dBodyMotionEnd);
+        PrefetchSpan(next.transform, sizeof(Transform));
+        PrefetchSpan(&next.component->velocity_, sizeof(Vector2) + sizeof(float));
+        if (next.apartTriggers) PrefetchSpan(next.apartTriggers, kApartTriggerRefitBytes);
     };
     const auto writeBack = [this](BodyRecord& b) {
         // The body's kept-apart triggers follow it first, from the body as the step left it.

@@ -93,6 +93,7 @@ class BodySync {
     void AdoptColliders(BodyRecord& b);
     void SyncCollider(ColliderRecord& r);
     void SyncBody(BodyRecord& b, float dt);
+    void PrefetchForSync(size_t i) const;
     void StartMove(BodyRecord& b, float dt);
     static void MakeStartFinite(BodyRecord& b);
     static void RememberSettings(BodyRecord& b);

@@ -28,6 +28,7 @@ class KeptApartTest : public PhysicsTest {
     // The cases below build their scenes with these.
     using PhysicsTest::GetEngine;
     using PhysicsTest::Mover;
+    using PhysicsTest::Object;
     using PhysicsTest::Record;
     using PhysicsTest::StaticBox;
     using PhysicsTest::World;
@@ -175,6 +176,22 @@ const Case kCases[] = {
          heard += t.Steps(2);
          enemy.GetObject().GetTransform().SetPosition({0.5f, 0});
          return heard + t.Steps(2);
+     }},
+    {"OneOfTwoNoticesOnABodyLeavesAndTheOtherStillFollowsIt",
+     [](KeptApartTest& t) {
+         t.Player({0, 0});
+         Rigidbody2D& enemy = t.Enemy("Enemy", {-6, 0});
+         Transform& body = enemy.GetObject().GetTransform();
+         auto& inner =
+             t.Object("Enemy inner", {-6, 0}, kNotice, &body).AddComponent<CircleCollider2D>();
+         inner.SetRadius(0.8f);
+         inner.SetTrigger(true);
+         std::string heard = t.Steps(2);
+         body.GetChild(0)->GetObject().GetComponent<CircleCollider2D>()->SetEnabled(false);
+         enemy.SetVelocity({6, 0});
+         heard += t.Now() + t.Steps(90);
+         inner.SetEnabled(false);
+         return heard + t.Now() + t.Steps(2);
      }},
 };
 

@@ -26,6 +26,7 @@ namespace sb {
 SB_REGISTER_COMPONENT(PlayerGunController) {
     type.RequiredField(SB_FIELD(playerController))
         .Field(SB_FIELD(ammoText))
+        .Field(SB_FIELD(emptyMagazineColor))
         .Field(SB_FIELD(allFirearms))
         .Field(SB_FIELD(alternateSwitchWeaponSprites))
         .Field(SB_FIELD(switchWeaponSprite))
@@ -81,6 +82,7 @@ void SetTrigger(Animator* anim, const std::string& name) {
 // --- restoring the loadout --------------------------------------------------------------
 
 void PlayerGunController::Start() {
+    if (ammoText) loadedMagazineColor = ammoText->color;
     StartRoutine(LoadPlayerInfo());
 }
 
@@ -307,6 +309,8 @@ void PlayerGunController::UpdateAmmoText() {
     const int* pool = activeFirearm ? PoolOf(activeFirearm->weaponType) : nullptr;
     ammoText->text =
         pool ? std::to_string(activeFirearm->currentAmmo) + "/" + std::to_string(*pool) : "";
+    ammoText->SetColor(pool && activeFirearm->currentAmmo <= 0 ? emptyMagazineColor
+                                                               : loadedMagazineColor);
 }
 
 void PlayerGunController::CollectAmmo(WeaponType type, int amount) {

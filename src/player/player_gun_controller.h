@@ -6,6 +6,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/core/math.h"
 #include "platform/core/routine.h"
 #include "platform/core/weak.h"
 #include "platform/render/sprite.h"
@@ -28,6 +29,9 @@ class PlayerGunController : public Component {
   public:
     PlayerController* playerController = nullptr;
     Text* ammoText = nullptr;
+    /// The readout's tint while the magazine is empty, so a player sees at a glance that the
+    /// firearm needs a reload (or a switch); a loaded one keeps the readout's own colour.
+    Color emptyMagazineColor{1.0f, 0.62f, 0.2f, 1.0f};
     /// One firearm of each weapon type; looked up by type, and the length is where cycling wraps.
     std::vector<Firearm*> allFirearms;
     /// Switch-button icons: 0 pistol, 1 shotgun, 2 rifle, 3 flamethrower, 4 knife.
@@ -100,6 +104,8 @@ class PlayerGunController : public Component {
     /// A switch cut a reload short: its pending animation end is swallowed.
     bool ignoreReload = false;
     bool loaded = false;
+    /// The readout's colour as the scene set it.
+    Color loadedMagazineColor = Color::White();
 };
 
 }  // namespace sb

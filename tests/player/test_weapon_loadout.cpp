@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "player_fixture.h"
 
 namespace sb::testing {
@@ -141,6 +142,28 @@ TEST_F(WeaponLoadoutTest, LastRoundWithAnEmptyPoolSaysSoOnceAndFiresNoMore) {
     EXPECT_EQ(ShownCount("No Pistol Ammo Left"), 1);
     EXPECT_FALSE(Guns().IsReloading());
     EXPECT_EQ(Weapon("Pistol").currentAmmo, 0);
+}
+
+TEST_F(WeaponLoadoutTest, AnEmptyMagazineReadsInTheWarningColourUntilItIsLoaded) {
+    StartGame([](PlayerSaveState& s) {
+        s.loadedPistolAmmo = 1;
+        s.totalPistolAmmo = 0;
+    });
+    EnterLevel();
+    ASSERT_NE(Guns().ammoText, nullptr);
+    const Color loaded = Guns().ammoText->color;
+    ASSERT_NE(loaded, Guns().emptyMagazineColor);
+    Aim().SetInput({1.0f, 0.0f});
+    Step();
+    EXPECT_EQ(AmmoText(), "0/0");
+    EXPECT_EQ(Guns().ammoText->color, Guns().emptyMagazineColor);
+    Aim().SetInput({0.0f, 0.0f});
+    Guns().CollectAmmo(WeaponType::Pistol, 12);
+    EXPECT_EQ(Guns().ammoText->color, Guns().emptyMagazineColor);  // still to be loaded
+    Guns().Reload();
+    Guns().FinishReload();
+    EXPECT_NE(AmmoText(), "0/12");
+    EXPECT_EQ(Guns().ammoText->color, loaded);
 }
 
 TEST_F(WeaponLoadoutTest, SwitchingDuringAReloadFiresAtOnceAndSwallowsTheOldReload) {

@@ -15,6 +15,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/quoted.h"
 #include "state/global_controller.h"
 #include "state/player_save_state_codec.h"
 
@@ -79,7 +80,7 @@ double NanosPerCall(F&& f, int calls = 200000) {
 }
 
 std::string Quote(const fs::path& p) {
-    return "'" + p.string() + "'";
+    return sb::Quoted(p.string());
 }
 
 /// Runs the peer's timing loop; fills the two figures or says why not.

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/quoted.h"
+
 namespace sb::interop {
 namespace {
 
@@ -17,7 +19,7 @@ bool OnPath(const char* program) {
 }
 
 std::string Quote(const fs::path& path) {
-    return "'" + path.string() + "'";
+    return Quoted(path.string());
 }
 
 }  // namespace

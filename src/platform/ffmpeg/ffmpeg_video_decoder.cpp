@@ -13,6 +13,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/core/quoted.h"
 #include "platform/video/video_codecs.h"
 
 namespace sb {
@@ -69,13 +70,13 @@ struct StreamReader {
         rc = avformat_find_stream_info(format, nullptr);
         if (rc < 0) {
             error =
-                "'" + file.filename().string() + "' is not a readable video file: " + CodeText(rc);
+                Quoted(file.filename().string()) + " is not a readable video file: " + CodeText(rc);
             return false;
         }
         const AVCodec* decoder = nullptr;
         stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) {
-            error = "'" + file.filename().string() + "' has no " +
+            error = Quoted(file.filename().string()) + " has no " +
                     (type == AVMEDIA_TYPE_VIDEO ? "picture" : "sound") + " stream it can decode";
             return false;
         }
@@ -103,7 +104,7 @@ std::unique_ptr<VideoDecoder> FfmpegVideoDecoder::Open(const std::filesystem::pa
                                                        std::string& error) {
     std::unique_ptr<FfmpegVideoDecoder> decoder(new FfmpegVideoDecoder());
     if (!decoder->OpenFile(file) || !decoder->DecodeNext()) {
-        error = decoder->error_.empty() ? "'" + file.filename().string() + "' holds no picture"
+        error = decoder->error_.empty() ? Quoted(file.filename().string()) + " holds no picture"
                                         : decoder->error_;
         return nullptr;
     }
@@ -332,7 +333,7 @@ std::vector<int16_t> FfmpegVideoDecoder::DecodeSound(const std::filesystem::path
         return {};
     }
     samples.resize(std::min(samples.size(), limit));
-    if (samples.empty()) error = "'" + file.filename().string() + "' has no sound";
+    if (samples.empty()) error = Quoted(file.filename().string()) + " has no sound";
     return samples;
 }
 
@@ -386,7 +387,7 @@ int64_t FfmpegVideoDecoder::CountSound(const std::filesystem::path& file, int sa
     avformat_close_input(&format);
     if (frames < 0) return -1;
     frames = std::min(frames, static_cast<int64_t>(kMaxSoundSeconds * sampleRate));
-    if (frames == 0) error = "'" + file.filename().string() + "' has no sound";
+    if (frames == 0) error = Quoted(file.filename().string()) + " has no sound";
     return frames;
 }
 

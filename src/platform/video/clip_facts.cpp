@@ -11,23 +11,13 @@
 #include <system_error>
 
 #include "platform/core/number_text.h"
+#include "platform/core/quoted.h"
 #include "platform/core/safe_file.h"
 #include "platform/video/video_decoder.h"
 
 namespace sb {
 
 namespace {
-
-/// 'text', for messages; built by appending (the compiler warns wrongly about a literal added to
-/// a temporary string).
-std::string Quoted(std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted.push_back('\'');
-    quoted.append(text);
-    quoted.push_back('\'');
-    return quoted;
-}
 
 namespace fs = std::filesystem;
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/quoted.h"
 #include "platform/scene/field_reader.h"
 #include "platform/services/asset_files.h"
 #include "platform/video/clip_facts.h"
@@ -23,11 +24,11 @@ std::string ContainerFault(const std::filesystem::path& file) {
     static constexpr std::string_view kOgg("OggS", 4);
     std::ifstream in(file, std::ios::binary);
     char head[4] = {};
-    if (!in) return "'" + file.filename().string() + "' cannot be read";
+    if (!in) return Quoted(file.filename().string()) + " cannot be read";
     in.read(head, sizeof head);
     const std::string_view read(head, static_cast<size_t>(in.gcount()));
     if (read == kMatroska || read == kOgg) return {};
-    return "'" + file.filename().string() + "' is neither a WebM nor an Ogg file";
+    return Quoted(file.filename().string()) + " is neither a WebM nor an Ogg file";
 }
 
 /// The sound track's samples, for a clip whose length was told without them: a track that

@@ -8,6 +8,7 @@
 #include "player/player_gun_controller.h"
 #include "state/game_names.h"
 #include "state/global_controller.h"
+#include "state/weapon_type.h"
 
 namespace sb {
 
@@ -22,10 +23,6 @@ SB_REGISTER_COMPONENT(Checkpoint) {
 
 namespace {
 constexpr float kStep = 1.0f;
-
-std::string AmmoLine(int amount, const char* weapon) {
-    return "x" + std::to_string(amount) + " " + weapon + " ammo";
-}
 }  // namespace
 
 void Checkpoint::Awake() {
@@ -69,13 +66,13 @@ Routine Checkpoint::SendMessages() {
     Publish("Checkpoint Reached");
     co_await Wait::Seconds(kStep);
     if (const PlayerSaveState* r = GlobalController::SaveRecord(); r && r->unlockedPistol)
-        Publish(AmmoLine(addedPistolAmmo, "Pistol"));
+        Publish(AmmoLine(addedPistolAmmo, WeaponType::Pistol));
     co_await Wait::Seconds(kStep);
     if (const PlayerSaveState* r = GlobalController::SaveRecord(); r && r->unlockedRIfle)
-        Publish(AmmoLine(addedRifleAmmo, "Rifle"));
+        Publish(AmmoLine(addedRifleAmmo, WeaponType::Rifle));
     co_await Wait::Seconds(kStep);
     if (const PlayerSaveState* r = GlobalController::SaveRecord(); r && r->unlockedShotgun)
-        Publish(AmmoLine(addedShotgunAmmo, "Shotgun"));
+        Publish(AmmoLine(addedShotgunAmmo, WeaponType::Shotgun));
 }
 
 void Checkpoint::Publish(std::string message) {

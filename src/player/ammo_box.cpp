@@ -61,9 +61,7 @@ void AmmoBox::OnTriggerEnter2D(Collider2D& other) {
     if (!player) return;
     if (auto* loadout = player->GetComponent<PlayerGunController>())
         loadout->CollectAmmo(ammoType, amount);
-    PickupCollection::Finish(GetObject(), levelControlelr,
-                             "x" + std::to_string(amount) + " " + WeaponTypeName(ammoType) +
-                                 " ammo");
+    PickupCollection::Finish(GetObject(), levelControlelr, AmmoLine(amount, ammoType));
 }
 
 }  // namespace sb

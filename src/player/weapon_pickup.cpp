@@ -60,7 +60,7 @@ std::string WeaponPickup::GiveAmmunition(SceneObject& player) {
     const int rounds = stats && stats->has_value() ? (*stats)->magazineSize : 0;
     if (auto* loadout = player.GetComponent<PlayerGunController>())
         loadout->CollectAmmo(weaponType, rounds);
-    return "x" + std::to_string(rounds) + " " + WeaponTypeName(weaponType) + " ammo";
+    return AmmoLine(rounds, weaponType);
 }
 
 }  // namespace sb

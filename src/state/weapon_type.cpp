@@ -18,4 +18,12 @@ std::string WeaponTypeName(WeaponType type) {
     return std::to_string(static_cast<int32_t>(type));
 }
 
+std::string AmmoLine(int rounds, WeaponType type) {
+    std::string line = 'x' + std::to_string(rounds);
+    line += ' ';
+    line += WeaponTypeName(type);
+    line += " ammo";
+    return line;
+}
+
 }  // namespace sb

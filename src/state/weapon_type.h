@@ -19,6 +19,9 @@ enum class WeaponType : int32_t {
 /// as its number.
 std::string WeaponTypeName(WeaponType type);
 
+/// The message for `rounds` of `type`'s ammunition picked up: "x12 Pistol ammo".
+std::string AmmoLine(int rounds, WeaponType type);
+
 /// Only these have levels, table rows, ammunition pools and tracked unlock flags.
 constexpr bool IsFirearm(WeaponType type) {
     return type == WeaponType::Pistol || type == WeaponType::Shotgun || type == WeaponType::Rifle;

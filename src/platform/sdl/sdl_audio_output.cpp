@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/audio_mixer.h"
@@ -19,6 +19,41 @@ namespace sb {
 namespace {
 
 constexpr int kChannels = 32;
+
+/// 16-bit interleaved `samples` as the bytes of a WAV file, written field by field in its
+/// little-endian order.
+std::vector<uint8_t> WavFile(const std::vector<int16_t>& samples, uint16_t channels,
+                             uint32_t rate) {
+    const auto dataBytes = static_cast<uint32_t>(samples.size() * sizeof(int16_t));
+    std::vector<uint8_t> wav;
+    wav.reserve(44 + samples.size() * sizeof(int16_t));
+    auto tag = [&](std::string_view name) {
+        for (const char c : name) wav.push_back(static_cast<uint8_t>(c));
+    };
+    auto put16 = [&](uint16_t v) {
+        wav.push_back(static_cast<uint8_t>(v));
+        wav.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(static_cast<uint16_t>(v));
+        put16(static_cast<uint16_t>(v >> 16));
+    };
+    tag("RIFF");
+    put32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);
+    put16(channels);
+    put32(rate);
+    put32(rate * channels * 2);
+    put16(static_cast<uint16_t>(channels * 2));
+    put16(16);
+    tag("data");
+    put32(dataBytes);
+    for (const int16_t sample : samples) put16(static_cast<uint16_t>(sample));
+    return wav;
+}
 
 /// ALSA's own error printer, which writes a dozen lines to standard error when a machine has no
 /// sound card, as if they were the game's.
@@ -80,32 +115,9 @@ Mix_Chunk* SdlAudioOutput::ChunkForSamples(const AudioClipHandle& clip) {
     if (auto it = sampleChunks_.find(clip.get()); it != sampleChunks_.end())
         return it->second.second;
     // Wrapped as a WAV so that SDL_mixer converts it to the device's format and rate.
-    const auto& samples = clip->Samples();
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * sizeof(int16_t));
-    std::vector<uint8_t> wav(44 + dataBytes);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) wav[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    auto put16 = [&](size_t at, uint16_t v) {
-        wav[at] = static_cast<uint8_t>(v);
-        wav[at + 1] = static_cast<uint8_t>(v >> 8);
-    };
-    const auto channels = static_cast<uint16_t>(clip->Channels());
-    const auto rate = static_cast<uint32_t>(clip->SampleRate());
-    std::memcpy(wav.data(), "RIFF", 4);
-    put32(4, 36 + dataBytes);
-    std::memcpy(wav.data() + 8, "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, channels);
-    put32(24, rate);
-    put32(28, rate * channels * 2);
-    put16(32, static_cast<uint16_t>(channels * 2));
-    put16(34, 16);
-    std::memcpy(wav.data() + 36, "data", 4);
-    put32(40, dataBytes);
-    for (size_t i = 0; i < samples.size(); ++i)
-        put16(44 + i * 2, static_cast<uint16_t>(samples[i]));
+    const std::vector<uint8_t> wav =
+        WavFile(clip->Samples(), static_cast<uint16_t>(clip->Channels()),
+                static_cast<uint32_t>(clip->SampleRate()));
     Mix_Chunk* chunk =
         Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (!chunk) Log::Warning("cannot load the sound of " + clip->Name() + ": " + Mix_GetError());

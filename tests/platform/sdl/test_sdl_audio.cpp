@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
@@ -67,6 +69,18 @@ TEST_F(SdlAudioTest, SourcesPlayAtTheirVolumeTimesTheMasterVolumeAndStop) {
     Step();
     EXPECT_EQ(audio_->PlayingChannels(), 0);
     EXPECT_EQ(audio_->ClipVolume(music), -1);
+}
+
+// A clip made in memory (a video's sound track) reaches the sound library wrapped as a WAV.
+TEST_F(SdlAudioTest, AClipMadeInMemoryPlays) {
+    std::vector<int16_t> tone(22050);  // half a second, two channels
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(static_cast<int>(i / 2 % 50) * 400 - 10000);
+    AudioSource& gun = Source("Gun");
+    gun.clip = AudioClip::FromSamples("tone", 22050, 2, std::move(tone));
+    gun.Play();
+    Step();
+    EXPECT_EQ(audio_->PlayingChannels(), 2) << "the music and the tone";
 }
 
 TEST_F(SdlAudioTest, SoundHoldsWhileGameTimeStandsStill) {

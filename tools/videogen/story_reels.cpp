@@ -180,32 +180,21 @@ std::pair<float, float> CountdownSound(float t) {
 }  // namespace
 
 std::vector<Reel> StoryReels() {
-    Reel opening;
-    opening.name = "Opening";
-    opening.seconds = 18;
-    opening.draw = DrawOpening;
-    opening.sound = OpeningSound;
-    Reel ending;
-    ending.name = "Ending";
-    ending.seconds = 14;
-    ending.draw = DrawEnding;
-    ending.sound = EndingSound;
-    return {opening, ending};
+    return {Reel{.name = "Opening", .seconds = 18, .draw = DrawOpening, .sound = OpeningSound},
+            Reel{.name = "Ending", .seconds = 14, .draw = DrawEnding, .sound = EndingSound}};
 }
 
 std::vector<Reel> TestReels() {
-    Reel countdown;
-    countdown.name = "Countdown";
-    countdown.width = 96;
-    countdown.height = 54;
-    countdown.fps = 10;
-    countdown.seconds = 5.4f;
-    countdown.sampleRate = 22050;
-    countdown.bitrate = "40k";
-    countdown.soundQuality = "-1";
-    countdown.draw = DrawCountdown;
-    countdown.sound = CountdownSound;
-    return {countdown};
+    return {Reel{.name = "Countdown",
+                 .width = 96,
+                 .height = 54,
+                 .fps = 10,
+                 .seconds = 5.4f,
+                 .sampleRate = 22050,
+                 .bitrate = "40k",
+                 .soundQuality = "-1",
+                 .draw = DrawCountdown,
+                 .sound = CountdownSound}};
 }
 
 }  // namespace sb::film

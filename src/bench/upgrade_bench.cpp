@@ -152,9 +152,9 @@ void UpgradeBench::ShowNextLevel(const WeaponStats& current, const WeaponStats& 
     SetValue(damageSlider, current.damage + next.damage);
     SetValue(rateOfFireSlider, next.rateOfFire + (current.rateOfFire - next.rateOfFire));
     SetValue(magazineCapacitySlider, static_cast<float>(current.magazineSize + next.magazineSize));
-    SetText(damageIncrease, "+" + ShortestText(next.damage - current.damage));
+    SetText(damageIncrease, '+' + ShortestText(next.damage - current.damage));
     SetText(rateOfFireIncrease, TwoDecimalsNoLeadingZero(current.rateOfFire - next.rateOfFire));
-    SetText(magazineCapIncrease, "+" + std::to_string(next.magazineSize - current.magazineSize));
+    SetText(magazineCapIncrease, '+' + std::to_string(next.magazineSize - current.magazineSize));
 }
 
 void UpgradeBench::ShowTopLevel(const WeaponStats& current) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -89,10 +90,11 @@ TEST(AutoplayBotTest, WinsEveryLevelOnEveryDifficulty) {
                 const LevelReport& r = wins[level];
                 EXPECT_EQ(r.scene, levels[level]);
                 EXPECT_GT(r.healthLeft, 0.0f);
-                RecordProperty(
-                    "d" + std::to_string(difficulty) + "_s" + std::to_string(seed) + "_" + r.scene,
-                    std::to_string(r.healthLeft) + " hp, " + std::to_string(r.restarts) +
-                        " restarts");
+                std::ostringstream key;
+                key << 'd' << difficulty << "_s" << seed << '_' << r.scene;
+                std::ostringstream outcomeText;
+                outcomeText << std::to_string(r.healthLeft) << " hp, " << r.restarts << " restarts";
+                RecordProperty(key.str(), outcomeText.str());
             }
         }
     }

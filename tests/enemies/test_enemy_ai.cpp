@@ -37,16 +37,16 @@ TEST_F(EnemyTest, AFollowerWaitsForItsTargetInRangeOrForTheWordToChaseFromAnywhe
 TEST_F(EnemyTest, TheLastFiveChaseFromAnyDistanceOnceTheLevelSaysSo) {
     std::vector<Json> objects{Grid({-20, -40}, {80, 40})};
     for (int i = 0; i < 6; ++i)
-        objects.push_back(Enemy("E" + std::to_string(i), {60, 6.0f * static_cast<float>(i)}));
+        objects.push_back(Enemy('E' + std::to_string(i), {60, 6.0f * static_cast<float>(i)}));
     Load(objects);
     Run(1.0f);
-    for (int i = 0; i < 6; ++i) EXPECT_FALSE(AI("E" + std::to_string(i)).IsTracking()) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(AI('E' + std::to_string(i)).IsTracking()) << i;
 
     Find("E0")->SendMessage("TakeDamage", 1000.0f);
     Frames(2);
     for (int i = 1; i < 6; ++i) {
-        EXPECT_TRUE(AI("E" + std::to_string(i)).dontRequireRange) << i;
-        EXPECT_TRUE(AI("E" + std::to_string(i)).IsTracking()) << i;
+        EXPECT_TRUE(AI('E' + std::to_string(i)).dontRequireRange) << i;
+        EXPECT_TRUE(AI('E' + std::to_string(i)).IsTracking()) << i;
     }
 }
 

@@ -43,7 +43,7 @@ TEST_F(PreferenceStoreTest, ValuesSurviveReopeningExactly) {
     {
         PreferenceStore store(File());
         for (size_t i = 0; i < std::size(floats); ++i)
-            store.SetFloat("f" + std::to_string(i), floats[i]);
+            store.SetFloat('f' + std::to_string(i), floats[i]);
         store.SetInt("min", INT_MIN);
         store.SetInt("max", INT_MAX);
         store.SetString("text", text);
@@ -51,7 +51,7 @@ TEST_F(PreferenceStoreTest, ValuesSurviveReopeningExactly) {
     }
     PreferenceStore reopened(File());
     for (size_t i = 0; i < std::size(floats); ++i) {
-        EXPECT_EQ(std::bit_cast<uint32_t>(reopened.GetFloat("f" + std::to_string(i))),
+        EXPECT_EQ(std::bit_cast<uint32_t>(reopened.GetFloat('f' + std::to_string(i))),
                   std::bit_cast<uint32_t>(floats[i]))
             << i;
     }

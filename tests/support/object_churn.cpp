@@ -11,10 +11,11 @@ SceneObject* ObjectChurn::Pick() {
 std::string ObjectChurn::Round(int round) {
     const unsigned action = draw_() % 8;
     SceneObject* some = Pick();
-    std::string what = "round " + std::to_string(round) + ", action " + std::to_string(action);
+    std::string what = "round ";
+    what.append(std::to_string(round)).append(", action ").append(std::to_string(action));
     if (action <= 1 || !some) {
         Transform* parent = some && action == 1 ? &some->GetTransform() : nullptr;
-        SceneObject& o = engine_.CreateObject("o" + std::to_string(round), parent);
+        SceneObject& o = engine_.CreateObject('o' + std::to_string(round), parent);
         made_(o, draw_);
         objects_.emplace_back(&o);
     } else if (action <= 3) {

@@ -16,8 +16,8 @@ class MapError : public std::runtime_error {
     static std::string Describe(const std::string& file, int line, int column,
                                 const std::string& why) {
         std::string where = file;
-        if (line > 0) where += ":" + std::to_string(line);
-        if (line > 0 && column > 0) where += ":" + std::to_string(column);
+        if (line > 0) where += ':' + std::to_string(line);
+        if (line > 0 && column > 0) where += ':' + std::to_string(column);
         return where + ": " + why;
     }
 };

@@ -84,7 +84,7 @@ TEST_F(Widgets, SwitchingAGroupedToggleOnSwitchesTheOthersOffFirst) {
     std::vector<std::string> events;
     std::vector<Toggle*> toggles;
     for (int i = 0; i < 3; ++i) {
-        Toggle& t = Widget("T" + std::to_string(i), 100.0f * i, 0, 50, 50).AddComponent<Toggle>();
+        Toggle& t = Widget('T' + std::to_string(i), 100.0f * i, 0, 50, 50).AddComponent<Toggle>();
         t.SetGroup(&group);
         t.onValueChanged.AddListener(
             [&events, i](bool on) { events.push_back(std::to_string(i) + (on ? " on" : " off")); });

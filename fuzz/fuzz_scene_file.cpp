@@ -25,7 +25,8 @@ sb::fuzz::TemporaryAssets& Folder() {
 void CheckGameTemplatesLoad() {
     // A doorway's bench reminder wires its buttons to the doorway it is placed in.
     const std::map<std::string, std::string> placedIn = {
-        {"BenchReminder", R"({"name": "Doorway", "components": [{"type": "Doorway"}], "children": [)"},
+        {"BenchReminder",
+         R"({"name": "Doorway", "components": [{"type": "Doorway"}], "children": [)"},
     };
     std::string objects;
     for (const auto& entry : std::filesystem::directory_iterator(Folder().Assets() / "templates")) {

@@ -23,8 +23,7 @@ class PickupCollection {
                               AudioSource*& audioSource, const AudioClipHandle& sound);
     /// Publishes `message` through the level controller when there is one and removes the
     /// pickup's object.
-    static void Finish(SceneObject& pickup, LevelController* levelController,
-                       std::string message);
+    static void Finish(SceneObject& pickup, LevelController* levelController, std::string message);
     /// Shows or hides a pickup's sprite (a hidden pickup cannot be collected).
     static void Show(SpriteRenderer* sprite, bool shown);
 };

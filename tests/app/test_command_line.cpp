@@ -32,10 +32,14 @@ TEST(CommandLineTest, BadInputGivesOneLineReasons) {
         const char* mention;
     };
     const Case cases[] = {
-        {{"--fly"}, "unknown option '--fly'"}, {{"--frames"}, "--frames needs a value"},
-        {{"--frames", "0"}, "at least 1"},     {{"--frames", "12x"}, "'12x'"},
-        {{"--seconds", "-1"}, "positive"},     {{"--seconds", "nan"}, "positive"},
-        {{"--seed", "-3"}, "--seed"},          {{"--headless=yes"}, "takes no value"},
+        {{"--fly"}, "unknown option '--fly'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "0"}, "at least 1"},
+        {{"--frames", "12x"}, "'12x'"},
+        {{"--seconds", "-1"}, "positive"},
+        {{"--seconds", "nan"}, "positive"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--headless=yes"}, "takes no value"},
         {{"--scene="}, "scene name"},
         {{"--autoplay", "--difficulty", "4"}, "0 to 3"},
         {{"--autoplay", "--difficulty", "-1"}, "0 to 3"},

@@ -41,8 +41,7 @@ RunTrace Play(bool windowStart, int frames) {
     }
     for (const SceneObject* object : engine.AllObjects()) {
         const Vector3 p = object->GetTransform().Position();
-        trace.poses.push_back(object->name + " " + std::to_string(p.x) + "," +
-                              std::to_string(p.y));
+        trace.poses.push_back(object->name + " " + std::to_string(p.x) + "," + std::to_string(p.y));
     }
     return trace;
 }

@@ -46,12 +46,14 @@ class UpgradeBenchTest : public LevelTest {
 
     static ObjectBuilder Bench(bool unlimited) {
         ObjectBuilder panel("Panel");
-        panel.With("TabGroup", {{"tabButtons", {"Bench/Panel/Pistol Tab", "Bench/Panel/Shotgun Tab",
-                                                "Bench/Panel/Rifle Tab"}},
-                                {"tabIdle", "idle"},
-                                {"tabHover", "hover"},
-                                {"tabActive", "active"},
-                                {"upgradeBench", "Bench"}})
+        panel
+            .With("TabGroup",
+                  {{"tabButtons",
+                    {"Bench/Panel/Pistol Tab", "Bench/Panel/Shotgun Tab", "Bench/Panel/Rifle Tab"}},
+                   {"tabIdle", "idle"},
+                   {"tabHover", "hover"},
+                   {"tabActive", "active"},
+                   {"upgradeBench", "Bench"}})
             .Child(Tab("Pistol"))
             .Child(Tab("Shotgun"))
             .Child(Tab("Rifle"))
@@ -67,11 +69,11 @@ class UpgradeBenchTest : public LevelTest {
         bench.Tag("UpgradeBench")
             .At({0, 3})
             .With("BoxCollider2D", {{"size", {2, 2}}, {"isTrigger", true}})
-            .With("Interactable",
-                  {{"interactableDuringLevel", false},
-                   {"InteractionTriggeredInteractionEvent",
-                    {{{"target", "Bench"}, {"component", "UpgradeBench"},
-                      {"operation", "EnableUpgradeUI"}}}}})
+            .With("Interactable", {{"interactableDuringLevel", false},
+                                   {"InteractionTriggeredInteractionEvent",
+                                    {{{"target", "Bench"},
+                                      {"component", "UpgradeBench"},
+                                      {"operation", "EnableUpgradeUI"}}}}})
             .With("RewardedAdsButton")
             .With("UpgradeBench", {{"unlimitedUse", unlimited},
                                    {"UpgradeUI", "Bench/Panel"},

@@ -662,8 +662,12 @@ void DrawLogo(Canvas& c) {
         c.Fill(Circle(cx + std::cos(a) * r, cy + std::sin(a) * r, 7 + 5 * Noise(i, 9)),
                WithAlpha(Hex("#33691e"), 0.55f));
     }
-    const Shape crack = Polygon({{cx - 14, cy - 92}, {cx + 16, cy - 30}, {cx - 6, cy - 18},
-                                 {cx + 22, cy + 92}, {cx - 20, cy + 8}, {cx + 2, cy - 4}});
+    const Shape crack = Polygon({{cx - 14, cy - 92},
+                                 {cx + 16, cy - 30},
+                                 {cx - 6, cy - 18},
+                                 {cx + 22, cy + 92},
+                                 {cx - 20, cy + 8},
+                                 {cx + 2, cy - 4}});
     c.Glow(cx, cy, 60, WithAlpha(Hex("#fff7d6"), 0.5f));
     c.Outlined(crack, TopLit(Hex("#fdfefe"), 1.0f, 0.9f, cy - 92, cy + 92), 3.0f);
 }

@@ -209,7 +209,8 @@ int LevelMap::LevelNumber() const {
     const size_t first = name.find('_');
     if (first == std::string::npos) return 0;
     const size_t next = name.find('_', first + 1);
-    const std::string piece = name.substr(first + 1, next == std::string::npos ? next : next - first - 1);
+    const std::string piece =
+        name.substr(first + 1, next == std::string::npos ? next : next - first - 1);
     if (piece.empty() || !std::all_of(piece.begin(), piece.end(), ::isdigit)) return 0;
     return std::stoi(piece);
 }

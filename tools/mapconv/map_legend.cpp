@@ -76,8 +76,10 @@ bool IsFirearm(const std::string& word) {
 /// The level controller's tutorial highlights, by the word a map uses.
 const std::map<std::string, std::string>& TutorialOperations() {
     static const std::map<std::string, std::string> operations = {
-        {"reload", "ShowReloadTutorial"}, {"switch", "ShowSwitchWeaponTutorial"},
-        {"shooting", "ShowShootingTutorial"}, {"bench", "ShowUpgradeBenchTutorial"},
+        {"reload", "ShowReloadTutorial"},
+        {"switch", "ShowSwitchWeaponTutorial"},
+        {"shooting", "ShowShootingTutorial"},
+        {"bench", "ShowUpgradeBenchTutorial"},
         {"enemy", "ShowEnemyTutorial"}};
     return operations;
 }
@@ -110,9 +112,10 @@ class LegendLineReader {
         if (words.empty()) fail_("the legend line places nothing");
         const std::string kind = words[0];
         const std::vector<std::string> args(words.begin() + 1, words.end());
-        const std::string rest = line_.description.substr(line_.description.find(kind) + kind.size());
-        using Reader = LegendRow (LegendLineReader::*)(const std::vector<std::string>&,
-                                                        const std::string&);
+        const std::string rest =
+            line_.description.substr(line_.description.find(kind) + kind.size());
+        using Reader =
+            LegendRow (LegendLineReader::*)(const std::vector<std::string>&, const std::string&);
         // One row a kind of object a map may define; a new kind is a new row.
         static const std::map<std::string, Reader> kinds = {
             {"ammo", &LegendLineReader::Ammo},     {"medkit", &LegendLineReader::Medkit},
@@ -137,8 +140,8 @@ class LegendLineReader {
     }
 
     int Amount(const std::string& word) const {
-        const bool digits = !word.empty() && word.size() < 7 &&
-                            std::all_of(word.begin(), word.end(), ::isdigit);
+        const bool digits =
+            !word.empty() && word.size() < 7 && std::all_of(word.begin(), word.end(), ::isdigit);
         if (!digits || std::stoi(word) == 0) fail_("'" + word + "' is no amount (1 to 999999)");
         return std::stoi(word);
     }
@@ -149,7 +152,8 @@ class LegendLineReader {
         json fields = {{"type", "AmmoBox"}};
         std::string what = "an ammunition box, type and amount drawn";
         if (args.size() == 2) {
-            if (!IsFirearm(args[0])) fail_("ammo is Pistol, Shotgun or Rifle, not '" + args[0] + "'");
+            if (!IsFirearm(args[0]))
+                fail_("ammo is Pistol, Shotgun or Rifle, not '" + args[0] + "'");
             fields["ammoType"] = args[0];
             fields["amount"] = Amount(args[1]);
             fields["predefinedBox"] = true;
@@ -225,8 +229,10 @@ class LegendLineReader {
         for (std::string part; std::getline(in, part, ',');) {
             const std::vector<std::string> words = Words(part);
             if (words.size() != 2)
-                fail_("an action is 'open X', 'spawn NAME', 'dialogue NAME', 'cutscene NAME' or "
-                      "'tutorial WHICH', not '" + part + "'");
+                fail_(
+                    "an action is 'open X', 'spawn NAME', 'dialogue NAME', 'cutscene NAME' or "
+                    "'tutorial WHICH', not '" +
+                    part + "'");
             actions.push_back(Action(words[0], words[1]));
         }
         if (actions.empty()) fail_("it needs an action ('spawn NAME', 'open X', ...)");
@@ -265,7 +271,8 @@ class LegendLineReader {
 };
 
 bool IsLegendLetter(char c) {
-    return (std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c))) &&
+    return (std::isupper(static_cast<unsigned char>(c)) ||
+            std::isdigit(static_cast<unsigned char>(c))) &&
            c != 'P';
 }
 
@@ -279,11 +286,10 @@ const std::vector<LegendRow>& MapLegend::BuiltIn() {
 MapLegend::MapLegend(const LevelMap& map) : rows_(BuiltIn()) {
     for (const LegendLine& line : map.legend) {
         auto fail = [&](const std::string& why) {
-            throw MapError(map.file, line.line, 0, "legend '" + std::string(1, line.letter) +
-                                                       "': " + why);
+            throw MapError(map.file, line.line, 0,
+                           "legend '" + std::string(1, line.letter) + "': " + why);
         };
-        if (!IsLegendLetter(line.letter))
-            fail("a map's own letters are A to Z (but P) and 0 to 9");
+        if (!IsLegendLetter(line.letter)) fail("a map's own letters are A to Z (but P) and 0 to 9");
         if (const LegendRow* known = Find(line.letter))
             fail("already stands for " + known->what +
                  (known->line ? " (line " + std::to_string(known->line) + ")" : ""));

@@ -188,12 +188,12 @@ json Doorway(const DoorRun& run, int index, const Frame& frame, bool withBench) 
                    {"children", leaves("door_open")}};
     return {{"name", name},
             {"position", frame.AtCentre((run.x0 + run.x1) / 2.0, (run.y0 + run.y1) / 2.0)},
-            {"components", json::array({{{"type", "Doorway"},
-                                         {"doorwayClosed", json::array({name + "/Closed"})},
-                                         {"doorwayOpened", json::array({name + "/Opened"})},
-                                         {"upgradeAlertMessage",
-                                          withBench ? json(name + "/Reminder") : json()},
-                                         {"progression", forward ? "Forward" : "Backward"}}})},
+            {"components",
+             json::array({{{"type", "Doorway"},
+                           {"doorwayClosed", json::array({name + "/Closed"})},
+                           {"doorwayOpened", json::array({name + "/Opened"})},
+                           {"upgradeAlertMessage", withBench ? json(name + "/Reminder") : json()},
+                           {"progression", forward ? "Forward" : "Backward"}}})},
             {"children", withBench ? json::array({closed, opened, BenchReminder()})
                                    : json::array({closed, opened})}};
 }
@@ -394,9 +394,9 @@ class LevelSceneWriter {
         objects.push_back(Walls(map_, frame_));
         const std::vector<DoorRun> doors = DoorRuns(map_);
         int forward = 0, backward = 0;
-        const bool withBench = std::any_of(objects_.begin(), objects_.end(), [](const auto& placed) {
-            return placed.first->templateName == "UpgradeBench";
-        });
+        const bool withBench = std::any_of(
+            objects_.begin(), objects_.end(),
+            [](const auto& placed) { return placed.first->templateName == "UpgradeBench"; });
         for (const DoorRun& run : doors)
             objects.push_back(
                 Doorway(run, run.kind == '>' ? forward++ : backward++, frame_, withBench));

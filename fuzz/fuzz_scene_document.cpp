@@ -56,7 +56,7 @@ void Describe(sb::SceneValue value, std::string& out) {
 
 std::string Read(std::string_view text, sb::SceneDocument::Reading reading) {
     try {
-        const sb::SceneDocument document(text, reading);
+        const sb::SceneDocument document(std::string(text), reading);
         std::string out = "tree ";
         Describe(document.Root(), out);
         return out;

@@ -107,6 +107,7 @@ void ExpectSame(SceneValue quick, SceneValue library, const std::string& where) 
 TEST(SceneDocument, TheQuickReaderReadsAsTheJsonLibrary) {
     std::vector<std::pair<std::string, std::string>> texts = {
         {"escapes", R"(["a\"b\\c\/d\b\f\n\r\t", "\u00e9\ud83d\ude00", "é"])"},
+        {"escaped keys", R"({"b\n": 1, "a\t": 2, "a": 3, "b\n": 4, "a\t\"": 5})"},
         {"numbers",
          "[0, -0, 1, -1, 9223372036854775807, -9223372036854775808, "
          "9223372036854775808, 18446744073709551615, 18446744073709551616, "

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/scene/build_context.h"
@@ -49,7 +50,7 @@ std::shared_ptr<ParsedFile> SceneCatalog::ParseFile(const std::filesystem::path&
     auto parsed = std::make_shared<ParsedFile>();
     parsed->file = file.filename().string();
     try {
-        parsed->document = std::make_unique<const SceneDocument>(text);
+        parsed->document = std::make_unique<const SceneDocument>(std::move(text));
     } catch (const nlohmann::json::exception& e) {  // also a number too large ("1e999")
         throw SceneError(parsed->file + ": not valid JSON: " + e.what());
     } catch (const std::length_error& e) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/scene/scene_value.h"
 
@@ -30,6 +31,10 @@ class SceneDocument::Reader {
     /// `source` is the text being read, which the document's texts begin with.
     Reader(SceneDocument& document, std::string_view source)
         : document_(document), source_(source) {}
+
+    /// Puts the texts kept beside the source after it in the document, once it is read: the
+    /// source may be the document's own text, which must not move while it is read.
+    void Finish() { document_.text_ += extra_; }
 
     bool null() { return Add({}); }
     bool boolean(bool value) {
@@ -92,11 +97,16 @@ class SceneDocument::Reader {
         if (text.data() >= source_.data() &&
             text.data() + text.size() <= source_.data() + source_.size())
             return static_cast<std::uint32_t>(text.data() - source_.data());
-        if (document_.text_.size() + text.size() > std::numeric_limits<std::uint32_t>::max())
+        const std::size_t offset = source_.size() + extra_.size();
+        if (offset + text.size() > std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("scene file too large");
-        const auto offset = static_cast<std::uint32_t>(document_.text_.size());
-        document_.text_ += text;
-        return offset;
+        extra_ += text;
+        return static_cast<std::uint32_t>(offset);
+    }
+    /// A text kept so far, in the source or beside it.
+    std::string_view Kept(std::uint32_t offset, std::uint32_t length) const {
+        if (offset < source_.size()) return source_.substr(offset, length);
+        return std::string_view(extra_).substr(offset - source_.size(), length);
     }
     std::uint32_t NewNode(const Node& node) {
         document_.nodes_.push_back(node);
@@ -143,9 +153,7 @@ class SceneDocument::Reader {
     /// returns the end of those kept.
     std::vector<Member>::iterator SortMembers(std::vector<Member>::iterator begin,
                                               std::vector<Member>::iterator end) const {
-        const auto key = [this](const Member& m) {
-            return document_.TextAt(m.keyOffset, m.keyLength);
-        };
+        const auto key = [this](const Member& m) { return Kept(m.keyOffset, m.keyLength); };
         // Files written by our tools have their keys in order already: one look at each pair.
         auto sorted = begin;
         while (end - sorted > 1 && CompareKeys(key(*sorted), key(*(sorted + 1))) < 0) ++sorted;
@@ -175,6 +183,7 @@ class SceneDocument::Reader {
 
     SceneDocument& document_;
     std::string_view source_;
+    std::string extra_;  ///< the texts not found where they stand in the source
     std::vector<OpenContainer> open_;
     std::vector<Member> pending_;
     Member key_;
@@ -452,20 +461,23 @@ std::string SceneValue::PathTo(SceneValue inner) const {
     return path;
 }
 
-SceneDocument::SceneDocument(std::string_view text, Reading reading) {
-    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+SceneDocument::SceneDocument(std::string text, Reading reading) : text_(std::move(text)) {
+    if (text_.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("scene file too large");
-    text_.assign(text);
+    const std::string_view source(text_);
     if (reading == Reading::kQuick) {
-        Reader reader(*this, text);
-        if (QuickReader(text, reader).Run()) return;
+        Reader reader(*this, source);
+        if (QuickReader(source, reader).Run()) {
+            reader.Finish();
+            return;
+        }
         nodes_.clear();
         items_.clear();
         members_.clear();
-        text_.assign(text);
     }
-    Reader reader(*this, text);
-    nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, true, true);
+    Reader reader(*this, source);
+    nlohmann::json::sax_parse(source, &reader, nlohmann::json::input_format_t::json, true, true);
+    reader.Finish();
 }
 
 }  // namespace sb

@@ -31,9 +31,9 @@ class SceneDocument {
     /// quick one is checked against).
     enum class Reading { kQuick, kLibraryOnly };
 
-    /// Parses `text`, comments allowed. Throws nlohmann::json::exception for text that is not
-    /// JSON, with the JSON library's own message.
-    explicit SceneDocument(std::string_view text, Reading reading = Reading::kQuick);
+    /// Parses `text`, comments allowed, and keeps it. Throws nlohmann::json::exception for text
+    /// that is not JSON, with the JSON library's own message.
+    explicit SceneDocument(std::string text, Reading reading = Reading::kQuick);
     SceneDocument(const SceneDocument&) = delete;
     SceneDocument& operator=(const SceneDocument&) = delete;
 

@@ -36,6 +36,7 @@ SB_REGISTER_COMPONENT(EnemyController) {
         .Field(SB_FIELD(damage))
         .Field(SB_FIELD(meleDelay))
         .Field(SB_FIELD(attackSound))
+        .Field(SB_FIELD(deathEffect))
         .Field(SB_FIELD(locked))
         .Field(SB_FIELD(enemyAI))
         .Field(SB_FIELD(drawGui))
@@ -185,7 +186,15 @@ void EnemyController::Die() {
         return;
     }
     if (levelController) levelController->EnemyKilled(GetObject());
+    LeaveDeathEffect();
     GetEngine().Destroy(GetObject());
+}
+
+void EnemyController::LeaveDeathEffect() {
+    if (!deathEffect) return;
+    Engine& engine = GetEngine();
+    if (SceneObject* splash = engine.Instantiate(*deathEffect, GetTransform().Position(), 0.0f))
+        engine.Destroy(*splash, kDeathEffectSeconds);
 }
 
 Vector3 EnemyController::CopyPlace(int index) const {
@@ -221,6 +230,7 @@ Routine EnemyController::Multiply() {
         co_await Wait::Seconds(kSplitInterval);
     }
     if (levelController) levelController->EnemyKilled(GetObject());
+    LeaveDeathEffect();
     engine.Destroy(GetObject());
 }
 

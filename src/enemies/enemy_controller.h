@@ -45,6 +45,9 @@ class EnemyController final : public Component {
     /// Seconds between melee strikes.
     float meleDelay = 2.0f;
     AudioClipHandle attackSound;
+    /// Left where the enemy falls (a splash), for kDeathEffectSeconds; unset leaves nothing.
+    TemplateRef deathEffect;
+    static constexpr float kDeathEffectSeconds = 0.6f;
     /// Neither moves nor attacks until UnlockEnemy.
     bool locked = false;
     /// The path follower of this object (found before the first frame).
@@ -74,6 +77,7 @@ class EnemyController final : public Component {
     void InstantiateBullet();
     void FlashRed();
     void Die();
+    void LeaveDeathEffect();
     Routine Multiply();
     /// Where the copy of this index appears when this enemy splits.
     Vector3 CopyPlace(int index) const;

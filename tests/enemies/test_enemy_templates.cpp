@@ -60,5 +60,35 @@ TEST(EnemyTemplatesTest, EveryEnemyHurtsOnEveryDifficulty) {
     }
 }
 
+// A kill leaves a splash where the enemy fell, for a moment only; a splitter's leaves once its
+// copies are out and it goes.
+TEST(EnemyTemplatesTest, EveryEnemyLeavesASplashWhereItFallsForAMoment) {
+    for (const std::string& name : EnemyTemplateNames()) {
+        SCOPED_TRACE(name);
+        TempFolder data;
+        EngineConfig config;
+        config.assetsFolder = GameAssets();
+        config.dataFolder = data.Path();
+        Engine engine(config);
+        engine.Instantiate(*engine.FindTemplate("GlobalObject"));
+        SceneObject* enemy = engine.Instantiate(*engine.FindTemplate(name), {3, 2, 0});
+        ASSERT_NE(enemy, nullptr);
+        engine.Frame(1.0f / 60.0f);
+        auto* controller = enemy->GetComponent<EnemyController>();
+        ASSERT_TRUE(controller->deathEffect);
+        enemy->SendMessage("TakeDamage", 1.0e6f);
+        SceneObject* splash = nullptr;
+        for (int frame = 0; frame < 120 && !splash; ++frame) {
+            engine.Frame(1.0f / 60.0f);
+            splash = engine.Find("EnemyDeath");
+        }
+        ASSERT_NE(splash, nullptr);
+        EXPECT_FLOAT_EQ(splash->GetTransform().Position().x, 3.0f);
+        for (int frame = 0; frame < 60 * EnemyController::kDeathEffectSeconds + 2; ++frame)
+            engine.Frame(1.0f / 60.0f);
+        EXPECT_EQ(engine.Find("EnemyDeath"), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace sb::testing

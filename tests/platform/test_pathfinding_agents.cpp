@@ -250,6 +250,20 @@ TEST(PathAnswerCacheTest, KeepsTheAnswersStillAskedForAndDropsTheRest) {
     EXPECT_EQ(cache.Size(), 1u);
     cache.Clear();
     EXPECT_EQ(cache.Find(used), nullptr);
+
+    // Many answers at once (the table grows several times), each found as itself.
+    std::vector<PathAnswerCache::Answer> kept;
+    auto keyOf = [](int i) { return PathAnswerCache::Key{{i % 37, -i}, {i / 37, 7}}; };
+    for (int i = 0; i < 1000; ++i) {
+        kept.push_back(std::make_shared<PathResult>());
+        cache.Keep(keyOf(i), kept.back());
+    }
+    EXPECT_EQ(cache.Size(), 1000u);
+    for (int i = 0; i < 1000; ++i) {
+        const PathAnswerCache::Answer* found = cache.Find(keyOf(i));
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(found->get(), kept[i].get()) << i;
+    }
 }
 
 TEST_F(PathAgentTest, MovementAgentWalksAroundAWallToItsDestination) {

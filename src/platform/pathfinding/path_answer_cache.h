@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/pathfinding/grid_map.h"
 #include "platform/pathfinding/path_result.h"
@@ -36,23 +36,30 @@ class PathAnswerCache {
     /// Keeps `answer` for `key` (replacing any kept one).
     void Keep(const Key& key, Answer answer);
     /// Forgets every answer.
-    void Clear() { entries_.clear(); }
+    void Clear();
     /// Ends a batch of requests; every kSweepBatches batches drops the answers unused since
     /// the sweep before.
     void EndBatch();
-    std::size_t Size() const { return entries_.size(); }
+    std::size_t Size() const { return count_; }
 
   private:
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const;
-    };
-    struct Entry {
+    /// An open-addressed slot; `lastUsed` 0 marks it empty (batches count from 1).
+    struct Slot {
+        Key key;
+        std::uint64_t lastUsed = 0;
         Answer answer;
-        std::uint64_t lastUsed;
     };
+    static std::size_t Hash(const Key& key);
+    /// The slot holding `key`, or the empty one where it would go.
+    Slot& SlotFor(const Key& key);
+    /// Puts every kept answer with lastUsed >= `oldest` into a table of `capacity` slots.
+    void Rebuild(std::size_t capacity, std::uint64_t oldest);
 
-    std::unordered_map<Key, Entry, KeyHash> entries_;
-    std::uint64_t batch_ = 0;
+    static constexpr std::size_t kFirstCapacity = 64;
+
+    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    std::size_t count_ = 0;
+    std::uint64_t batch_ = 1;
 };
 
 }  // namespace sb

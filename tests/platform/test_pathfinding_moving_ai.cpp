@@ -3,14 +3,15 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "platform/pathfinding/grid_pathfinder.h"
 #include "platform/pathfinding/moving_ai_reader.h"
@@ -119,6 +120,26 @@ struct ProgramRun {
     std::string err;
 };
 
+bool IsDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+/// Whether `text` is `pattern` with each '#' standing for a figure (digits and points).
+bool MatchesWithFigures(std::string_view text, std::string_view pattern) {
+    size_t at = 0;
+    for (const char wanted : pattern) {
+        if (wanted != '#') {
+            if (at == text.size() || text[at] != wanted) return false;
+            ++at;
+            continue;
+        }
+        const size_t start = at;
+        while (at < text.size() && (IsDigit(text[at]) || text[at] == '.')) ++at;
+        if (at == start) return false;
+    }
+    return at == text.size();
+}
+
 ProgramRun RunPathbench(const std::string& args, const std::filesystem::path& folder) {
     const std::filesystem::path out = folder / "out.txt";
     const std::filesystem::path err = folder / "err.txt";
@@ -149,17 +170,16 @@ TEST(PathfindingMovingAi, PathbenchSummarisesGoodFilesAndRefusesBadOnes) {
     const std::string otherSize =
         folder.Write("big.map.scen", "version 1\n0\tm.map\t4\t2\t0\t0\t1\t0\t1\n").string();
 
-    const std::string line = "queries=2 mean_us=[0-9.]+ median_us=[0-9.]+ max_error=0\n";
+    const std::string line = "queries=2 mean_us=# median_us=# max_error=0\n";
     for (const char* mode : {"", "--baseline ", "--runs 3 ", "--baseline --runs 2 "}) {
         const ProgramRun good = RunPathbench(mode + map + " " + scen, folder.Path());
         EXPECT_EQ(good.exitCode, 0) << good.err;
-        EXPECT_TRUE(std::regex_match(good.out, std::regex(line))) << mode << good.out;
+        EXPECT_TRUE(MatchesWithFigures(good.out, line)) << mode << good.out;
     }
     const ProgramRun both = RunPathbench("--compare --runs 2 " + map + " " + scen, folder.Path());
     EXPECT_EQ(both.exitCode, 0) << both.err;
-    EXPECT_TRUE(
-        std::regex_match(both.out, std::regex("ours " + line + "baseline " + line +
-                                              "speedup_mean=[0-9.]+ speedup_median=[0-9.]+\n")))
+    EXPECT_TRUE(MatchesWithFigures(
+        both.out, "ours " + line + "baseline " + line + "speedup_mean=# speedup_median=#\n"))
         << both.out;
     const std::string badRuns[] = {
         "",

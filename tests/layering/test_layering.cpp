@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -83,10 +83,28 @@ std::string Listed(const std::vector<std::string>& row) {
     return "only " + out;
 }
 
+struct Include {
+    char opener;  ///< '<' or '"'
+    std::string target;
+};
+
+/// The include a line makes, if it makes one ("  # include <x>" too).
+std::optional<Include> IncludeOf(const std::string& line) {
+    constexpr const char* kSpace = " \t\r\f\v";
+    size_t at = line.find_first_not_of(kSpace);
+    if (at == std::string::npos || line[at] != '#') return std::nullopt;
+    at = line.find_first_not_of(kSpace, at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return std::nullopt;
+    at = line.find_first_not_of(kSpace, at + 7);
+    if (at == std::string::npos || (line[at] != '<' && line[at] != '"')) return std::nullopt;
+    const size_t end = line.find_first_of(">\"", at + 1);
+    if (end == std::string::npos || end == at + 1) return std::nullopt;
+    return Include{line[at], line.substr(at + 1, end - at - 1)};
+}
+
 /// Every include under `src` that the table does not allow, one line each naming the file,
 /// the line, the include and what the table allows there.
 std::vector<std::string> WrongWayIncludes(const fs::path& src, const DependencyTable& table) {
-    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<std::string> faults;
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -103,13 +121,14 @@ std::vector<std::string> WrongWayIncludes(const fs::path& src, const DependencyT
         int lineNumber = 0;
         for (std::string line; std::getline(in, line);) {
             ++lineNumber;
-            std::smatch match;
-            if (!std::regex_search(line, match, include)) continue;
-            const std::string target = match[2];
+            const std::optional<Include> include = IncludeOf(line);
+            if (!include) continue;
+            const std::string& target = include->target;
+            const bool library = include->opener == '<';
             const std::string where = "src/" + name + ":" + std::to_string(lineNumber) +
-                                      " includes " + match[1].str() + target +
-                                      (match[1] == "<" ? ">" : "\"");
-            if (match[1] == "<") {
+                                      " includes " + include->opener + target +
+                                      (library ? '>' : '"');
+            if (library) {
                 for (const auto& [prefix, home] : table.libraryHome) {
                     if (target.rfind(prefix, 0) == 0 && folder != home)
                         faults.push_back(where + ": only " + home + " may include " + prefix +

@@ -431,6 +431,7 @@ std::vector<LeftCollider> BodySync::RemoveBody(Rigidbody2D& rb) {
     for (ColliderRecord* r : attached) {
         if (collidersLeave) {
             gone.push_back(Forget(*r));
+            gone.back()->leaving = true;  // as any collider leaving, it hears nothing itself
         } else {
             AttachFixture(*r);  // on the next body up, or static
         }

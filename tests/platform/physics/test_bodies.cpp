@@ -13,6 +13,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 using BodyTest = PhysicsTest;
 
@@ -160,17 +161,20 @@ TEST_F(BodyTest, AnObjectGoingAwayTakesItsCollidersWithItsBodyAndWakesNothing) {
         auto& body = shot.AddComponent<Rigidbody2D>();
         auto& hook = shot.AddComponent<DisableHook>();
         shot.AddComponent<BoxCollider2D>().SetSize({0.5f, 0.5f});
-        SceneObject& tip = Object("Tip", {0.4f, 0}, 0, &shot.GetTransform());
+        SceneObject& tip = Object("Tip", {0.5f, 0}, 0, &shot.GetTransform());
         auto& tipCollider = tip.AddComponent<CircleCollider2D>();
         tipCollider.SetRadius(0.1f);
+        Record(StaticBox("Zone", {0.65f, 0}, {0.2f, 0.2f}, true));  // over the tip's end only
+        Record(tip);
         StepPhysics(40);
         ASSERT_FALSE(sleeper.IsAwake());
         ASSERT_EQ(tipCollider.AttachedRigidbody(), &body);
+        ASSERT_THAT(Heard(), UnorderedElementsAre("Zone enter Tip", "Tip enter Zone"));
 
         std::vector<Collider2D*> seenOnTheWayOut{nullptr};
         size_t collidersOnTheWayOut = 0;
         hook.onDisable = [&] {
-            seenOnTheWayOut = World().OverlapBox({{-0.3f, -0.3f}, {0.6f, 0.3f}});
+            seenOnTheWayOut = World().OverlapBox({{-0.3f, -0.3f}, {0.45f, 0.3f}});
             collidersOnTheWayOut = World().ColliderCount();
         };
         if (destroyed) {
@@ -180,14 +184,15 @@ TEST_F(BodyTest, AnObjectGoingAwayTakesItsCollidersWithItsBodyAndWakesNothing) {
             shot.SetActive(false);
         }
         EXPECT_THAT(seenOnTheWayOut, IsEmpty());
-        EXPECT_EQ(collidersOnTheWayOut, 1u);
+        EXPECT_EQ(collidersOnTheWayOut, 2u);                 // the sleeper's and the zone's
+        EXPECT_THAT(Heard(), ElementsAre("Zone exit Tip"));  // the leaving side hears nothing
         EXPECT_FALSE(sleeper.IsAwake());
         EXPECT_EQ(World().BodyCount(), 1u);
         if (destroyed) continue;
 
         shot.SetActive(true);  // all of it comes back, the tip on the body again
         StepPhysics();
-        EXPECT_EQ(World().ColliderCount(), 3u);
+        EXPECT_EQ(World().ColliderCount(), 4u);
         EXPECT_EQ(tipCollider.AttachedRigidbody(), &body);
     }
 }

@@ -73,7 +73,7 @@ b2Filter LayerFilter(int layer) {
 constexpr size_t kBox2dBodyMotionEnd = 76;
 constexpr size_t kBox2dBodyForceEnd = 88;
 // What a kept-apart trigger's refit reads: its boxes, its place in the tree and a circle's shape.
-constexpr size_t kApartTriggerRefitBytes = 88;
+constexpr size_t kApartTriggerRefitBytes = 104;
 
 /// Asks for every cache line the bytes from `at` on lie in.
 void PrefetchSpan(const void* at, size_t bytes) {

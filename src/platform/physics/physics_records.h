@@ -77,6 +77,7 @@ struct ApartTrigger {
     b2Transform fitted;  // the pose its box was last fitted to
     b2AABB tight;        // its box at that pose
     b2AABB box;          // as a fixture's: its sweep over the last step, or where code put it
+    b2AABB fat;          // the tree's box for it, round `box`
     ApartTrigger* next = nullptr;  // the next kept-apart trigger on the same body
     int proxy = -1;
     bool isCircle = true;

@@ -19,6 +19,32 @@ bool SamePose(const b2Transform& x, const b2Transform& y) {
     return x.p.x == y.p.x && x.p.y == y.p.y && x.q.s == y.q.s && x.q.c == y.q.c;
 }
 
+/// Whether Box2D's tree keeps a proxy whose box is `fat` where it is when asked to move it to
+/// `box` (b2DynamicTree::MoveProxy's own test, made here on a copy of the tree's box so that
+/// the common case reads no tree node): the box still holds it and is not too large for it.
+bool StaysPut(const b2AABB& fat, const b2AABB& box, b2Vec2 displacement) {
+    if (!fat.Contains(box)) return false;
+    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+    b2AABB moved;
+    moved.lowerBound = box.lowerBound - r;
+    moved.upperBound = box.upperBound + r;
+    const b2Vec2 d = b2_aabbMultiplier * displacement;
+    if (d.x < 0.0f) {
+        moved.lowerBound.x += d.x;
+    } else {
+        moved.upperBound.x += d.x;
+    }
+    if (d.y < 0.0f) {
+        moved.lowerBound.y += d.y;
+    } else {
+        moved.upperBound.y += d.y;
+    }
+    b2AABB huge;
+    huge.lowerBound = moved.lowerBound - 4.0f * r;
+    huge.upperBound = moved.upperBound + 4.0f * r;
+    return huge.Contains(fat);
+}
+
 b2AABB BoxAt(const ColliderRecord& r, const b2Transform& pose) {
     b2AABB box;
     r.Shape().ComputeAABB(&box, pose, 0);
@@ -40,6 +66,7 @@ void TriggerTree::Enter(ColliderRecord& r) {
     r.apart->box = r.apart->tight = box;
     r.apart->fitted = r.Transform();
     r.apart->proxy = tree_.CreateProxy(box, &r);
+    r.apart->fat = tree_.GetFatAABB(r.apart->proxy);
     Link(r);
     if (apartCount_[r.layer]++ == 0) apartLayers_ |= Bit(r.layer);
 }
@@ -99,7 +126,9 @@ void TriggerTree::FitTo(ApartTrigger& t, const b2Transform& pose, const b2AABB& 
     t.tight = tight;
     t.box = box;
     t.fitted = pose;
+    if (StaysPut(t.fat, box, displacement)) return;
     tree_.MoveProxy(t.proxy, box, displacement);
+    t.fat = tree_.GetFatAABB(t.proxy);
 }
 
 /// Box2D boxes a fixture placed by code exactly where it now is.

@@ -46,12 +46,24 @@ std::vector<AudioSource*> AudioMixer::LiveSources() const {
 }
 
 void AudioMixer::AddSource(AudioSource& source) {
-    std::erase_if(sources_, [](const Weak<AudioSource>& s) { return !s; });
+    if (source.mixerSlot_ >= 0) return;
+    if (sources_.size() >= closeUpAt_) DropHoles();
+    source.mixerSlot_ = static_cast<int>(sources_.size());
     sources_.emplace_back(&source);
 }
 
 void AudioMixer::RemoveSource(AudioSource& source) {
-    std::erase_if(sources_, [&](const Weak<AudioSource>& s) { return !s || s.Get() == &source; });
+    const int slot = source.mixerSlot_;
+    if (slot < 0) return;
+    source.mixerSlot_ = -1;
+    sources_[static_cast<size_t>(slot)].Reset();
+}
+
+/// Closes up the holes of sources that left (or were destroyed), keeping the order.
+void AudioMixer::DropHoles() {
+    std::erase_if(sources_, [](const Weak<AudioSource>& s) { return !s; });
+    for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->mixerSlot_ = static_cast<int>(i);
+    closeUpAt_ = std::max(2 * sources_.size(), kFewSources);
 }
 
 }  // namespace sb

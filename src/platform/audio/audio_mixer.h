@@ -52,11 +52,17 @@ class AudioMixer : public EngineService {
     std::optional<std::filesystem::path> FindClipFile(std::string_view name) const;
     void AddSource(AudioSource& source);
     void RemoveSource(AudioSource& source);
+    void DropHoles();
     void Request(PlayRequest request) { requests_.push_back(std::move(request)); }
 
     float masterVolume_ = 1.0f;
     std::map<std::string, AudioClipHandle, std::less<>> clips_;
+    // The live sources in the order they became live, with holes where one left since the
+    // list was last closed up (once it has doubled, so a source comes and goes in constant time
+    // however many are live: every enemy and every hit effect carries one).
     std::vector<Weak<AudioSource>> sources_;
+    size_t closeUpAt_ = kFewSources;
+    static constexpr size_t kFewSources = 16;
     std::vector<PlayRequest> requests_;
 };
 

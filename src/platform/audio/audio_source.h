@@ -53,6 +53,7 @@ class AudioSource : public Component {
     void OnDisable() override;
 
   private:
+    friend class AudioMixer;
     struct OneShot {
         AudioClipHandle clip;
         float volumeScale;
@@ -66,6 +67,7 @@ class AudioSource : public Component {
     double startTime_ = 0.0;
     AudioClipHandle playingClip_;
     mutable std::vector<OneShot> oneShots_;
+    int mixerSlot_ = -1;  // its place in the mixer's list while live
 };
 
 }  // namespace sb

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
@@ -220,6 +221,32 @@ TEST_F(AudioSourceTest, DeactivatingTheObjectStopsItsSounds) {
     source.PlayOneShot(beep);  // an inactive source is not heard
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_TRUE(GetEngine().Service<AudioMixer>().LiveSources().empty());
+}
+
+// Every enemy and hit effect carries a source, so they come and go by the hundred: the list
+// keeps the order they became live in through every closing up of the holes they leave.
+TEST_F(AudioSourceTest, LiveSourcesKeepTheirOrderWhileManyComeAndGo) {
+    AudioMixer& mixer = GetEngine().Service<AudioMixer>();
+    std::vector<AudioSource*> made;
+    for (int i = 0; i < 100; ++i) made.push_back(&MakeSource());
+    std::vector<AudioSource*> expected = made;
+    for (size_t round = 0; round < 3; ++round) {  // every third goes, then comes back last
+        for (size_t i = round; i < made.size(); i += 3) {
+            made[i]->SetEnabled(false);
+            std::erase(expected, made[i]);
+        }
+        for (size_t i = round; i < made.size(); i += 3) {
+            made[i]->SetEnabled(true);
+            expected.push_back(made[i]);
+        }
+        EXPECT_EQ(mixer.LiveSources(), expected) << "round " << round;
+    }
+    GetEngine().Destroy(made[4]->GetObject());
+    Step();
+    std::erase(expected, made[4]);
+    EXPECT_EQ(mixer.LiveSources(), expected);
+    for (AudioSource* s : expected) s->SetEnabled(false);
+    EXPECT_TRUE(mixer.LiveSources().empty());
 }
 
 TEST_F(AudioSourceTest, HeardVolumeIsTheSourcesTimesTheMasterVolume) {

@@ -134,7 +134,7 @@ bool UiSystem::CaptureByDropdown(PointerState& pointer, Vector2 position) {
 void UiSystem::PointerDown(int id, Vector2 position) {
     PointerState& pointer = Find(id, position);
     if (pointer.down) return;  // a repeated down changes nothing
-    focus_.Clear();  // the player has turned to the pointer
+    focus_.Clear();            // the player has turned to the pointer
     if (CaptureByDropdown(pointer, position)) {
         pointer.position = position;
         return;

@@ -603,8 +603,8 @@ void BodySync::SyncSettings(BodyRecord& b) {
     if (rb.fixedRotation_ != b.fixedRotation) body.SetFixedRotation(rb.fixedRotation_);
     if (rb.continuousCollision_ != b.continuous) body.SetBullet(rb.continuousCollision_);
     // Box2D works the mass out again from the shapes on a type or rotation change.
-    const bool massChanged = rb.mass_ != b.mass || rb.bodyType_ != b.type ||
-                             rb.fixedRotation_ != b.fixedRotation;
+    const bool massChanged =
+        rb.mass_ != b.mass || rb.bodyType_ != b.type || rb.fixedRotation_ != b.fixedRotation;
     RememberSettings(b);
     if (massChanged) UpdateMass(b);
 }

@@ -266,6 +266,21 @@ TEST(PathAnswerCacheTest, KeepsTheAnswersStillAskedForAndDropsTheRest) {
     }
 }
 
+// The first sweep comes early in a game: the empty slots it walks over are not answers, and
+// the corner cell's own answer (the key an empty slot also holds) stays with it.
+TEST(PathAnswerCacheTest, TheFirstSweepKeepsOnlyTheAnswersItHas) {
+    PathAnswerCache cache;
+    const PathAnswerCache::Key corner{{0, 0}, {0, 0}};
+    const PathAnswerCache::Answer answer = std::make_shared<PathResult>();
+    cache.Keep(corner, answer);
+    for (std::uint64_t batch = 1; batch <= PathAnswerCache::kSweepBatches; ++batch) {
+        cache.EndBatch();
+        ASSERT_NE(cache.Find(corner), nullptr) << "batch " << batch;
+    }
+    EXPECT_EQ(cache.Find(corner)->get(), answer.get());
+    EXPECT_EQ(cache.Size(), 1u);
+}
+
 TEST_F(PathAgentTest, MovementAgentWalksAroundAWallToItsDestination) {
     GridMap map(12, 8);
     for (int y = 0; y < 8; ++y) {

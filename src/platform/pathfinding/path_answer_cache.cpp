@@ -71,7 +71,8 @@ void PathAnswerCache::Rebuild(std::size_t capacity, std::uint64_t oldest) {
     old.swap(slots_);
     count_ = 0;
     for (Slot& slot : old) {
-        if (slot.lastUsed < oldest) continue;  // empty, or unused since the last sweep
+        // Empty (whatever `oldest` is: the first sweep's is 0), or unused since the last sweep.
+        if (slot.lastUsed == 0 || slot.lastUsed < oldest) continue;
         SlotFor(slot.key) = std::move(slot);
         ++count_;
     }

@@ -32,17 +32,26 @@ std::vector<std::string> EnemyTemplateNames() {
     return names;
 }
 
+/// An engine on the game's own assets, with the global object in it.
+struct GameWithGlobalObject {
+    GameWithGlobalObject() { engine.Instantiate(*engine.FindTemplate("GlobalObject")); }
+    static EngineConfig Config(const TempFolder& data) {
+        EngineConfig config;
+        config.assetsFolder = GameAssets();
+        config.dataFolder = data.Path();
+        return config;
+    }
+    TempFolder data;
+    Engine engine{Config(data)};
+};
+
 // The easiest difficulty takes the most off an enemy's damage; what is left must still hurt.
 TEST(EnemyTemplatesTest, EveryEnemyHurtsOnEveryDifficulty) {
     const std::vector<std::string> enemies = EnemyTemplateNames();
     ASSERT_FALSE(enemies.empty());
     for (int difficulty = 0; difficulty <= 3; ++difficulty) {
-        TempFolder data;
-        EngineConfig config;
-        config.assetsFolder = GameAssets();
-        config.dataFolder = data.Path();
-        Engine engine(config);
-        engine.Instantiate(*engine.FindTemplate("GlobalObject"));
+        GameWithGlobalObject game;
+        Engine& engine = game.engine;
         ASSERT_NE(GlobalController::instance, nullptr);
         GlobalController::instance->SetDifficulty(difficulty);
         std::vector<Weak<EnemyController>> placed;
@@ -65,12 +74,8 @@ TEST(EnemyTemplatesTest, EveryEnemyHurtsOnEveryDifficulty) {
 TEST(EnemyTemplatesTest, EveryEnemyLeavesASplashWhereItFallsForAMoment) {
     for (const std::string& name : EnemyTemplateNames()) {
         SCOPED_TRACE(name);
-        TempFolder data;
-        EngineConfig config;
-        config.assetsFolder = GameAssets();
-        config.dataFolder = data.Path();
-        Engine engine(config);
-        engine.Instantiate(*engine.FindTemplate("GlobalObject"));
+        GameWithGlobalObject game;
+        Engine& engine = game.engine;
         SceneObject* enemy = engine.Instantiate(*engine.FindTemplate(name), {3, 2, 0});
         ASSERT_NE(enemy, nullptr);
         engine.Frame(1.0f / 60.0f);
